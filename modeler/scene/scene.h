@@ -1,0 +1,103 @@
+// The stand-in host's mesh: layers of points and polygons with their tags,
+// selection and vertex maps, as LWO2 and OBJ files hold them. Storage is
+// contiguous per layer (positions, corner indices, polygon records, map
+// values) so that millions of blades fit without an allocation per point or
+// per polygon.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host_services.h"
+
+using Position = std::array<double, 3>;
+
+inline constexpr int32_t kNoTag = -1;
+
+struct ScenePolygon {
+  LWID type = LWPOLTYPE_FACE;  // FACE, CURV, PTCH or any other four-letter type
+  uint32_t firstCorner = 0;    // into Layer::corners
+  uint32_t cornerCount = 0;
+  int32_t surfaceTag = kNoTag;  // index into Scene::tags (PTAG SURF)
+  int32_t partTag = kNoTag;     // PTAG PART
+  int32_t colourTag = kNoTag;   // PTAG COLR
+  bool selected = true;
+};
+
+// Per-point values of one map (VMAP): entries in the order they were set.
+struct VertexMap {
+  LWID type = LWVMAP_TXUV;
+  std::string name;
+  int dimension = 0;
+  std::vector<uint32_t> entryPoint;   // point index of each entry
+  std::vector<float> entryValues;     // dimension values per entry
+  std::vector<int32_t> entryOfPoint;  // per point: its entry, or -1; grown on demand
+
+  // Sets (or replaces) the point's value.
+  void set(uint32_t point, const float *values);
+  // The point's values, or null when it has none.
+  const float *find(uint32_t point) const;
+  float *find(uint32_t point);
+  size_t size() const { return entryPoint.size(); }
+};
+
+// Per-polygon values of one map (VMAD): a point's value inside one polygon.
+struct DiscontinuousMap {
+  LWID type = LWVMAP_TXUV;
+  std::string name;
+  int dimension = 0;
+  std::vector<uint32_t> entryPoint;
+  std::vector<uint32_t> entryPolygon;
+  std::vector<float> entryValues;
+
+  void set(uint32_t point, uint32_t polygon, const float *values);
+  const float *find(uint32_t point, uint32_t polygon) const;
+  size_t size() const { return entryPoint.size(); }
+};
+
+struct Layer {
+  int number = 0;  // the file's layer number
+  std::string name;
+  int parent = -1;  // parent layer number, -1 for none
+  Position pivot{0, 0, 0};
+  uint16_t flags = 0;  // LWO2 LAYR flags (bit 0: hidden)
+
+  std::vector<Position> points;
+  std::vector<uint32_t> corners;  // point indices of every polygon, polygon after polygon
+  std::vector<ScenePolygon> polygons;
+  std::vector<VertexMap> vertexMaps;
+  std::vector<DiscontinuousMap> discontinuousMaps;
+
+  uint32_t addPoint(const Position &position);
+  // Adds a polygon over existing points; returns its index.
+  uint32_t addPolygon(LWID type, const uint32_t *pointIndices, uint32_t count, int32_t surfaceTag);
+  const uint32_t *cornersOf(const ScenePolygon &polygon) const {
+    return corners.data() + polygon.firstCorner;
+  }
+  // The map of that type and name, made when missing.
+  VertexMap &vertexMap(LWID type, const std::string &name, int dimension);
+  DiscontinuousMap &discontinuousMap(LWID type, const std::string &name, int dimension);
+  const VertexMap *findVertexMap(LWID type, const std::string &name) const;
+};
+
+struct Surface {
+  std::string name;
+  std::array<float, 3> colour{0.78f, 0.78f, 0.78f};
+};
+
+struct Scene {
+  std::vector<std::string> tags;  // the TAGS strings, shared by every PTAG kind
+  std::vector<Layer> layers;      // in file order
+  std::vector<Surface> surfaces;  // SURF chunks, by name
+
+  // The tag's index, added when missing.
+  int32_t tagIndex(const std::string &tag);
+  // The surface of that name, added (with a default colour) when missing.
+  Surface &surface(const std::string &name);
+  Layer *findLayer(int number);
+};
+
+// "FACE", "CURV", ...: the four letters of a code.
+std::string lwidText(LWID id);

@@ -1,0 +1,44 @@
+// A double-precision 3D vector. Every axis rotation turns by the negated
+// angle (clockwise when seen from the positive end of the axis); callers pass
+// their angles exactly as the formulas that use them state.
+#pragma once
+
+struct Vector3D {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+
+  void clear() { x = y = z = 0.0; }
+  Vector3D setAll(double s) {
+    x = y = z = s;
+    return *this;
+  }
+  Vector3D assign(const Vector3D &v) {
+    *this = v;
+    return *this;
+  }
+  Vector3D addInPlace(const Vector3D &v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  Vector3D sum(const Vector3D &v) const { return {x + v.x, y + v.y, z + v.z}; }
+  Vector3D difference(const Vector3D &v) const { return {x - v.x, y - v.y, z - v.z}; }
+  Vector3D scaled(double s) const { return {s * x, s * y, s * z}; }
+  Vector3D cross(const Vector3D &v) const {
+    return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x};
+  }
+  double length() const;
+  double distanceTo(const Vector3D &v) const;
+  Vector3D normalized() const;  // the zero vector stays zero
+  Vector3D rotateX(double angle) const;
+  Vector3D rotateY(double angle) const;
+  Vector3D rotateZ(double angle) const;
+  // rotateZ about the line through centre parallel to Z; z is kept.
+  Vector3D rotateZAbout(const Vector3D &centre, double angle) const;
+  // The three components as a contiguous array, for host operations.
+  const double *components() const { return &x; }
+};
+
+static_assert(sizeof(Vector3D) == 3 * sizeof(double), "components() needs a packed vector");

@@ -1,0 +1,63 @@
+// Everything the module keeps from load to unload, in one place, so that the
+// host binding reads as the lifecycle it is and tests can start every case
+// from a fresh state (resetModuleState).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "distribution/blade_list.h"
+#include "distribution/random_source.h"
+#include "geometry/source_polygons.h"
+#include "host/density_map_list.h"
+#include "host/host_services.h"
+#include "settings/grass_settings.h"
+
+// The host's service tables, kept from activation on; null when not offered.
+struct HostGlobals {
+  const LWMonitorFuncs *monitorFuncs = nullptr;
+  const LWXPanelFuncs *panelFuncs = nullptr;
+  const LWMessageFuncs *messageFuncs = nullptr;
+  const LWShelfFuncs *shelfFuncs = nullptr;
+  const LWImageUtil *imageUtil = nullptr;
+};
+
+struct ModuleState {
+  // The tool record: the instance handed to the host at every activation.
+  GrassSettings toolRecord{};
+  const GrassSettings defaultSettings = makeDefaultSettings();
+  int32_t firstActivationDone = 0;
+  int32_t captureNeeded = 1;  // the next build is a capture pass
+  int32_t buildRunning = 0;
+  RandomSource randomSource;  // seeded from the clock at load
+  HostGlobals hostGlobals;
+
+  // From activation to done.
+  std::unique_ptr<DensityMapList> densityMaps;
+  std::unique_ptr<const char *[]> densityMapNames;
+
+  // The captured foreground polygons: exactly sourcePolygonCount records
+  // whenever the count is positive.
+  std::unique_ptr<SourcePolygon[]> sourcePolygons;
+  int32_t sourcePolygonCount = 0;
+  int32_t captureIndex = 0;
+  double totalSourceArea = 0.0;
+
+  BladeList bladeList;    // placed by the make pass
+  BladeList previewList;  // placed by the viewport preview
+  BladeSpot *bladeCursor = nullptr;  // walks a list; owns nothing
+  double meanPolygonArea = 0.0;      // written by every placement run
+
+  LWXPanelID toolPanel = nullptr;     // the last panel made
+  LWShelfCltID shelfClient = nullptr;  // the preset shelf subscription
+
+  // The background template being collected by the point scan, which gives
+  // its callback no other way in.
+  Vector3D *templateFill = nullptr;
+  int32_t templateFillIndex = 0;
+  int32_t templateFillCount = 0;
+};
+
+ModuleState &moduleState();
+// Back to the state of a freshly loaded module (the clock seeds the random source).
+void resetModuleState();
