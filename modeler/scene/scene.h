@@ -51,9 +51,16 @@ struct DiscontinuousMap {
   std::vector<uint32_t> entryPoint;
   std::vector<uint32_t> entryPolygon;
   std::vector<float> entryValues;
+  // Each polygon's entries as a chain, so that finding a corner's value costs
+  // the polygon's few corners, not the whole map: per polygon its newest entry
+  // (or -1, grown on demand), per entry the next older one of the same polygon.
+  std::vector<int32_t> firstEntryOfPolygon;
+  std::vector<int32_t> nextEntryOfSamePolygon;
 
   void set(uint32_t point, uint32_t polygon, const float *values);
   const float *find(uint32_t point, uint32_t polygon) const;
+  // The entry of (point, polygon), or -1.
+  int32_t findEntry(uint32_t point, uint32_t polygon) const;
   size_t size() const { return entryPoint.size(); }
 };
 
@@ -80,6 +87,7 @@ struct Layer {
   VertexMap &vertexMap(LWID type, const std::string &name, int dimension);
   DiscontinuousMap &discontinuousMap(LWID type, const std::string &name, int dimension);
   const VertexMap *findVertexMap(LWID type, const std::string &name) const;
+  const DiscontinuousMap *findDiscontinuousMap(LWID type, const std::string &name) const;
 };
 
 struct Surface {
@@ -96,6 +104,7 @@ struct Scene {
   int32_t tagIndex(const std::string &tag);
   // The surface of that name, added (with a default colour) when missing.
   Surface &surface(const std::string &name);
+  const Surface *findSurface(const std::string &name) const;
   Layer *findLayer(int number);
 };
 

@@ -1,0 +1,144 @@
+#include "scene/scene.h"
+
+#include <algorithm>
+
+void VertexMap::set(uint32_t point, const float *values) {
+  const size_t width = static_cast<size_t>(dimension);
+  if (float *existing = find(point)) {
+    std::copy(values, values + width, existing);
+    return;
+  }
+  if (entryOfPoint.size() <= point) entryOfPoint.resize(static_cast<size_t>(point) + 1, -1);
+  entryOfPoint[point] = static_cast<int32_t>(entryPoint.size());
+  entryPoint.push_back(point);
+  entryValues.insert(entryValues.end(), values, values + width);
+}
+
+const float *VertexMap::find(uint32_t point) const {
+  if (point >= entryOfPoint.size() || entryOfPoint[point] < 0) return nullptr;
+  return entryValues.data() + static_cast<size_t>(entryOfPoint[point]) * dimension;
+}
+
+float *VertexMap::find(uint32_t point) {
+  return const_cast<float *>(static_cast<const VertexMap *>(this)->find(point));
+}
+
+int32_t DiscontinuousMap::findEntry(uint32_t point, uint32_t polygon) const {
+  if (polygon >= firstEntryOfPolygon.size()) return -1;
+  for (int32_t entry = firstEntryOfPolygon[polygon]; entry >= 0;
+       entry = nextEntryOfSamePolygon[entry]) {
+    if (entryPoint[entry] == point) return entry;
+  }
+  return -1;
+}
+
+void DiscontinuousMap::set(uint32_t point, uint32_t polygon, const float *values) {
+  const size_t width = static_cast<size_t>(dimension);
+  const int32_t existing = findEntry(point, polygon);
+  if (existing >= 0) {
+    std::copy(values, values + width, entryValues.begin() + existing * width);
+    return;
+  }
+  if (firstEntryOfPolygon.size() <= polygon) {
+    firstEntryOfPolygon.resize(static_cast<size_t>(polygon) + 1, -1);
+  }
+  const int32_t entry = static_cast<int32_t>(entryPoint.size());
+  nextEntryOfSamePolygon.push_back(firstEntryOfPolygon[polygon]);
+  firstEntryOfPolygon[polygon] = entry;
+  entryPoint.push_back(point);
+  entryPolygon.push_back(polygon);
+  entryValues.insert(entryValues.end(), values, values + width);
+}
+
+const float *DiscontinuousMap::find(uint32_t point, uint32_t polygon) const {
+  const int32_t entry = findEntry(point, polygon);
+  return entry < 0 ? nullptr : entryValues.data() + static_cast<size_t>(entry) * dimension;
+}
+
+uint32_t Layer::addPoint(const Position &position) {
+  points.push_back(position);
+  return static_cast<uint32_t>(points.size() - 1);
+}
+
+uint32_t Layer::addPolygon(LWID type, const uint32_t *pointIndices, uint32_t count,
+                           int32_t surfaceTag) {
+  ScenePolygon polygon;
+  polygon.type = type;
+  polygon.firstCorner = static_cast<uint32_t>(corners.size());
+  polygon.cornerCount = count;
+  polygon.surfaceTag = surfaceTag;
+  corners.insert(corners.end(), pointIndices, pointIndices + count);
+  polygons.push_back(polygon);
+  return static_cast<uint32_t>(polygons.size() - 1);
+}
+
+VertexMap &Layer::vertexMap(LWID type, const std::string &name, int dimension) {
+  for (VertexMap &map : vertexMaps) {
+    if (map.type == type && map.name == name) return map;
+  }
+  VertexMap &map = vertexMaps.emplace_back();
+  map.type = type;
+  map.name = name;
+  map.dimension = dimension;
+  return map;
+}
+
+DiscontinuousMap &Layer::discontinuousMap(LWID type, const std::string &name, int dimension) {
+  for (DiscontinuousMap &map : discontinuousMaps) {
+    if (map.type == type && map.name == name) return map;
+  }
+  DiscontinuousMap &map = discontinuousMaps.emplace_back();
+  map.type = type;
+  map.name = name;
+  map.dimension = dimension;
+  return map;
+}
+
+const VertexMap *Layer::findVertexMap(LWID type, const std::string &name) const {
+  for (const VertexMap &map : vertexMaps) {
+    if (map.type == type && map.name == name) return &map;
+  }
+  return nullptr;
+}
+
+const DiscontinuousMap *Layer::findDiscontinuousMap(LWID type, const std::string &name) const {
+  for (const DiscontinuousMap &map : discontinuousMaps) {
+    if (map.type == type && map.name == name) return &map;
+  }
+  return nullptr;
+}
+
+int32_t Scene::tagIndex(const std::string &tag) {
+  const auto found = std::find(tags.begin(), tags.end(), tag);
+  if (found != tags.end()) return static_cast<int32_t>(found - tags.begin());
+  tags.push_back(tag);
+  return static_cast<int32_t>(tags.size() - 1);
+}
+
+Surface &Scene::surface(const std::string &name) {
+  for (Surface &existing : surfaces) {
+    if (existing.name == name) return existing;
+  }
+  Surface &added = surfaces.emplace_back();
+  added.name = name;
+  return added;
+}
+
+const Surface *Scene::findSurface(const std::string &name) const {
+  for (const Surface &existing : surfaces) {
+    if (existing.name == name) return &existing;
+  }
+  return nullptr;
+}
+
+Layer *Scene::findLayer(int number) {
+  for (Layer &layer : layers) {
+    if (layer.number == number) return &layer;
+  }
+  return nullptr;
+}
+
+std::string lwidText(LWID id) {
+  return {static_cast<char>(id >> 24), static_cast<char>(id >> 16), static_cast<char>(id >> 8),
+          static_cast<char>(id)};
+}
