@@ -1,0 +1,403 @@
+#include "formats/gltf_writer.h"
+
+#include <tiny_gltf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <streambuf>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "formats/atomic_file.h"
+
+namespace {
+
+constexpr uint32_t kNoVertex = std::numeric_limits<uint32_t>::max();
+const char *const kThicknessMapName = "SW_thick";
+
+// One per-corner attribute of a layer: a per-point map and the per-polygon
+// values of the same name, either of which may be missing.
+struct CornerChannel {
+  bool isTexcoord = false;  // TEXCOORD_n; otherwise the thickness weight
+  int dimension = 0;
+  const VertexMap *perPoint = nullptr;
+  const DiscontinuousMap *perPolygon = nullptr;
+};
+
+// The layer's map of that type and name, when it has at least the dimension
+// the attribute needs.
+template <typename Map>
+const Map *usableMap(const Map *map, int dimension) {
+  return map && map->dimension >= dimension ? map : nullptr;
+}
+
+// The layer's UV maps (by name, in the order they first appear) and the
+// thickness weight, each as the channel that writes it.
+std::vector<CornerChannel> layerChannels(const Layer &layer) {
+  std::vector<std::string> uvNames;
+  auto noteUvName = [&uvNames](LWID type, int dimension, const std::string &name) {
+    if (type == LWVMAP_TXUV && dimension >= 2 &&
+        std::find(uvNames.begin(), uvNames.end(), name) == uvNames.end()) {
+      uvNames.push_back(name);
+    }
+  };
+  for (const VertexMap &map : layer.vertexMaps) noteUvName(map.type, map.dimension, map.name);
+  for (const DiscontinuousMap &map : layer.discontinuousMaps) {
+    noteUvName(map.type, map.dimension, map.name);
+  }
+
+  std::vector<CornerChannel> channels;
+  for (const std::string &name : uvNames) {
+    channels.push_back({true, 2, usableMap(layer.findVertexMap(LWVMAP_TXUV, name), 2),
+                        usableMap(layer.findDiscontinuousMap(LWVMAP_TXUV, name), 2)});
+  }
+  const CornerChannel thickness{
+      false, 1, usableMap(layer.findVertexMap(LWVMAP_WGHT, kThicknessMapName), 1),
+      usableMap(layer.findDiscontinuousMap(LWVMAP_WGHT, kThicknessMapName), 1)};
+  if (thickness.perPoint || thickness.perPolygon) channels.push_back(thickness);
+  return channels;
+}
+
+// The vertices and triangles of one surface's polygons in one layer.
+struct PrimitiveData {
+  int32_t surfaceTag = kNoTag;
+  std::vector<uint32_t> polygons;
+  std::vector<float> positions;                   // x, y, z per vertex
+  std::vector<std::vector<float>> channelValues;  // per channel, dimension values per vertex
+  std::vector<bool> channelReached;               // per channel: some vertex has a value
+  std::vector<uint32_t> indices;                  // three per triangle
+  size_t vertexCount() const { return positions.size() / 3; }
+};
+
+// FACE polygons of three or more corners, grouped by surface in the order the
+// surfaces first appear.
+std::vector<PrimitiveData> groupPolygonsBySurface(const Layer &layer) {
+  std::vector<PrimitiveData> primitives;
+  for (uint32_t index = 0; index < layer.polygons.size(); ++index) {
+    const ScenePolygon &polygon = layer.polygons[index];
+    if (polygon.type != LWPOLTYPE_FACE || polygon.cornerCount < 3) continue;
+    auto found = std::find_if(primitives.begin(), primitives.end(), [&](const PrimitiveData &p) {
+      return p.surfaceTag == polygon.surfaceTag;
+    });
+    if (found == primitives.end()) {
+      primitives.emplace_back();
+      primitives.back().surfaceTag = polygon.surfaceTag;
+      found = primitives.end() - 1;
+    }
+    found->polygons.push_back(index);
+  }
+  return primitives;
+}
+
+// Builds one primitive's vertices: a vertex per point, plus one per distinct
+// set of per-polygon values at a point. The per-point tables are shared by
+// every primitive of the layer and left cleared for the next one.
+class VertexBuilder {
+ public:
+  VertexBuilder(const Layer &layer, const std::vector<CornerChannel> &channels)
+      : layer_(layer),
+        channels_(channels),
+        vertexOfPoint_(layer.points.size(), kNoVertex),
+        firstSplitOfPoint_(layer.points.size(), kNoVertex) {
+    for (const CornerChannel &channel : channels)
+      cornerValues_.resize(cornerValues_.size() + channel.dimension);
+  }
+
+  void build(PrimitiveData &primitive) {
+    primitive.channelValues.assign(channels_.size(), {});
+    primitive.channelReached.assign(channels_.size(), false);
+    std::vector<uint32_t> polygonVertices;
+    for (uint32_t polygonIndex : primitive.polygons) {
+      const ScenePolygon &polygon = layer_.polygons[polygonIndex];
+      const uint32_t *corners = layer_.cornersOf(polygon);
+      polygonVertices.clear();
+      for (uint32_t c = 0; c < polygon.cornerCount; ++c) {
+        polygonVertices.push_back(vertexOfCorner(primitive, polygonIndex, corners[c]));
+      }
+      for (uint32_t c = 1; c + 1 < polygon.cornerCount; ++c) {
+        primitive.indices.insert(primitive.indices.end(),
+                                 {polygonVertices[0], polygonVertices[c], polygonVertices[c + 1]});
+      }
+    }
+    for (uint32_t point : touchedPoints_) {
+      vertexOfPoint_[point] = kNoVertex;
+      firstSplitOfPoint_[point] = kNoVertex;
+    }
+    touchedPoints_.clear();
+    nextSplit_.clear();
+  }
+
+ private:
+  uint32_t vertexOfCorner(PrimitiveData &primitive, uint32_t polygon, uint32_t point) {
+    if (vertexOfPoint_[point] == kNoVertex && firstSplitOfPoint_[point] == kNoVertex) {
+      touchedPoints_.push_back(point);
+    }
+    if (!gatherCornerValues(polygon, point)) {
+      if (vertexOfPoint_[point] == kNoVertex) vertexOfPoint_[point] = addVertex(primitive, point);
+      return vertexOfPoint_[point];
+    }
+    for (uint32_t split = firstSplitOfPoint_[point]; split != kNoVertex;
+         split = nextSplit_[split]) {
+      if (vertexHoldsCornerValues(primitive, split)) return split;
+    }
+    uint32_t split = addVertex(primitive, point);
+    nextSplit_[split] = firstSplitOfPoint_[point];
+    firstSplitOfPoint_[point] = split;
+    return split;
+  }
+
+  // Fills cornerValues_ with the corner's values in every channel; true when
+  // at least one of them is the polygon's own.
+  bool gatherCornerValues(uint32_t polygon, uint32_t point) {
+    bool ownValue = false;
+    float *out = cornerValues_.data();
+    cornerReached_.assign(channels_.size(), false);
+    for (size_t c = 0; c < channels_.size(); ++c) {
+      const CornerChannel &channel = channels_[c];
+      const float *values = nullptr;
+      if (channel.perPolygon) {
+        values = channel.perPolygon->find(point, polygon);
+        ownValue = ownValue || values;
+      }
+      if (!values && channel.perPoint) values = channel.perPoint->find(point);
+      cornerReached_[c] = values != nullptr;
+      for (int d = 0; d < channel.dimension; ++d) out[d] = values ? values[d] : 0.0f;
+      if (channel.isTexcoord) out[1] = 1.0f - out[1];
+      out += channel.dimension;
+    }
+    return ownValue;
+  }
+
+  bool vertexHoldsCornerValues(const PrimitiveData &primitive, uint32_t vertex) const {
+    const float *expected = cornerValues_.data();
+    for (size_t c = 0; c < channels_.size(); ++c) {
+      const int dimension = channels_[c].dimension;
+      const float *held = &primitive.channelValues[c][size_t(vertex) * dimension];
+      if (std::memcmp(held, expected, sizeof(float) * dimension) != 0) return false;
+      expected += dimension;
+    }
+    return true;
+  }
+
+  uint32_t addVertex(PrimitiveData &primitive, uint32_t point) {
+    const uint32_t vertex = static_cast<uint32_t>(primitive.vertexCount());
+    const Position &position = layer_.points[point];
+    for (double coordinate : position)
+      primitive.positions.push_back(static_cast<float>(coordinate));
+    const float *values = cornerValues_.data();
+    for (size_t c = 0; c < channels_.size(); ++c) {
+      const int dimension = channels_[c].dimension;
+      primitive.channelValues[c].insert(primitive.channelValues[c].end(), values,
+                                        values + dimension);
+      if (cornerReached_[c]) primitive.channelReached[c] = true;
+      values += dimension;
+    }
+    nextSplit_.push_back(kNoVertex);
+    return vertex;
+  }
+
+  const Layer &layer_;
+  const std::vector<CornerChannel> &channels_;
+  std::vector<uint32_t> vertexOfPoint_;
+  std::vector<uint32_t> firstSplitOfPoint_;
+  std::vector<uint32_t> nextSplit_;  // per vertex: the next split vertex of its point
+  std::vector<uint32_t> touchedPoints_;
+  std::vector<float> cornerValues_;
+  std::vector<bool> cornerReached_;
+};
+
+// The glTF document being assembled, with its one buffer.
+struct GltfDocument {
+  tinygltf::Model model;
+  std::unordered_map<int32_t, int> materialOfSurfaceTag;
+};
+
+template <typename T>
+int addAccessor(tinygltf::Model &model, const std::vector<T> &values, size_t count, int type,
+                int componentType, int target) {
+  std::vector<unsigned char> &data = model.buffers[0].data;
+  tinygltf::BufferView view;
+  view.buffer = 0;
+  view.byteOffset = data.size();
+  view.byteLength = values.size() * sizeof(T);
+  view.target = target;
+  const auto *bytes = reinterpret_cast<const unsigned char *>(values.data());
+  data.insert(data.end(), bytes, bytes + view.byteLength);
+  model.bufferViews.push_back(view);
+
+  tinygltf::Accessor accessor;
+  accessor.bufferView = static_cast<int>(model.bufferViews.size() - 1);
+  accessor.componentType = componentType;
+  accessor.count = count;
+  accessor.type = type;
+  model.accessors.push_back(accessor);
+  return static_cast<int>(model.accessors.size() - 1);
+}
+
+void setPositionBounds(tinygltf::Accessor &accessor, const std::vector<float> &positions) {
+  accessor.minValues.assign(3, std::numeric_limits<double>::infinity());
+  accessor.maxValues.assign(3, -std::numeric_limits<double>::infinity());
+  for (size_t i = 0; i < positions.size(); ++i) {
+    accessor.minValues[i % 3] = std::min<double>(accessor.minValues[i % 3], positions[i]);
+    accessor.maxValues[i % 3] = std::max<double>(accessor.maxValues[i % 3], positions[i]);
+  }
+}
+
+// The material of the surface tag, added on first use; -1 for polygons
+// without a surface, which take glTF's default material.
+int materialOf(GltfDocument &document, const Scene &scene, int32_t surfaceTag) {
+  if (surfaceTag < 0 || size_t(surfaceTag) >= scene.tags.size()) return -1;
+  auto found = document.materialOfSurfaceTag.find(surfaceTag);
+  if (found != document.materialOfSurfaceTag.end()) return found->second;
+
+  tinygltf::Material material;
+  material.name = scene.tags[surfaceTag];
+  const Surface *surface = scene.findSurface(material.name);
+  const std::array<float, 3> colour = surface ? surface->colour : Surface{}.colour;
+  material.pbrMetallicRoughness.baseColorFactor = {colour[0], colour[1], colour[2], 1.0};
+  material.pbrMetallicRoughness.metallicFactor = 0.0;
+  document.model.materials.push_back(material);
+  const int index = static_cast<int>(document.model.materials.size() - 1);
+  document.materialOfSurfaceTag.emplace(surfaceTag, index);
+  return index;
+}
+
+tinygltf::Primitive writePrimitive(GltfDocument &document, const Scene &scene,
+                                   const PrimitiveData &data,
+                                   const std::vector<CornerChannel> &channels) {
+  tinygltf::Model &model = document.model;
+  const size_t vertexCount = data.vertexCount();
+  tinygltf::Primitive primitive;
+  primitive.mode = TINYGLTF_MODE_TRIANGLES;
+  primitive.material = materialOf(document, scene, data.surfaceTag);
+
+  const int position = addAccessor(model, data.positions, vertexCount, TINYGLTF_TYPE_VEC3,
+                                   TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TARGET_ARRAY_BUFFER);
+  setPositionBounds(model.accessors[position], data.positions);
+  primitive.attributes["POSITION"] = position;
+
+  int texcoordCount = 0;
+  for (size_t c = 0; c < channels.size(); ++c) {
+    if (!data.channelReached[c]) continue;
+    const bool isTexcoord = channels[c].isTexcoord;
+    const std::string name =
+        isTexcoord ? "TEXCOORD_" + std::to_string(texcoordCount++) : "_SW_THICK";
+    primitive.attributes[name] =
+        addAccessor(model, data.channelValues[c], vertexCount,
+                    isTexcoord ? TINYGLTF_TYPE_VEC2 : TINYGLTF_TYPE_SCALAR,
+                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TARGET_ARRAY_BUFFER);
+  }
+
+  primitive.indices =
+      addAccessor(model, data.indices, data.indices.size(), TINYGLTF_TYPE_SCALAR,
+                  TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+  return primitive;
+}
+
+std::string layerDisplayName(const Layer &layer) {
+  return layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name;
+}
+
+void addLayer(GltfDocument &document, const Scene &scene, const Layer &layer) {
+  std::vector<PrimitiveData> primitives = groupPolygonsBySurface(layer);
+  if (primitives.empty()) return;
+  const std::vector<CornerChannel> channels = layerChannels(layer);
+  VertexBuilder builder(layer, channels);
+
+  tinygltf::Mesh mesh;
+  mesh.name = layerDisplayName(layer);
+  for (PrimitiveData &data : primitives) {
+    builder.build(data);
+    mesh.primitives.push_back(writePrimitive(document, scene, data, channels));
+    data = PrimitiveData{};  // its values are in the buffer now
+  }
+  document.model.meshes.push_back(mesh);
+
+  tinygltf::Node node;
+  node.name = mesh.name;
+  node.mesh = static_cast<int>(document.model.meshes.size() - 1);
+  document.model.nodes.push_back(node);
+  document.model.scenes[0].nodes.push_back(static_cast<int>(document.model.nodes.size() - 1));
+}
+
+tinygltf::Model buildModel(const Scene &scene) {
+  GltfDocument document;
+  document.model.asset.version = "2.0";
+  document.model.asset.generator = "Swardsmith2";
+  document.model.buffers.emplace_back();
+  document.model.scenes.emplace_back();
+  document.model.defaultScene = 0;
+  for (const Layer &layer : scene.layers) addLayer(document, scene, layer);
+  if (document.model.buffers[0].data.empty()) document.model.buffers.clear();
+  return std::move(document.model);
+}
+
+bool hasBinaryName(const std::string &path) {
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string extension = path.substr(dot);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".glb";
+}
+
+// Lets the serialiser's stream write straight into the file, so that the
+// document is not held in memory a second time; counts what it wrote.
+class FileStreamBuffer : public std::streambuf {
+ public:
+  explicit FileStreamBuffer(std::FILE *file) : file_(file) {}
+  uint64_t written() const { return written_; }
+
+ protected:
+  std::streamsize xsputn(const char *bytes, std::streamsize count) override {
+    const size_t done = std::fwrite(bytes, 1, static_cast<size_t>(count), file_);
+    written_ += done;
+    return static_cast<std::streamsize>(done);
+  }
+  int_type overflow(int_type character) override {
+    if (traits_type::eq_int_type(character, traits_type::eof())) {
+      return traits_type::not_eof(character);
+    }
+    const char byte = traits_type::to_char_type(character);
+    return xsputn(&byte, 1) == 1 ? character : traits_type::eof();
+  }
+
+ private:
+  std::FILE *file_;
+  uint64_t written_ = 0;
+};
+
+bool serialise(const tinygltf::Model &model, bool binary, std::FILE *file, std::string &problem) {
+  FileStreamBuffer buffer(file);
+  std::ostream stream(&buffer);
+  tinygltf::TinyGLTF serialiser;
+  if (!serialiser.WriteGltfSceneToStream(&model, stream, !binary, binary) || !stream) {
+    problem = "the glTF document could not be written";
+    return false;
+  }
+  // A .glb keeps its lengths in 32 bits.
+  if (binary && buffer.written() > std::numeric_limits<uint32_t>::max()) {
+    problem = "the mesh is too large for a .glb file (4 GiB at most); write .gltf instead";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeGltfFile(const std::string &path, const Scene &scene, std::string &error) {
+  const bool binary = hasBinaryName(path);
+  const tinygltf::Model model = buildModel(scene);
+  return writeFileAtomically(
+      path,
+      [&](std::FILE *file, std::string &problem) {
+        return serialise(model, binary, file, problem);
+      },
+      error);
+}
