@@ -1,0 +1,226 @@
+#include "ui/tool_panel.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cmath>
+#include <cstring>
+
+#include "blade/blade_outline.h"
+#include "host/module_state.h"
+#include "ui/panel_preview.h"
+#include "ui/preset_shelf.h"
+
+namespace {
+
+// The "Density map" pop-up when the tool was never activated: just "none".
+constexpr const char *kNoWeightMaps[] = {"none", nullptr};
+
+constexpr const char *kPanelTitle = "Quen's Swardsmith2";
+constexpr const char *kAboutCredit = "Swardsmith2 grass tool by the Swardsmith developers";
+constexpr const char *kAboutHomePage = "Home page: https://swardsmith.example.org";
+
+constexpr size_t kControlCount = 30;
+
+// The host's view panel takes its control and data lists as writable arrays.
+std::array<LWXPanelControl, kControlCount + 1> toolControls() {
+  return {{
+      {kIdAbout, "About", "vButton"},
+      {kIdPresets, "Presets", "vButton"},
+      {kIdAddPreset, "Add preset", "vButton"},
+      {kIdMakeGrass, "Make grass", "vButton"},
+      {kIdThumbnail, "", "dThumbnail"},
+      {kIdShapeType, "Shape type", "iPopChoice"},
+      {kIdGrasses, "Grasses", "integer"},
+      {kIdSegments, "Segmens", "integer"},
+      {kIdLength, "Length", "distance"},
+      {kIdWidth, "Width", "distance"},
+      {kIdSizeVariation, "Size Variations", "percent"},
+      {kIdSizeByArea, "Size Depends on polygon area", "iBoolean"},
+      {kIdDependencePower, "Dependence power", "percent"},
+      {kIdClosed, "Closed", "iBoolean"},
+      {kIdShape, "Shape", "percent"},
+      {kIdCrook, "Crook", "angle"},
+      {kIdGrowPower, "Grow power", "percent"},
+      {kIdBend, "Bend", "percent"},
+      {kIdBendVariation, "Bend variations", "percent"},
+      {kIdCurling, "Curling", "percent"},
+      {kIdCurlingVariation, "Curling variations", "percent"},
+      {kIdPolygonAngleLimit, "Limit polygon angle", "angle"},
+      {kIdDistributionPower, "Distribution Power", "float"},
+      {kIdIterations, "Iterations", "integer"},
+      {kIdRandomSeed, "Random seed", "integer"},
+      {kIdDensityMap, "Density map", "iPopChoice"},
+      {kIdActive, "--hidden--", "integer"},
+      {kIdBgPolyCount, "--hidden--", "integer"},
+      {kIdNoBgPolys, "--hidden--", "integer"},
+      {kIdPreviewGrasses, "Preview grasses", "integer"},
+      {0, nullptr, nullptr},
+  }};
+}
+
+// The data name of 0x800d is the host-visible "Bentd variations", unlike its label.
+std::array<LWXPanelDataDesc, kControlCount + 1> toolDataDescription() {
+  return {{
+      {kIdAbout, "About", "vButton"},
+      {kIdPresets, "Presets", "vButton"},
+      {kIdAddPreset, "Add preset", "vButton"},
+      {kIdMakeGrass, "Make grass", "vButton"},
+      {kIdThumbnail, "", "dThumbnail"},
+      {kIdShapeType, "Shape type", "iPopChoice"},
+      {kIdGrasses, "Grasses", "integer"},
+      {kIdSegments, "Segmens", "integer"},
+      {kIdLength, "Length", "float"},
+      {kIdWidth, "Width", "float"},
+      {kIdSizeVariation, "Size Variations", "float"},
+      {kIdSizeByArea, "Size Depends on polygon area", "integer"},
+      {kIdDependencePower, "Dependence power", "float"},
+      {kIdClosed, "Closed", "integer"},
+      {kIdShape, "Shape", "float"},
+      {kIdCrook, "Crook", "float"},
+      {kIdGrowPower, "Grow power", "float"},
+      {kIdBend, "Bend", "float"},
+      {kIdBendVariation, "Bentd variations", "float"},
+      {kIdCurling, "Curling", "float"},
+      {kIdCurlingVariation, "Curling variations", "float"},
+      {kIdPolygonAngleLimit, "Limit polygon angle", "float"},
+      {kIdDistributionPower, "Distribution Power", "float"},
+      {kIdIterations, "Iterations", "integer"},
+      {kIdRandomSeed, "Random seed", "integer"},
+      {kIdDensityMap, "Density map", "integer"},
+      {kIdActive, "--hidden--", "integer"},
+      {kIdBgPolyCount, "--hidden--", "integer"},
+      {kIdNoBgPolys, "--hidden--", "integer"},
+      {kIdPreviewGrasses, "Preview grasses", "integer"},
+      {0, nullptr, nullptr},
+  }};
+}
+
+const char *const *densityMapEntries() {
+  const ModuleState &m = moduleState();
+  return m.densityMapNames ? m.densityMapNames.get() : kNoWeightMaps;
+}
+
+// Title, buttons, pop-ups, groups, tabs, enable rules, ranges, the thumbnail
+// and the hidden state controls, in the order the host applies them.
+void applyHints(const LWXPanelFuncs &panelFuncs, LWXPanelID panel) {
+  // clang-format off
+  LWXPanelHint hints[] = {
+      XPH_LABEL, 0, xpText(kPanelTitle), 0,
+      XPH_BUTNOTIFY, kIdAbout, xpFunc(onAbout),
+      XPH_BUTNOTIFY, kIdMakeGrass, xpFunc(onMakeGrass),
+      XPH_DIVADD, kIdMakeGrass, 0,
+      XPH_DIVADD, kIdAddPreset, 0,
+      XPH_STRLIST, kIdDensityMap, xpTexts(densityMapEntries()), 0,
+      XPH_STRLIST, kIdShapeType, xpTexts(kShapeTypeNames), 0,
+      XPH_GROUP, kIdBasicGroup, kIdShapeType, kIdGrasses, kIdSegments, kIdLength, kIdWidth,
+          kIdSizeVariation, kIdShape, kIdCrook, kIdGrowPower, kIdBend, kIdCurling, kIdRandomSeed, 0,
+      XPH_LABEL, kIdBasicGroup, xpText("Basic"), 0,
+      XPH_DIVADD, kIdSegments, 0,
+      XPH_DIVADD, kIdSizeVariation, 0,
+      XPH_DIVADD, kIdCurling, 0,
+      XPH_GROUP, kIdAdvancedGroup, kIdSizeByArea, kIdDependencePower, kIdClosed, kIdBendVariation,
+          kIdCurlingVariation, kIdPolygonAngleLimit, kIdDistributionPower, kIdIterations,
+          kIdDensityMap, 0,
+      XPH_LABEL, kIdAdvancedGroup, xpText("Advanced"), 0,
+      XPH_DIVADD, kIdClosed, 0,
+      XPH_DIVADD, kIdPolygonAngleLimit, 0,
+      XPH_DIVADD, kIdIterations, 0,
+      XPH_TABS, kIdTabs, kIdBasicGroup, kIdAdvancedGroup, 0,
+      XPH_BUTNOTIFY, kIdPresets, xpFunc(onPresets),
+      XPH_BUTNOTIFY, kIdAddPreset, xpFunc(onAddPreset),
+      XPH_DESTROYNOTIFY, xpFunc(onPanelDestroyed), 0,
+      XPH_ENABLEMSG_IF, kIdActive, xpText("Tool is currently inactive."), 0, 0,
+          kIdBasicGroup, kIdAdvancedGroup, 0,
+      XPH_ENABLEMSG_IF, kIdBgPolyCount, xpText("Need a template in background layer."), 0, 0,
+          kIdClosed, 0,
+      XPH_ENABLEMSG_IF, kIdNoBgPolys, xpText("There is a template in background layer."), 0, 0,
+          kIdShapeType, kIdWidth, 0,
+      XPH_ENABLEMSG_IF, kIdSizeByArea, xpText("Enable size depends on polygon area"), 0, 0,
+          kIdDependencePower, 0,
+      XPH_MINMAXSTEP, kIdGrasses, 1, 20000, 1,
+      XPH_MINMAXSTEP, kIdSegments, 2, 25, 1,
+      XPH_MINMAXSTEP, kIdLength, 0, 2, 1,
+      XPH_MINMAXSTEP, kIdWidth, 0, 1, 1,
+      XPH_MINMAXSTEP, kIdPreviewGrasses, 1, 50, 1,
+      XPH_DRAWAREA, kIdThumbnail, 0, 0x100000,
+      XPH_DRAWFUNC, kIdThumbnail, xpFunc(drawPanelBladePreview),
+      XPH_HIDE, kIdActive, -1, 0, 0,
+      XPH_HIDE, kIdBgPolyCount, -1, 0, 0,
+      XPH_HIDE, kIdNoBgPolys, -1, 0, 0,
+      XPH_END,
+  };
+  // clang-format on
+  panelFuncs.hint(panel, 0, hints);
+}
+
+bool isHiddenState(uint32_t vid) {
+  return vid == kIdActive || vid == kIdBgPolyCount || vid == kIdNoBgPolys;
+}
+
+// What the user types is bounded only where a value would make no blade.
+void applyEntryRule(GrassSettings &s, uint32_t vid) {
+  switch (vid) {
+    case kIdGrasses: s.grassCount = std::max(s.grassCount, int32_t{1}); break;
+    case kIdSegments: s.segmentCount = std::max(s.segmentCount, int32_t{2}); break;
+    case kIdLength: if (s.bladeLength <= 0.0) s.bladeLength = 0.1; break;
+    case kIdWidth: if (s.bladeWidth <= 0.0) s.bladeWidth = 0.01; break;
+    case kIdShape: s.bladeShape = std::clamp(s.bladeShape, 0.02, 0.98); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+LWXPanelID createToolPanel(void *) {
+  ModuleState &m = moduleState();
+  const LWXPanelFuncs *panelFuncs = m.hostGlobals.panelFuncs;
+  if (!panelFuncs) return nullptr;
+  auto controls = toolControls();
+  m.toolPanel = panelFuncs->create(LWXP_VIEW, controls.data());
+  if (!m.toolPanel) return nullptr;
+  applyHints(*panelFuncs, m.toolPanel);
+  auto data = toolDataDescription();
+  panelFuncs->describe(m.toolPanel, data.data(), panelDataGet, panelDataSet);
+  return m.toolPanel;
+}
+
+void *panelDataGet(void *instance, uint32_t vid) {
+  if (!instance) return nullptr;
+  const SettingField field = fieldForControl(*static_cast<GrassSettings *>(instance), vid);
+  if (field.intField) return field.intField;
+  return field.doubleField;
+}
+
+int panelDataSet(void *instance, uint32_t vid, void *value) {
+  if (!instance || !value || isHiddenState(vid)) return LWXPRC_NONE;
+  GrassSettings &record = *static_cast<GrassSettings *>(instance);
+  const SettingField field = fieldForControl(record, vid);
+  if (field.intField) {
+    std::memcpy(field.intField, value, sizeof(int32_t));
+  } else if (field.doubleField) {
+    double entered;
+    std::memcpy(&entered, value, sizeof entered);
+    // A non-finite length, angle or fraction would reach every blade the
+    // tool grows; such an entry is refused rather than stored.
+    if (!std::isfinite(entered)) return LWXPRC_NONE;
+    *field.doubleField = entered;
+  } else {
+    return LWXPRC_NONE;
+  }
+  applyEntryRule(record, vid);
+  record.testCode = LWT_TEST_UPDATE;
+  record.redrawNeeded = 1;
+  return LWXPRC_DRAW;
+}
+
+void onMakeGrass(LWXPanelID, uint32_t) {
+  GrassSettings &record = moduleState().toolRecord;
+  record.makeRequested = 1;
+  record.testCode = LWT_TEST_UPDATE;
+}
+
+void onAbout(LWXPanelID, uint32_t) {
+  const LWMessageFuncs *messages = moduleState().hostGlobals.messageFuncs;
+  if (messages && messages->info) messages->info(kAboutCredit, kAboutHomePage);
+}
