@@ -1,0 +1,386 @@
+#include "distribution/placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "distribution/point_sampler.h"
+#include "distribution/spacing_index.h"
+#include "host/module_state.h"
+
+namespace {
+
+// A normal within this of the Y axis in both x and z counts as vertical, and
+// its heading is drawn.
+constexpr double kLevelTolerance = 0.001;
+
+// Captured vertices beyond this make placement fall back to the list walk:
+// the spacing index's window arithmetic needs room around every root.
+constexpr double kIndexedCoordinateLimit = 1e100;
+
+// ---------------------------------------------------------------- monitor
+
+class PlacementMonitor {
+ public:
+  PlacementMonitor(const LWMonitorFuncs *funcs, int32_t total) : funcs_(funcs) {
+    if (!funcs_) return;
+    monitor_ = funcs_->create("Please wait", "Randomising positions...");
+    if (monitor_) monitor_->init(monitor_->data, total > 0 ? static_cast<unsigned>(total) : 0u);
+  }
+  ~PlacementMonitor() {
+    if (!monitor_) return;
+    monitor_->done(monitor_->data);
+    funcs_->destroy(monitor_);
+  }
+  PlacementMonitor(const PlacementMonitor &) = delete;
+  PlacementMonitor &operator=(const PlacementMonitor &) = delete;
+
+  bool cancelledAtStep() { return monitor_ && monitor_->step(monitor_->data, 1) != 0; }
+
+ private:
+  const LWMonitorFuncs *funcs_;
+  LWMonitor *monitor_ = nullptr;
+};
+
+// ---------------------------------------------------------------- spacing
+
+// randomInt's upper bound for the lottery: the truncated percentage; one too
+// large for a 32-bit bound takes the largest, so the draw stays defined.
+int32_t lotteryBound(double w) {
+  return w < 2147483648.0 ? static_cast<int32_t>(w) : std::numeric_limits<int32_t>::max();
+}
+
+// The size and density steps of the spacing test: the spacing the candidate
+// must keep from every placed root, or none when the density step already
+// rejects it (after at most one lottery draw).
+std::optional<double> scaledSpacing(double area, double weight, double d,
+                                    const GrassSettings &settings) {
+  ModuleState &m = moduleState();
+  if (settings.sizeByArea && area < m.meanPolygonArea) {
+    // Polygons smaller than the mean allow closer blades, down to 0.7 of the
+    // spacing. A mean of 0 never gets here: no area is below it.
+    double r = area / m.meanPolygonArea;
+    if (r < 0.7) r = 0.7;
+    d = d * r;
+  }
+  if (settings.densityMapIndex == 0) return d;
+  // A NaN weight (a corrupt map) leaves the spacing as weight 0 does, and
+  // takes weight 0's lottery instead of an undefined one.
+  double w = std::isnan(weight) ? 0.0 : weight * 100;
+  if (w < -1) {
+    d = d * (1 - w / 10);
+  } else if (w > 1) {
+    d = d / (1 + w / 10);
+  }
+  if (d < 0) d = -d;
+  w = w + 100;
+  if (w <= 10) return std::nullopt;
+  if (m.randomSource.randomInt(1, lotteryBound(w)) <= 4) return std::nullopt;
+  return d;
+}
+
+// ---------------------------------------------------------------- one blade
+
+struct PolygonDraw {
+  int32_t index = 0;
+  Vector3D normal;
+  double angle = 0.0;  // between the normal and +Y
+};
+
+double angleFromUp(const Vector3D &n) {
+  // A normal with y exactly 1 or -1 (or beyond) counts as level.
+  return (-1 < n.y && n.y < 1) ? std::acos(n.y) : 0.0;
+}
+
+// A polygon picked uniformly by index, drawn again, up to "Iterations" times,
+// while it is steeper than the limit.
+PolygonDraw drawPolygon(const GrassSettings &settings) {
+  ModuleState &m = moduleState();
+  PolygonDraw draw;
+  int64_t draws = 0;
+  do {
+    draw.index = m.randomSource.randomInt(0, m.sourcePolygonCount - 1);
+    draw.normal = m.sourcePolygons[draw.index].normal;
+    draw.angle = angleFromUp(draw.normal);
+    ++draws;
+  } while (draws <= settings.iterations && draw.angle > settings.polygonAngleLimit);
+  return draw;
+}
+
+double headingOf(const Vector3D &n, RandomSource &random) {
+  if (n.z < -kLevelTolerance || n.z > kLevelTolerance) {
+    const double heading = std::acos(n.x / std::sqrt(n.z * n.z + n.x * n.x));
+    return n.z < 0 ? -heading : heading;
+  }
+  if (n.x > kLevelTolerance) return 0.0;
+  if (n.x >= -kLevelTolerance) return random.randomRange(-kSystemPi, kSystemPi);
+  return kSystemPi;
+}
+
+// The root's orientation and the blade's start direction: tilted by "Crook"
+// from +Y towards a random azimuth.
+void orientSpot(BladeSpot &spot, const PolygonDraw &draw, double area,
+                const GrassSettings &settings) {
+  RandomSource &random = moduleState().randomSource;
+  spot.tilt = draw.angle;
+  spot.heading = headingOf(draw.normal, random);
+  spot.spin = random.randomRange(-kSystemPi, kSystemPi);
+  if (settings.sizeByArea) spot.polygonArea = area;
+  const int64_t entries = std::max<int64_t>(int64_t{settings.segmentCount} + 1, 1);
+  spot.segments = std::make_unique<Vector3D[]>(static_cast<size_t>(entries));
+  spot.turns = std::make_unique<double[]>(static_cast<size_t>(entries));
+  const double crook = settings.crook;
+  spot.segments[0] = Vector3D{0.0, 1.0, 0.0}.rotateZ(crook);
+  spot.turns[0] = crook;
+  spot.turnCarry = crook / 2;
+  spot.segments[0] = spot.segments[0].rotateY(random.randomRange(-kSystemPi, kSystemPi));
+}
+
+struct PlacementRun {
+  const GrassSettings &settings;
+  const DensityMapList *densityMaps;
+  const DensityMapNode *densityNode;
+  double minimumSpacing;
+};
+
+double candidateWeight(const PlacementRun &run, int32_t polygon) {
+  if (run.settings.densityMapIndex == 0 || !run.densityMaps || !run.densityNode) return 0.0;
+  return densityWeight(*run.densityMaps, moduleState().sourcePolygons[polygon].polygonId,
+                       run.densityNode->name);
+}
+
+// Candidates until one keeps the spacing, which shrinks from D0 / (1 + 1/I)
+// to D0 / 2; after I rejected ones the next is taken untested.
+template <typename Roots>
+void placeOneBlade(Roots &roots, const PlacementRun &run) {
+  const GrassSettings &settings = run.settings;
+  PolygonDraw draw;
+  Vector3D point;
+  double area = 0.0;
+  for (int64_t candidates = 1;; ++candidates) {
+    draw = drawPolygon(settings);
+    point = roots.samplePoint(draw.index);
+    if (settings.sizeByArea) area = roots.polygonArea(draw.index);
+    const double weight = candidateWeight(run, draw.index);
+    if (candidates > settings.iterations) break;
+    const double spacing =
+        run.minimumSpacing / (static_cast<double>(candidates) / settings.iterations + 1);
+    if (roots.accepts(point, area, weight, spacing, settings)) break;
+  }
+  orientSpot(roots.take(point), draw, area, settings);
+}
+
+double minimumSpacing(const GrassSettings &settings) {
+  return std::sqrt(moduleState().totalSourceArea / settings.grassCount) *
+         settings.distributionPower;
+}
+
+template <typename Roots>
+BladeSpot *runPlacement(Roots &roots, const LWMonitorFuncs *monitorFuncs,
+                        const GrassSettings &settings, const DensityMapList *densityMaps,
+                        BladeList &list) {
+  ModuleState &m = moduleState();
+  PlacementRun run{settings, densityMaps, nullptr, minimumSpacing(settings)};
+  m.meanPolygonArea = m.totalSourceArea / m.sourcePolygonCount;
+  if (settings.randomSeed != 0) m.randomSource.reseed(settings.randomSeed);
+  {
+    PlacementMonitor monitor(monitorFuncs, settings.grassCount);
+    if (densityMaps) run.densityNode = densityMaps->nodeAt(settings.densityMapIndex);
+    for (int32_t j = 0; j < settings.grassCount; ++j) {
+      placeOneBlade(roots, run);
+      if (monitor.cancelledAtStep()) break;
+    }
+  }
+  roots.finish(list);
+  return list.head();
+}
+
+// ---------------------------------------------------------------- two ways to keep roots
+
+// Each root inserted into the x-sorted list at once, each test walking it.
+class ListWalkRoots {
+ public:
+  explicit ListWalkRoots(BladeList &list) : list_(list) {}
+
+  Vector3D samplePoint(int32_t polygon) {
+    return randomPointInPolygon(moduleState().sourcePolygons[polygon]);
+  }
+  double polygonArea(int32_t polygon) { return sourcePolygonArea(polygon); }
+  bool accepts(const Vector3D &point, double area, double weight, double spacing,
+               const GrassSettings &settings) {
+    return spacingTest(point, area, weight, spacing, settings, list_.head());
+  }
+  BladeSpot &take(const Vector3D &point) { return *insertByX(point, list_); }
+  void finish(BladeList &) {}
+
+ private:
+  BladeList &list_;
+};
+
+// Roots kept in placement order and in a spacing index; linked in x order
+// (a stable sort, so equal x stays in placement order, as insertByX leaves
+// it) once placement ends. Each polygon is laid flat and measured once.
+class IndexedRoots {
+ public:
+  IndexedRoots(const GridBounds &bounds, double cellSize, int32_t bladeCount)
+      : index_(bounds, cellSize, 4 * int64_t{std::max(bladeCount, 0)} + 64),
+        polygons_(static_cast<size_t>(moduleState().sourcePolygonCount)) {
+    nodes_.reserve(static_cast<size_t>(std::max(bladeCount, 0)));
+  }
+
+  Vector3D samplePoint(int32_t polygon) {
+    PolygonCache &cache = polygons_[static_cast<size_t>(polygon)];
+    if (!cache.flattened) {
+      cache.flat = flattenPolygon(moduleState().sourcePolygons[polygon]);
+      cache.flattened = true;
+    }
+    return randomPointOnFlatPolygon(cache.flat, moduleState().randomSource);
+  }
+  double polygonArea(int32_t polygon) {
+    PolygonCache &cache = polygons_[static_cast<size_t>(polygon)];
+    if (!cache.measured) {
+      cache.area = sourcePolygonArea(polygon);
+      cache.measured = true;
+    }
+    return cache.area;
+  }
+  bool accepts(const Vector3D &point, double area, double weight, double spacing,
+               const GrassSettings &settings) {
+    const std::optional<double> d = scaledSpacing(area, weight, spacing, settings);
+    return d && !index_.hasRootTooClose(point, *d);
+  }
+  BladeSpot &take(const Vector3D &point) {
+    nodes_.push_back(std::make_unique<BladeSpot>());
+    nodes_.back()->position = point;
+    index_.add(point);
+    return *nodes_.back();
+  }
+  void finish(BladeList &list) {
+    std::stable_sort(nodes_.begin(), nodes_.end(),
+                     [](const std::unique_ptr<BladeSpot> &a, const std::unique_ptr<BladeSpot> &b) {
+                       return a->position.x < b->position.x;
+                     });
+    for (size_t i = 1; i < nodes_.size(); ++i) nodes_[i - 1]->next = nodes_[i].get();
+    if (!nodes_.empty()) list.adopt(nodes_.front().get());
+    for (std::unique_ptr<BladeSpot> &node : nodes_) node.release();
+    nodes_.clear();
+  }
+
+ private:
+  struct PolygonCache {
+    bool flattened = false;
+    bool measured = false;
+    FlatPolygon flat;
+    double area = 0.0;
+  };
+  SpacingIndex index_;
+  std::vector<PolygonCache> polygons_;
+  std::vector<std::unique_ptr<BladeSpot>> nodes_;
+};
+
+bool storeHasPolygons() {
+  const ModuleState &m = moduleState();
+  return m.sourcePolygons && m.sourcePolygonCount >= 1;
+}
+
+bool usableForIndex(const Vector3D &v, double limit) {
+  return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
+}
+
+// The x and z bounds of the captured vertices, or none when a vertex or a
+// normal is not finite or is too large: then a root could be NaN or
+// infinite, which the x-sorted list orders in its own way.
+std::optional<GridBounds> indexBoundsOfStore() {
+  const ModuleState &m = moduleState();
+  GridBounds bounds;
+  bool first = true;
+  for (int32_t i = 0; i < m.sourcePolygonCount; ++i) {
+    const SourcePolygon &polygon = m.sourcePolygons[i];
+    if (!usableForIndex(polygon.normal, std::numeric_limits<double>::max())) return std::nullopt;
+    for (int32_t k = 0; polygon.vertices && k < polygon.vertexCount; ++k) {
+      const Vector3D &v = polygon.vertices[k];
+      if (!usableForIndex(v, kIndexedCoordinateLimit)) return std::nullopt;
+      if (first || v.x < bounds.minX) bounds.minX = v.x;
+      if (first || v.x > bounds.maxX) bounds.maxX = v.x;
+      if (first || v.z < bounds.minZ) bounds.minZ = v.z;
+      if (first || v.z > bounds.maxZ) bounds.maxZ = v.z;
+      first = false;
+    }
+  }
+  return bounds;
+}
+
+}  // namespace
+
+BladeSpot *placeBlades(const LWMonitorFuncs *monitorFuncs, const GrassSettings &settings,
+                       const DensityMapList *densityMaps, BladeList &list) {
+  list.release();
+  if (!storeHasPolygons()) {
+    moduleState().meanPolygonArea = 0.0;
+    return nullptr;
+  }
+  const std::optional<GridBounds> bounds = indexBoundsOfStore();
+  if (!bounds) return placeBladesReference(monitorFuncs, settings, densityMaps, list);
+  IndexedRoots roots(*bounds, minimumSpacing(settings), settings.grassCount);
+  return runPlacement(roots, monitorFuncs, settings, densityMaps, list);
+}
+
+BladeSpot *placeBladesReference(const LWMonitorFuncs *monitorFuncs, const GrassSettings &settings,
+                                const DensityMapList *densityMaps, BladeList &list) {
+  list.release();
+  if (!storeHasPolygons()) {
+    moduleState().meanPolygonArea = 0.0;
+    return nullptr;
+  }
+  ListWalkRoots roots(list);
+  return runPlacement(roots, monitorFuncs, settings, densityMaps, list);
+}
+
+bool spacingTest(const Vector3D &point, double area, double weight, double spacing,
+                 const GrassSettings &settings, const BladeSpot *head) {
+  const std::optional<double> d = scaledSpacing(area, weight, spacing, settings);
+  if (!d) return false;
+  for (const BladeSpot *q = head; q; q = q->next) {
+    // The list is sorted by x: no later root can be nearer than d.
+    if (point.x + *d < q->position.x) return true;
+    if (point.x - *d < q->position.x && point.distanceTo(q->position) < *d) return false;
+  }
+  return true;
+}
+
+BladeSpot *insertByX(const Vector3D &point, BladeList &list) {
+  BladeSpot *node = new BladeSpot;
+  node->position = point;
+  BladeSpot *head = list.head();
+  if (!head || head->position.x > point.x) {
+    node->next = head;
+    list.setHead(node);
+    return node;
+  }
+  BladeSpot *at = head;
+  while (at->next && !(at->next->position.x > point.x)) at = at->next;
+  node->next = at->next;
+  at->next = node;
+  return node;
+}
+
+double densityWeight(const DensityMapList &list, LWPolID polygon, const char *name) {
+  if (!list.head || !name) return 1.0;
+  const MeshEditOp *op = list.editOp;
+  if (!op) return 0.0;  // no build in progress: nothing can be read
+  op->pointVSet(op->state, nullptr, LWVMAP_WGHT, name);
+  const EDPolygonInfo *info = op->polyInfo(op->state, polygon);
+  if (!info || info->numPnts <= 0) return 0.0;
+  const int count = info->numPnts;
+  const LWPntID *points = info->points;
+  float sum = 0.0f;
+  for (int i = 0; i < count; ++i) {
+    const EDPointInfo *point = op->pointInfo(op->state, points[i]);
+    if (point && point->vmapVec) sum += *point->vmapVec;
+  }
+  return static_cast<double>(sum / static_cast<float>(count));
+}
