@@ -334,7 +334,13 @@ tinygltf::Model buildModel(const Scene &scene) {
   document.model.scenes.emplace_back();
   document.model.defaultScene = 0;
   for (const Layer &layer : scene.layers) addLayer(document, scene, layer);
+  // glTF allows no empty buffer and no empty scene: a scene without faces is
+  // a document with neither.
   if (document.model.buffers[0].data.empty()) document.model.buffers.clear();
+  if (document.model.scenes[0].nodes.empty()) {
+    document.model.scenes.clear();
+    document.model.defaultScene = -1;
+  }
   return std::move(document.model);
 }
 

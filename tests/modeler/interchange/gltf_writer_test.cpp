@@ -1,0 +1,299 @@
+#include "formats/gltf_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "modeler/interchange/mesh_corners.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory per test, removed afterwards.
+class GltfWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    directory_ = fs::temp_directory_path() /
+                 ("swardsmith-gltf-" + std::string(test->name()) + "-" + std::to_string(getpid()));
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+  std::string path(const std::string &name) const { return (directory_ / name).string(); }
+
+  fs::path directory_;
+};
+
+void setUv(Layer &layer, uint32_t point, float u, float v) {
+  const float uv[2] = {u, v};
+  layer.vertexMap(LWVMAP_TXUV, "grass", 2).set(point, uv);
+}
+
+void setThickness(Layer &layer, uint32_t point, float weight) {
+  layer.vertexMap(LWVMAP_WGHT, "SW_thick", 1).set(point, &weight);
+}
+
+void setPolygonUv(Layer &layer, uint32_t point, uint32_t polygon, float u, float v) {
+  const float uv[2] = {u, v};
+  layer.discontinuousMap(LWVMAP_TXUV, "grass", 2).set(point, polygon, uv);
+}
+
+uint32_t addFace(Layer &layer, std::initializer_list<uint32_t> points, int32_t surface) {
+  const std::vector<uint32_t> corners(points);
+  return layer.addPolygon(LWPOLTYPE_FACE, corners.data(), uint32_t(corners.size()), surface);
+}
+
+// Layer "grass": one two-sided blade of two segments as the grass tool makes
+// it (a ribbon of two outline points, each level's side polygon doubled by a
+// closing polygon whose outline-start corners carry u = 1), and beside it a
+// ground quad of another surface without maps, and a curve. Layer 2, unnamed:
+// a pentagon and a two-point line.
+Scene bladeScene() {
+  Scene scene;
+  const int32_t grass = scene.tagIndex("grass");
+  const int32_t ground = scene.tagIndex("ground");
+  const int32_t rock = scene.tagIndex("rock");
+  scene.surface("grass").colour = {0.2f, 0.6f, 0.1f};
+  scene.surface("ground").colour = {0.4f, 0.3f, 0.2f};
+
+  Layer &blade = scene.layers.emplace_back();
+  blade.number = 1;
+  blade.name = "grass";
+  const Position points[] = {
+      {0, 0, 0}, {0.1, 0, 0}, {0, 0.5, 0.05}, {0.1, 0.5, 0.05}, {0.05, 1, 0.1}};
+  const float u[] = {0, 0.5f, 0, 0.5f, 0.5f}, v[] = {0, 0, 0.5f, 0.5f, 1};
+  const float thickness[] = {0, 0, 0, 0, 0.5f};
+  for (uint32_t p = 0; p < 5; ++p) {
+    blade.addPoint(points[p]);
+    setUv(blade, p, u[p], v[p]);
+    setThickness(blade, p, thickness[p]);
+  }
+  addFace(blade, {2, 0, 1, 3}, grass);
+  const uint32_t closingQuad = addFace(blade, {3, 1, 0, 2}, grass);
+  setPolygonUv(blade, 2, closingQuad, 1, 0.5f);
+  setPolygonUv(blade, 0, closingQuad, 1, 0);
+  addFace(blade, {4, 2, 3}, grass);
+  const uint32_t closingTip = addFace(blade, {4, 3, 2}, grass);
+  setPolygonUv(blade, 4, closingTip, 1, 1);
+  setPolygonUv(blade, 2, closingTip, 1, 0.5f);
+
+  for (const Position &corner : {Position{-1, 0, 1}, {1, 0, 1}, {1, 0, -1}, {-1, 0, -1}}) {
+    blade.addPoint(corner);
+  }
+  addFace(blade, {5, 6, 7, 8}, ground);
+  const uint32_t curve[] = {5, 7};
+  blade.addPolygon(LWPOLTYPE_CURV, curve, 2, ground);
+
+  Layer &stones = scene.layers.emplace_back();
+  stones.number = 2;
+  for (const Position &corner :
+       {Position{3, 0, 0}, {4, 0, 0}, {4.5, 0.5, 0}, {3.5, 1.25, 0}, {2.5, 0.5, 0}}) {
+    stones.addPoint(corner);
+  }
+  addFace(stones, {0, 1, 2, 3, 4}, rock);
+  addFace(stones, {0, 2}, rock);
+  return scene;
+}
+
+std::vector<MeshTriangle> sorted(std::vector<MeshTriangle> triangles) {
+  std::sort(triangles.begin(), triangles.end());
+  return triangles;
+}
+
+uint32_t readUint32(const std::vector<unsigned char> &bytes, size_t offset) {
+  uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + offset, sizeof(value));
+  return value;
+}
+
+TEST_F(GltfWriterTest, GlbAndGltfHoldEveryTriangleCornerOfTheScene) {
+  const Scene scene = bladeScene();
+  const std::vector<MeshTriangle> expected = sorted(sceneTriangles(scene));
+  ASSERT_EQ(expected.size(), 6u + 2u + 3u);
+  for (const char *name : {"blade.glb", "blade.gltf", "BLADE.GLB"}) {
+    std::string error;
+    ASSERT_TRUE(writeGltfFile(path(name), scene, error)) << error;
+    const tinygltf::Model model = loadGltf(path(name));
+    EXPECT_EQ(sorted(gltfTriangles(model)), expected) << name;
+  }
+}
+
+TEST_F(GltfWriterTest, EachLayerIsANodeAndEachSurfaceAPrimitiveWithItsMaterial) {
+  std::string error;
+  ASSERT_TRUE(writeGltfFile(path("blade.glb"), bladeScene(), error)) << error;
+  const tinygltf::Model model = loadGltf(path("blade.glb"));
+
+  ASSERT_EQ(model.scenes.size(), 1u);
+  ASSERT_EQ(model.nodes.size(), 2u);
+  EXPECT_EQ(model.nodes[0].name, "grass");
+  EXPECT_EQ(model.nodes[1].name, "Layer 2");
+  for (const tinygltf::Node &node : model.nodes) {
+    EXPECT_TRUE(node.matrix.empty() && node.translation.empty() && node.rotation.empty());
+  }
+
+  struct ExpectedPrimitive {
+    const char *material;
+    std::array<double, 3> colour;
+    size_t vertices;  // points, plus one per distinct polygon-own UV of a point
+    size_t triangles;
+    bool mapped;
+  };
+  const Surface defaults;
+  const ExpectedPrimitive expected[] = {
+      {"grass", {0.2f, 0.6f, 0.1f}, 5 + 3, 6, true},
+      {"ground", {0.4f, 0.3f, 0.2f}, 4, 2, false},
+      {"rock", {defaults.colour[0], defaults.colour[1], defaults.colour[2]}, 5, 3, false}};
+  std::vector<const tinygltf::Primitive *> primitives;
+  for (const tinygltf::Mesh &mesh : model.meshes) {
+    for (const tinygltf::Primitive &primitive : mesh.primitives) primitives.push_back(&primitive);
+  }
+  ASSERT_EQ(primitives.size(), std::size(expected));
+  EXPECT_EQ(model.meshes[0].primitives.size(), 2u);
+
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].material);
+    const tinygltf::Primitive &primitive = *primitives[i];
+    EXPECT_EQ(primitive.mode, TINYGLTF_MODE_TRIANGLES);
+    const tinygltf::Material &material = model.materials.at(primitive.material);
+    EXPECT_EQ(material.name, expected[i].material);
+    const std::vector<double> &colour = material.pbrMetallicRoughness.baseColorFactor;
+    EXPECT_EQ(colour, (std::vector<double>{expected[i].colour[0], expected[i].colour[1],
+                                           expected[i].colour[2], 1.0}));
+    EXPECT_EQ(material.pbrMetallicRoughness.metallicFactor, 0.0);
+
+    const tinygltf::Accessor &position = model.accessors.at(primitive.attributes.at("POSITION"));
+    EXPECT_EQ(position.type, TINYGLTF_TYPE_VEC3);
+    EXPECT_EQ(position.componentType, TINYGLTF_COMPONENT_TYPE_FLOAT);
+    EXPECT_EQ(position.count, expected[i].vertices);
+    std::vector<double> low(3, std::numeric_limits<double>::infinity()), high(3, -low[0]);
+    for (size_t v = 0; v < position.count; ++v) {
+      const auto point = gltfElement<float, 3>(model, primitive.attributes.at("POSITION"), v);
+      for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = std::min<double>(low[axis], point[axis]);
+        high[axis] = std::max<double>(high[axis], point[axis]);
+      }
+    }
+    EXPECT_EQ(position.minValues, low);
+    EXPECT_EQ(position.maxValues, high);
+
+    EXPECT_EQ(primitive.attributes.count("TEXCOORD_0"), expected[i].mapped ? 1u : 0u);
+    EXPECT_EQ(primitive.attributes.count("_SW_THICK"), expected[i].mapped ? 1u : 0u);
+    EXPECT_EQ(primitive.attributes.count("TEXCOORD_1"), 0u);
+    if (expected[i].mapped) {
+      const tinygltf::Accessor &uv = model.accessors.at(primitive.attributes.at("TEXCOORD_0"));
+      EXPECT_EQ(uv.type, TINYGLTF_TYPE_VEC2);
+      EXPECT_EQ(uv.componentType, TINYGLTF_COMPONENT_TYPE_FLOAT);
+      EXPECT_EQ(uv.count, position.count);
+      const tinygltf::Accessor &weight = model.accessors.at(primitive.attributes.at("_SW_THICK"));
+      EXPECT_EQ(weight.type, TINYGLTF_TYPE_SCALAR);
+      EXPECT_EQ(weight.componentType, TINYGLTF_COMPONENT_TYPE_FLOAT);
+      EXPECT_EQ(weight.count, position.count);
+    }
+
+    const tinygltf::Accessor &indices = model.accessors.at(primitive.indices);
+    EXPECT_EQ(indices.type, TINYGLTF_TYPE_SCALAR);
+    EXPECT_EQ(indices.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
+    EXPECT_EQ(indices.count, 3 * expected[i].triangles);
+    std::vector<bool> used(position.count, false);
+    for (size_t k = 0; k < indices.count; ++k) {
+      const uint32_t vertex = gltfElement<uint32_t, 1>(model, primitive.indices, k)[0];
+      ASSERT_LT(vertex, position.count);
+      used[vertex] = true;
+    }
+    EXPECT_EQ(std::count(used.begin(), used.end(), false), 0) << "unreferenced vertices";
+  }
+}
+
+TEST_F(GltfWriterTest, GlbContainerHasItsHeaderAndTwoAlignedChunks) {
+  std::string error;
+  ASSERT_TRUE(writeGltfFile(path("blade.glb"), bladeScene(), error)) << error;
+  const std::vector<unsigned char> bytes = fileBytes(path("blade.glb"));
+  ASSERT_GE(bytes.size(), 28u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "glTF");
+  EXPECT_EQ(readUint32(bytes, 4), 2u);
+  EXPECT_EQ(readUint32(bytes, 8), bytes.size());
+  const uint32_t jsonLength = readUint32(bytes, 12);
+  EXPECT_EQ(std::string(bytes.begin() + 16, bytes.begin() + 20), "JSON");
+  EXPECT_EQ(jsonLength % 4, 0u);
+  const size_t binary = 20 + size_t(jsonLength);
+  ASSERT_LE(binary + 8, bytes.size());
+  const uint32_t binaryLength = readUint32(bytes, binary);
+  EXPECT_EQ(std::string(bytes.begin() + binary + 4, bytes.begin() + binary + 8),
+            std::string("BIN\0", 4));
+  EXPECT_EQ(binaryLength % 4, 0u);
+  EXPECT_EQ(binary + 8 + binaryLength, bytes.size());
+}
+
+TEST_F(GltfWriterTest, GltfIsOneJsonFileWithItsBufferEmbedded) {
+  std::string error;
+  ASSERT_TRUE(writeGltfFile(path("blade.gltf"), bladeScene(), error)) << error;
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
+  const std::vector<unsigned char> bytes = fileBytes(path("blade.gltf"));
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes.front(), '{');
+  const tinygltf::Model model = loadGltf(path("blade.gltf"));
+  ASSERT_EQ(model.buffers.size(), 1u);
+  EXPECT_EQ(model.buffers[0].uri.rfind("data:application/octet-stream;base64,", 0), 0u);
+}
+
+TEST_F(GltfWriterTest, SceneWithoutFacesGivesAValidEmptyDocument) {
+  Scene scene;
+  Layer &layer = scene.layers.emplace_back();
+  layer.number = 1;
+  layer.addPoint({1, 2, 3});
+  std::string error;
+  ASSERT_TRUE(writeGltfFile(path("empty.glb"), scene, error)) << error;
+  const tinygltf::Model model = loadGltf(path("empty.glb"));
+  EXPECT_TRUE(model.meshes.empty());
+  EXPECT_TRUE(model.nodes.empty());
+  EXPECT_TRUE(model.buffers.empty());
+  EXPECT_TRUE(model.scenes.empty());
+}
+
+TEST_F(GltfWriterTest, FailedWriteNamesTheFileAndLeavesNothing) {
+  const std::string target = path("missing/blade.glb");
+  std::string error;
+  EXPECT_FALSE(writeGltfFile(target, bladeScene(), error));
+  EXPECT_NE(error.find(target), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(directory_ / "missing"));
+}
+
+TEST_F(GltfWriterTest, ReplacesAnExistingFileWhole) {
+  const std::string target = path("blade.glb");
+  { std::ofstream(target) << std::string(100000, 'x'); }
+  std::string error;
+  ASSERT_TRUE(writeGltfFile(target, bladeScene(), error)) << error;
+  EXPECT_EQ(sorted(gltfTriangles(loadGltf(target))), sorted(sceneTriangles(bladeScene())));
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
+}
+
+// The Khronos validator, when node and npm can bring it; it must find neither
+// errors nor warnings.
+TEST_F(GltfWriterTest, OutputPassesTheGltfValidator) {
+  const std::string script = SWARDSMITH_TEST_DATA "/../../scripts/validate-gltf.sh";
+  Scene empty;
+  std::string error;
+  ASSERT_TRUE(writeGltfFile(path("blade.glb"), bladeScene(), error)) << error;
+  ASSERT_TRUE(writeGltfFile(path("blade.gltf"), bladeScene(), error)) << error;
+  ASSERT_TRUE(writeGltfFile(path("empty.glb"), empty, error)) << error;
+  for (const char *name : {"blade.glb", "blade.gltf", "empty.glb"}) {
+    const std::string report = path(std::string(name) + ".report");
+    const int status =
+        std::system(("'" + script + "' '" + path(name) + "' >'" + report + "' 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "the glTF validator is not available here";
+    const std::vector<unsigned char> output = fileBytes(report);
+    const std::string text(output.begin(), output.end());
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find(": 0 errors, 0 warnings"), std::string::npos) << text;
+  }
+}
+
+}  // namespace
