@@ -1,0 +1,20 @@
+// Scenes for the placement tests and benchmarks: polygons added to a
+// recording host and captured into the source polygon store the way a build
+// captures them, and random sources primed to give a chosen raw value next.
+#pragma once
+
+#include <vector>
+
+#include "distribution/random_source.h"
+#include "geometry/vector3d.h"
+#include "support/recording_host.h"
+
+// Adds the corners as new scene points and one selected FACE polygon over them.
+int addScenePolygon(RecordingHost &host, const std::vector<Vector3D> &corners);
+
+// The capture pass: count, allocate, capture, total area. Leaves the host's
+// recordings cleared, so a test sees only what placement did.
+void captureScene(RecordingHost &host);
+
+// A generator whose next draw gives `raw` (0 to 32767).
+RandomSource randomSourceBeforeRaw(int raw);
