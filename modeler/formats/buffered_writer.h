@@ -1,0 +1,48 @@
+// Output for the file writers: bytes collect in one large buffer and reach the
+// file in big writes, so that writing tens of millions of values costs no call
+// and no allocation per value.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+class BufferedWriter {
+ public:
+  explicit BufferedWriter(std::FILE *file, size_t capacity = size_t{1} << 22);
+  BufferedWriter(const BufferedWriter &) = delete;
+  BufferedWriter &operator=(const BufferedWriter &) = delete;
+  // Flushes what is left.
+  ~BufferedWriter() { flush(); }
+
+  void write(const void *bytes, size_t size);
+  void text(std::string_view characters) { write(characters.data(), characters.size()); }
+  void put(char character) {
+    if (used_ == buffer_.size()) flush();
+    buffer_[used_++] = character;
+  }
+  // Room for at least size bytes (size at most the capacity) to be filled and
+  // then committed, for formatting numbers in place.
+  char *reserve(size_t size) {
+    if (buffer_.size() - used_ < size) flush();
+    return buffer_.data() + used_;
+  }
+  void commit(size_t size) { used_ += size; }
+
+  // Bytes written so far, counted from the start of the file.
+  uint64_t offset() const { return flushed_ + used_; }
+  // Replaces bytes already written at a file offset, as for a length field
+  // that is known only once its chunk is complete.
+  void overwrite(uint64_t at, const void *bytes, size_t size);
+  void flush();
+  // True once a write or a seek has failed; the file is then incomplete.
+  bool failed() const { return failed_; }
+
+ private:
+  std::FILE *file_;
+  std::vector<char> buffer_;
+  size_t used_ = 0;
+  uint64_t flushed_ = 0;
+  bool failed_ = false;
+};

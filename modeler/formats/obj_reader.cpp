@@ -1,0 +1,308 @@
+#include "formats/obj_reader.h"
+
+#include <tiny_obj_loader.h>
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <new>
+#include <streambuf>
+#include <string_view>
+#include <vector>
+
+#include "formats/file_bytes.h"
+
+namespace {
+
+// ---------------------------------------------------------------- line check
+
+// What the lines so far have defined, for checking the faces' references.
+struct DefinedCounts {
+  int64_t positions = 0;
+  int64_t texcoords = 0;
+  int64_t normals = 0;
+};
+
+bool isBlank(char character) { return character == ' ' || character == '\t'; }
+
+// The blank-separated words of one line, one after another.
+class Words {
+ public:
+  explicit Words(std::string_view line) : line_(line) {}
+  bool next(std::string_view &word) {
+    while (at_ < line_.size() && isBlank(line_[at_])) ++at_;
+    const size_t begin = at_;
+    while (at_ < line_.size() && !isBlank(line_[at_])) ++at_;
+    word = line_.substr(begin, at_ - begin);
+    return !word.empty();
+  }
+
+ private:
+  std::string_view line_;
+  size_t at_ = 0;
+};
+
+size_t skipDigits(std::string_view text, size_t at) {
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  return at;
+}
+
+// [+-] digits [. digits] | [+-] . digits, then an optional exponent: the forms
+// that tinyobjloader reads the same way, and finite in single precision.
+bool isNumber(std::string_view token) {
+  size_t at = (!token.empty() && (token[0] == '+' || token[0] == '-')) ? 1 : 0;
+  const size_t integerEnd = skipDigits(token, at);
+  size_t end = integerEnd;
+  if (end < token.size() && token[end] == '.') end = skipDigits(token, end + 1);
+  if (end - at < (integerEnd > at ? 1u : 2u)) return false;
+  if (end < token.size() && (token[end] == 'e' || token[end] == 'E')) {
+    size_t exponent = end + 1;
+    if (exponent < token.size() && (token[exponent] == '+' || token[exponent] == '-')) ++exponent;
+    end = skipDigits(token, exponent);
+    if (end == exponent) return false;
+  }
+  if (end != token.size()) return false;
+  if (token[0] == '+') token.remove_prefix(1);
+  double value = 0.0;
+  const auto [last, status] = std::from_chars(token.data(), token.data() + token.size(), value);
+  return status == std::errc() && last == token.data() + token.size() && std::fabs(value) <= FLT_MAX;
+}
+
+// A 1-based reference, or negative counting back from the last one defined.
+bool isReference(std::string_view text, int64_t defined) {
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  int64_t value = 0;
+  const auto [last, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || status != std::errc() || last != text.data() + text.size()) return false;
+  return value != 0 && value >= -defined && value <= defined;
+}
+
+// v, v/t, v//n or v/t/n.
+bool isCorner(std::string_view token, const DefinedCounts &counts) {
+  std::string_view parts[3];
+  int partCount = 0;
+  for (size_t begin = 0;; ++partCount) {
+    const size_t slash = token.find('/', begin);
+    if (partCount == 3) return false;
+    parts[partCount] = token.substr(begin, slash == std::string_view::npos ? slash : slash - begin);
+    if (slash == std::string_view::npos) break;
+    begin = slash + 1;
+  }
+  ++partCount;
+  const bool textureGiven = partCount >= 2 && !(partCount == 3 && parts[1].empty());
+  return isReference(parts[0], counts.positions) &&
+         (!textureGiven || isReference(parts[1], counts.texcoords)) &&
+         (partCount < 3 || isReference(parts[2], counts.normals));
+}
+
+bool checkNumbers(std::string_view keyword, Words &words, int least, std::string &problem) {
+  int count = 0;
+  for (std::string_view word; words.next(word); ++count) {
+    if (!isNumber(word)) {
+      problem = "\"" + std::string(word) + "\" is not a finite number";
+      return false;
+    }
+  }
+  if (count < least) {
+    problem = "'" + std::string(keyword) + "' needs " + std::to_string(least) + " numbers";
+    return false;
+  }
+  return true;
+}
+
+bool checkFace(Words &words, const DefinedCounts &counts, std::string &problem) {
+  int count = 0;
+  for (std::string_view word; words.next(word); ++count) {
+    if (!isCorner(word, counts)) {
+      problem = "face corner \"" + std::string(word) +
+                "\" does not refer to a vertex (and texture coordinate or normal) defined above";
+      return false;
+    }
+  }
+  if (count == 0) {
+    problem = "a face without corners";
+    return false;
+  }
+  return true;
+}
+
+bool checkLine(std::string_view line, DefinedCounts &counts, std::string &problem) {
+  Words words(line);
+  std::string_view keyword;
+  if (!words.next(keyword) || keyword[0] == '#') return true;
+  if (keyword == "v") {
+    ++counts.positions;
+    return checkNumbers(keyword, words, 3, problem);
+  }
+  if (keyword == "vt") {
+    ++counts.texcoords;
+    return checkNumbers(keyword, words, 1, problem);
+  }
+  if (keyword == "vn") {
+    ++counts.normals;
+    return checkNumbers(keyword, words, 3, problem);
+  }
+  if (keyword == "f") return checkFace(words, counts, problem);
+  return true;
+}
+
+// Lines end at \n, \r or \r\n, as tinyobjloader splits them.
+bool checkObjText(std::string_view text, const std::string &name, std::string &error) {
+  DefinedCounts counts;
+  std::string problem;
+  size_t lineNumber = 1;
+  for (size_t begin = 0; begin <= text.size(); ++lineNumber) {
+    size_t end = text.find_first_of("\r\n", begin);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(begin, end - begin);
+    if (line.find('\0') != std::string_view::npos) problem = "a NUL byte: this is not a text file";
+    if (problem.empty()) checkLine(line, counts, problem);
+    if (!problem.empty()) {
+      error = name + ": line " + std::to_string(lineNumber) + ": " + problem;
+      return false;
+    }
+    begin = end + ((end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ? 2 : 1);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- parse
+
+class MemoryStreamBuffer : public std::streambuf {
+ public:
+  MemoryStreamBuffer(const char *data, size_t size) {
+    char *begin = const_cast<char *>(data);
+    setg(begin, begin, begin + size);
+  }
+};
+
+struct ObjBuild {
+  Scene scene;
+  std::vector<float> texcoords;         // u, v of every vt
+  std::vector<int32_t> cornerTexcoord;  // per corner of the layer: its vt, or -1
+  std::vector<uint32_t> faceCorners;
+  int32_t surfaceTag = kNoTag;
+  std::string problem;  // set when the parser's view and the line check disagree
+};
+
+Layer &buildLayer(ObjBuild &build) { return build.scene.layers.front(); }
+
+void addVertex(void *user, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z,
+               tinyobj::real_t) {
+  buildLayer(*static_cast<ObjBuild *>(user)).addPoint({x, y, z});
+}
+
+void addTexcoord(void *user, tinyobj::real_t u, tinyobj::real_t v, tinyobj::real_t) {
+  std::vector<float> &texcoords = static_cast<ObjBuild *>(user)->texcoords;
+  texcoords.push_back(u);
+  texcoords.push_back(v);
+}
+
+// A raw reference as 0-based index, or -1 when missing or out of range.
+int64_t resolve(int raw, size_t defined) {
+  const int64_t index = raw > 0 ? int64_t{raw} - 1 : static_cast<int64_t>(defined) + raw;
+  return raw != 0 && index >= 0 && index < static_cast<int64_t>(defined) ? index : -1;
+}
+
+void addFace(void *user, tinyobj::index_t *indices, int count) {
+  ObjBuild &build = *static_cast<ObjBuild *>(user);
+  Layer &layer = buildLayer(build);
+  build.faceCorners.clear();
+  for (int k = 0; k < count; ++k) {
+    const int64_t point = resolve(indices[k].vertex_index, layer.points.size());
+    if (point < 0) {
+      build.problem = "face " + std::to_string(layer.polygons.size() + 1) +
+                      " refers to a missing vertex";
+      return;
+    }
+    build.faceCorners.push_back(static_cast<uint32_t>(point));
+    const int64_t texcoord = indices[k].texcoord_index == 0
+                                 ? -1
+                                 : resolve(indices[k].texcoord_index, build.texcoords.size() / 2);
+    build.cornerTexcoord.push_back(static_cast<int32_t>(texcoord));
+  }
+  layer.addPolygon(LWPOLTYPE_FACE, build.faceCorners.data(),
+                   static_cast<uint32_t>(build.faceCorners.size()), build.surfaceTag);
+}
+
+void useMaterial(void *user, const char *name, int) {
+  ObjBuild &build = *static_cast<ObjBuild *>(user);
+  std::string_view trimmed(name);
+  while (!trimmed.empty() && isBlank(trimmed.front())) trimmed.remove_prefix(1);
+  while (!trimmed.empty() && isBlank(trimmed.back())) trimmed.remove_suffix(1);
+  const std::string surface(trimmed);
+  if (surface.empty()) {
+    build.surfaceTag = kNoTag;
+    return;
+  }
+  build.surfaceTag = build.scene.tagIndex(surface);
+  build.scene.surface(surface);
+}
+
+// A point's UV is the vt of its first corner that has one; corners that
+// disagree keep theirs as per-polygon values.
+void buildUvMaps(ObjBuild &build) {
+  Layer &layer = buildLayer(build);
+  if (build.texcoords.empty()) return;
+  VertexMap &perPoint = layer.vertexMap(LWVMAP_TXUV, "txuv", 2);
+  for (uint32_t polygon = 0; polygon < layer.polygons.size(); ++polygon) {
+    const ScenePolygon &record = layer.polygons[polygon];
+    for (uint32_t k = 0; k < record.cornerCount; ++k) {
+      const int32_t texcoord = build.cornerTexcoord[record.firstCorner + k];
+      if (texcoord < 0) continue;
+      const float *uv = build.texcoords.data() + size_t{2} * static_cast<size_t>(texcoord);
+      const uint32_t point = layer.corners[record.firstCorner + k];
+      const float *own = perPoint.find(point);
+      if (!own) {
+        perPoint.set(point, uv);
+      } else if (own[0] != uv[0] || own[1] != uv[1]) {
+        layer.discontinuousMap(LWVMAP_TXUV, "txuv", 2).set(point, polygon, uv);
+      }
+    }
+  }
+}
+
+bool parseObj(const uint8_t *data, size_t size, ObjBuild &build) {
+  build.scene.layers.emplace_back();
+  tinyobj::callback_t callbacks;
+  callbacks.vertex_cb = addVertex;
+  callbacks.texcoord_cb = addTexcoord;
+  callbacks.index_cb = addFace;
+  callbacks.usemtl_cb = useMaterial;
+  MemoryStreamBuffer buffer(reinterpret_cast<const char *>(data), size);
+  std::istream stream(&buffer);
+  std::string warning, parseError;
+  const bool parsed =
+      tinyobj::LoadObjWithCallback(stream, callbacks, &build, nullptr, &warning, &parseError);
+  if (!parsed && build.problem.empty()) build.problem = parseError.empty() ? "unreadable" : parseError;
+  if (!build.problem.empty()) return false;
+  buildUvMaps(build);
+  return true;
+}
+
+}  // namespace
+
+bool readObjBytes(const uint8_t *data, size_t size, const std::string &displayName, Scene &scene,
+                  std::string &error) {
+  const std::string_view text(reinterpret_cast<const char *>(data), size);
+  if (!checkObjText(text, displayName, error)) return false;
+  try {
+    ObjBuild build;
+    if (!parseObj(data, size, build)) {
+      error = displayName + ": " + build.problem;
+      return false;
+    }
+    scene = std::move(build.scene);
+    return true;
+  } catch (const std::bad_alloc &) {
+    error = displayName + ": not enough memory to read the file";
+    return false;
+  }
+}
+
+bool readObjFile(const std::string &path, Scene &scene, std::string &error) {
+  std::vector<uint8_t> bytes;
+  if (!readFileBytes(path, bytes, error)) return false;
+  return readObjBytes(bytes.data(), bytes.size(), path, scene, error);
+}
