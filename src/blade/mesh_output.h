@@ -1,0 +1,17 @@
+// Adds one grown blade to the mesh being edited: the outline swept up the
+// spine as n points per level and a single tip point, quadrilaterals between
+// levels and triangles to the tip, with the surface, the COLR tag "Green", the
+// UV map uvMapName and the weight map "SW_thick".
+#pragma once
+
+#include "distribution/blade_list.h"
+#include "host/host_services.h"
+#include "settings/grass_settings.h"
+
+// Call once per placement, right after buildBladeSkeleton. Raises
+// settings.segmentCount to 2 when lower and takes the size factor's draw.
+// Returns false and adds nothing when the blade has no sound shape (a size
+// factor or width of 0, or any position that would not be finite, as hostile
+// presets can bring); the draws already taken stay taken, so later blades are
+// unchanged.
+bool emitBladeMesh(GrassSettings &settings, const MeshEditOp *op, const BladeSpot &spot);

@@ -1,0 +1,15 @@
+// Draws one grown blade as lines for the viewport preview: the sweep of the
+// two-point edge ring, whatever the outline or template, so the preview shows
+// the spine, its bending and the width profile.
+#pragma once
+
+#include "distribution/blade_list.h"
+#include "host/host_services.h"
+#include "settings/grass_settings.h"
+
+// Call once per placement, right after buildBladeSkeleton. 3 x N lines: the
+// two edges and the cross line of every level. Raises settings.segmentCount to
+// 2 when lower and takes the size factor's draw. Draws nothing when any
+// position would not be finite in single precision (see emitBladeMesh).
+void drawBladeWireframe(GrassSettings &settings, const LWWireDrawAccess *access,
+                        const BladeSpot &spot);
