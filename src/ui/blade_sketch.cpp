@@ -101,8 +101,9 @@ SketchLayout sketchLayout(const GrassSettings &settings, int width, int height) 
   return layout;
 }
 
-std::unique_ptr<BladeSpot> makeSketchSpot(int32_t segmentCount) {
-  if (segmentCount < 0 || segmentCount > kMaxSketchSegments) return nullptr;
+std::unique_ptr<BladeSpot> makeSketchSpot(const GrassSettings &settings) {
+  const int32_t segmentCount = bladeSegmentCount(settings);
+  if (segmentCount > kMaxSketchSegments) return nullptr;
   std::unique_ptr<BladeSpot> spot(new (std::nothrow) BladeSpot);
   if (!spot) return nullptr;
   const int32_t entries = segmentCount + 1;

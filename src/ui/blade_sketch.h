@@ -38,15 +38,16 @@ struct SketchLayout {
 
 SketchLayout sketchLayout(const GrassSettings &settings, int width, int height);
 
-// The scratch placement of all three blades: segmentCount + 1 zeroed entries
-// in both arrays, everything else zero. Null when it cannot be made, which
-// includes counts no panel allows and no picture could use (below 0, or above
-// kMaxSketchSegments from a preset).
+// The scratch placement of all three blades, sized for the settings' blade
+// segment count: that many + 1 zeroed entries in both arrays, everything else
+// zero. Null when it cannot be made, which includes counts beyond
+// kMaxSketchSegments (no panel allows them, only a preset can bring them, and
+// no picture could show them).
 inline constexpr int32_t kMaxSketchSegments = 100000;
-std::unique_ptr<BladeSpot> makeSketchSpot(int32_t segmentCount);
+std::unique_ptr<BladeSpot> makeSketchSpot(const GrassSettings &settings);
 
 // Draws the figure for the tool record into the sink. `spot` must come from
-// makeSketchSpot with the tool record's segmentCount. With zeroCrook the blades
+// makeSketchSpot for the tool record. With zeroCrook the blades
 // are drawn without their random crook. Takes random draws from the shared
 // random source (the blades' segment lengths, and crook angles unless crook is 0)
 // without reseeding it.

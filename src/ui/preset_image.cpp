@@ -137,7 +137,7 @@ LWPixmapID renderPresetImage(int width, int height) {
   if (!raster.image) return nullptr;
   clearToBlack(raster);
   std::unique_ptr<BladeSpot> spot;
-  if (m.toolRecord.active) spot = makeSketchSpot(m.toolRecord.segmentCount);
+  if (m.toolRecord.active) spot = makeSketchSpot(m.toolRecord);
   if (!spot) {
     imageUtil->destroy(raster.image);
     return nullptr;
