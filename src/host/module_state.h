@@ -47,6 +47,9 @@ struct ModuleState {
   BladeList previewList;  // placed by the viewport preview
   BladeSpot *bladeCursor = nullptr;  // walks a list; owns nothing
   double meanPolygonArea = 0.0;      // written by every placement run
+  // Blades of the last make pass that had no sound shape and were left out
+  // of the mesh; the stand-in host reports them.
+  int32_t skippedBladeCount = 0;
 
   LWXPanelID toolPanel = nullptr;     // the last panel made
   LWShelfCltID shelfClient = nullptr;  // the preset shelf subscription

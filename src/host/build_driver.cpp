@@ -1,0 +1,138 @@
+#include "host/build_driver.h"
+
+#include <algorithm>
+
+#include "blade/blade_model.h"
+#include "blade/mesh_output.h"
+#include "distribution/placement.h"
+#include "host/module_state.h"
+
+namespace {
+
+// How a build call ended: completed calls close the request (testCode 0);
+// a call that found no polygons leaves it as it was.
+enum class BuildOutcome { completed, noPolygons };
+
+void showMessage(const char *first, const char *second) {
+  const LWMessageFuncs *messages = moduleState().hostGlobals.messageFuncs;
+  if (messages) messages->error(first, second);
+}
+
+BuildOutcome reportNoPolygons() {
+  showMessage("NURBS not supported.", "Need some polys in foreground layer.");
+  return BuildOutcome::noPolygons;
+}
+
+// The panel's template rules read these.
+void countBackgroundPolygons(GrassSettings &record, const MeshEditOp &op) {
+  record.bgPolyCount = op.polyCount(op.state, OPLYR_BG, EDCOUNT_ALL);
+  record.noBgPolys = record.bgPolyCount == 0 ? 1 : 0;
+}
+
+void scanForeground(MeshEditOp &op, EDPolyScanFunc *scan) {
+  op.polyScan(op.state, scan, &op, OPLYR_FG);
+}
+
+// The count is the host's selected count less every non-FACE polygon; the
+// capture scan never stores more records than that, whatever the host counted.
+BuildOutcome runCapturePass(GrassSettings &record, MeshEditOp &op) {
+  ModuleState &m = moduleState();
+  m.captureNeeded = 0;
+  m.sourcePolygonCount = op.polyCount(op.state, OPLYR_FG, EDCOUNT_SELECT);
+  countBackgroundPolygons(record, op);
+  scanForeground(op, countFacePolygon);
+  if (m.sourcePolygonCount <= 0) return reportNoPolygons();
+  if (allocateSourcePolygons(m.sourcePolygonCount)) {
+    // An empty store stops the preview and the make pass; the next build
+    // after an edit tries the capture again.
+    m.sourcePolygonCount = 0;
+    m.totalSourceArea = 0.0;
+    m.captureNeeded = 1;
+    showMessage("Not enough memory for the foreground polygons.",
+                "Select fewer polygons and try again.");
+    return BuildOutcome::completed;
+  }
+  m.captureIndex = 0;
+  scanForeground(op, captureFacePolygon);
+  m.totalSourceArea = sumSourceAreas();
+  return BuildOutcome::completed;
+}
+
+// Closes the monitor on every way out of the blade loop.
+class BuildMonitor {
+ public:
+  BuildMonitor(const LWMonitorFuncs *funcs, int32_t total)
+      : funcs_(funcs), monitor_(funcs ? funcs->create("", "Creating grasses....") : nullptr) {
+    if (monitor_) monitor_->init(monitor_->data, static_cast<unsigned>(std::max(total, 0)));
+  }
+  ~BuildMonitor() {
+    if (!monitor_) return;
+    monitor_->done(monitor_->data);
+    funcs_->destroy(monitor_);
+  }
+  BuildMonitor(const BuildMonitor &) = delete;
+  BuildMonitor &operator=(const BuildMonitor &) = delete;
+
+  // Without a monitor the build cannot be cancelled.
+  bool cancelled() { return monitor_ && monitor_->step(monitor_->data, 1) != 0; }
+
+ private:
+  const LWMonitorFuncs *funcs_;
+  LWMonitor *monitor_;
+};
+
+// The monitor is stepped grassCount times even when placement stopped early
+// and left fewer spots; a cancel stops before the next blade, and the blades
+// already added stay in the mesh.
+void buildPlacedBlades(GrassSettings &record, const MeshEditOp &op) {
+  ModuleState &m = moduleState();
+  BuildMonitor monitor(m.hostGlobals.monitorFuncs, record.grassCount);
+  m.bladeCursor = m.bladeList.head();
+  m.skippedBladeCount = 0;
+  for (int32_t i = 0; i < record.grassCount; ++i) {
+    if (monitor.cancelled()) break;
+    if (!m.bladeCursor) continue;
+    buildBladeSkeleton(record, *m.bladeCursor);
+    if (!emitBladeMesh(record, &op, *m.bladeCursor)) ++m.skippedBladeCount;
+    m.bladeCursor = m.bladeCursor->next;
+  }
+}
+
+// The polygons are captured again into the records of the last capture pass,
+// whose count and total area stay as they were.
+BuildOutcome runMakePass(GrassSettings &record, MeshEditOp &op) {
+  ModuleState &m = moduleState();
+  record.makeRequested = 0;
+  if (m.sourcePolygonCount <= 0) return reportNoPolygons();
+  countBackgroundPolygons(record, op);
+  m.captureIndex = 0;
+  scanForeground(op, captureFacePolygon);
+  placeBlades(m.hostGlobals.monitorFuncs, record, m.densityMaps.get(), m.bladeList);
+  buildPlacedBlades(record, op);
+  return BuildOutcome::completed;
+}
+
+BuildOutcome runBuildCall(GrassSettings &record, MeshEditOp &op) {
+  if (moduleState().captureNeeded == 1) return runCapturePass(record, op);
+  if (record.makeRequested == 1) return runMakePass(record, op);
+  return BuildOutcome::completed;
+}
+
+}  // namespace
+
+const char *buildGrass(void *instance, MeshEditOp *op) {
+  ModuleState &m = moduleState();
+  GrassSettings *record = static_cast<GrassSettings *>(instance);
+  if (!record || !op) return nullptr;
+  // The op is valid only during this call, so the density maps hold it no longer.
+  if (m.densityMaps) m.densityMaps->attach(op);
+  m.buildRunning = 1;
+  try {
+    if (runBuildCall(*record, *op) == BuildOutcome::completed) record->testCode = LWT_TEST_NOTHING;
+  } catch (...) {
+    // Out of memory mid-build: what was added stays; nothing escapes into the host.
+  }
+  m.buildRunning = 0;
+  if (m.densityMaps) m.densityMaps->attach(nullptr);
+  return nullptr;
+}

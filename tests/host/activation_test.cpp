@@ -1,0 +1,163 @@
+#include "host/activation.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "grass_tool_fixture.h"
+#include "host/build_driver.h"
+#include "host/preview_driver.h"
+#include "host/tool_callbacks.h"
+
+namespace {
+
+bool sameBytes(const GrassSettings &a, const GrassSettings &b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::vector<std::string> densityNames() {
+  std::vector<std::string> names;
+  const char *const *entry = moduleState().densityMapNames.get();
+  for (; entry && *entry; ++entry) names.emplace_back(*entry);
+  return names;
+}
+
+// The host's own values in the mouse slots, which the tool must leave alone.
+int hostDown(void *, LWToolEvent *) { return 7; }
+void hostMove(void *, LWToolEvent *) {}
+void hostUp(void *, LWToolEvent *) {}
+
+}  // namespace
+
+using ActivationTest = GrassToolTest;
+
+TEST_F(ActivationTest, FirstActivationCopiesTheDefaultsAndFillsEverySlot) {
+  tool.down = hostDown;
+  tool.move = hostMove;
+  tool.up = hostUp;
+  host.setWeightMapNames({"Moss", "Path"});
+
+  ASSERT_EQ(activate(), AFUNC_OK);
+
+  GrassSettings expected = state().defaultSettings;
+  expected.active = 1;
+  expected.testCode = LWT_TEST_UPDATE;
+  EXPECT_TRUE(sameBytes(record(), expected));
+  EXPECT_EQ(state().firstActivationDone, 1);
+  EXPECT_EQ(state().captureNeeded, 1);
+  EXPECT_EQ(densityNames(), (std::vector<std::string>{"none", "Moss", "Path"}));
+  ASSERT_NE(state().densityMaps, nullptr);
+  EXPECT_EQ(state().densityMaps->editOp, nullptr);
+  EXPECT_NE(state().hostGlobals.monitorFuncs, nullptr);
+
+  EXPECT_EQ(local.instance, &record());
+  EXPECT_EQ(tool.done, &toolDone);
+  EXPECT_EQ(tool.draw, &drawGrassPreview);
+  EXPECT_EQ(tool.help, &toolHelp);
+  EXPECT_EQ(tool.dirty, &toolDirty);
+  EXPECT_EQ(tool.count, &toolCount);
+  EXPECT_EQ(tool.handle, &toolHandle);
+  EXPECT_EQ(tool.start, &toolStart);
+  EXPECT_EQ(tool.adjust, tool.handle);
+  EXPECT_EQ(tool.down, &hostDown);
+  EXPECT_EQ(tool.move, &hostMove);
+  EXPECT_EQ(tool.up, &hostUp);
+  EXPECT_EQ(tool.event, &toolEvent);
+  EXPECT_EQ(tool.panel, &createToolPanel);
+  EXPECT_EQ(local.test, &toolTest);
+  EXPECT_EQ(local.build, &buildGrass);
+  EXPECT_EQ(local.end, &toolEnd);
+}
+
+TEST_F(ActivationTest, OnlyClassVersionFourIsAccepted) {
+  for (int version : {0, 3, 5, -4}) {
+    SCOPED_TRACE(version);
+    const GrassSettings before = record();
+    EXPECT_EQ(activate(version), AFUNC_BADVERSION);
+    EXPECT_TRUE(sameBytes(record(), before));
+    EXPECT_EQ(state().firstActivationDone, 0);
+    EXPECT_EQ(state().densityMaps, nullptr);
+    EXPECT_EQ(local.instance, nullptr);
+    EXPECT_EQ(tool.done, nullptr);
+  }
+}
+
+TEST_F(ActivationTest, ARecordWithoutItsCallbackTableIsRefused) {
+  local.tool = nullptr;
+  EXPECT_EQ(activate(), AFUNC_BADVERSION);
+  EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, RecordingHost::globalFunc(), nullptr,
+                              nullptr),
+            AFUNC_BADVERSION);
+  EXPECT_EQ(state().firstActivationDone, 0);
+}
+
+// Every required service, and what a failure leaves behind: the settings
+// copied and `active` set in every case, the density map list and the build
+// request only once the monitor and object services were found.
+TEST_F(ActivationTest, AMissingRequiredServiceFailsTheStart) {
+  struct Case {
+    const char *service;
+    bool densityMapsBuilt;
+  };
+  const Case cases[] = {
+      {LWMONITOR_SERVICE, false},
+      {LWOBJECTFUNCS_SERVICE, false},
+      {LWXPANEL_SERVICE, true},
+      {LWMESSAGEFUNCS_SERVICE, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.service);
+    resetModuleState();
+    void *table = host.services_.at(c.service);
+    host.removeService(c.service);
+    LWToolFuncs funcs{};
+    LWMeshEditTool offered{nullptr, &funcs, nullptr, nullptr, nullptr};
+    state().captureNeeded = 0;
+
+    EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, RecordingHost::globalFunc(), &offered,
+                                nullptr),
+              AFUNC_BADGLOBAL);
+
+    EXPECT_EQ(record().active, 1);
+    EXPECT_EQ(record().grassCount, state().defaultSettings.grassCount);
+    EXPECT_EQ(state().densityMaps != nullptr, c.densityMapsBuilt);
+    EXPECT_EQ(record().testCode, c.densityMapsBuilt ? LWT_TEST_UPDATE : 0);
+    EXPECT_EQ(state().captureNeeded, c.densityMapsBuilt ? 1 : 0);
+    EXPECT_EQ(offered.instance, nullptr);
+    EXPECT_EQ(funcs.done, nullptr);
+    host.offerService(c.service, table);
+  }
+}
+
+TEST_F(ActivationTest, ShelfAndImageServicesAreOptional) {
+  host.removeService(LWSHELFFUNCS_SERVICE);
+  host.removeService(LWIMAGEUTIL_SERVICE);
+  EXPECT_EQ(activate(), AFUNC_OK);
+  EXPECT_EQ(state().shelfClient, nullptr);
+  EXPECT_EQ(state().hostGlobals.shelfFuncs, nullptr);
+  EXPECT_NE(state().hostGlobals.messageFuncs, nullptr);
+  EXPECT_NE(state().hostGlobals.panelFuncs, nullptr);
+}
+
+TEST_F(ActivationTest, ALaterActivationKeepsTheSettingsAndRereadsTheWeightMaps) {
+  host.setWeightMapNames({"Moss"});
+  ASSERT_EQ(activate(), AFUNC_OK);
+  record().grassCount = 321;
+  record().randomSeed = 0;
+  record().densityMapIndex = 2;
+  std::strcpy(record().surfaceName, "turf");
+  end();
+  done();
+
+  host.setWeightMapNames({"Moss", "Path", "Edge"});
+  ASSERT_EQ(activate(), AFUNC_OK);
+
+  EXPECT_EQ(record().grassCount, 321);
+  EXPECT_EQ(record().randomSeed, 0);
+  EXPECT_EQ(record().densityMapIndex, 2);
+  EXPECT_STREQ(record().surfaceName, "turf");
+  EXPECT_EQ(record().active, 1);
+  EXPECT_EQ(record().testCode, LWT_TEST_UPDATE);
+  EXPECT_EQ(state().captureNeeded, 1);
+  EXPECT_EQ(densityNames(), (std::vector<std::string>{"none", "Moss", "Path", "Edge"}));
+}
