@@ -132,8 +132,7 @@ LWPixmapID renderPresetImage(int width, int height) {
   ModuleState &m = moduleState();
   const LWImageUtil *imageUtil = m.hostGlobals.imageUtil;
   if (!imageUtil) return nullptr;
-  CoverageRaster raster{imageUtil, imageUtil->create(width, height, LWPT_RGBFP), width,
-                              height};
+  CoverageRaster raster{imageUtil, imageUtil->create(width, height, LWPT_RGBFP), width, height};
   if (!raster.image) return nullptr;
   clearToBlack(raster);
   std::unique_ptr<BladeSpot> spot;
@@ -142,7 +141,6 @@ LWPixmapID renderPresetImage(int width, int height) {
     imageUtil->destroy(raster.image);
     return nullptr;
   }
-  drawBladeSketch(*spot, width, height, false,
-                  SketchLineSink{drawSketchLine, &raster});
+  drawBladeSketch(*spot, width, height, false, SketchLineSink{drawSketchLine, &raster});
   return raster.image;
 }

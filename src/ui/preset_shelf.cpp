@@ -90,7 +90,8 @@ const LWShelfFuncs *subscribedShelf() {
 }
 
 void endSubscription(ModuleState &m) {
-  if (m.shelfClient && m.hostGlobals.shelfFuncs) m.hostGlobals.shelfFuncs->unsubscribe(m.shelfClient);
+  if (m.shelfClient && m.hostGlobals.shelfFuncs)
+    m.hostGlobals.shelfFuncs->unsubscribe(m.shelfClient);
   m.shelfClient = nullptr;
 }
 
@@ -108,9 +109,9 @@ int subscribePresetShelf(GlobalFunc *global) {
   g.shelfFuncs = lookUp<LWShelfFuncs>(global, LWSHELFFUNCS_SERVICE);
   g.imageUtil = lookUp<LWImageUtil>(global, LWIMAGEUTIL_SERVICE);
   if (g.shelfFuncs) {
-    m.shelfClient = g.shelfFuncs->subscribe("MasterHandler", "Swardsmith", &m.toolRecord,
-                                            kShelfClientFlags, presetLoadAllowed, loadPreset,
-                                            savePreset);
+    m.shelfClient =
+        g.shelfFuncs->subscribe("MasterHandler", "Swardsmith", &m.toolRecord, kShelfClientFlags,
+                                presetLoadAllowed, loadPreset, savePreset);
   }
   return g.panelFuncs && g.messageFuncs ? 1 : 0;
 }

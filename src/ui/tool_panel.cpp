@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "blade/blade_outline.h"
@@ -161,12 +161,23 @@ bool isHiddenState(uint32_t vid) {
 // What the user types is bounded only where a value would make no blade.
 void applyEntryRule(GrassSettings &s, uint32_t vid) {
   switch (vid) {
-    case kIdGrasses: s.grassCount = std::max(s.grassCount, int32_t{1}); break;
-    case kIdSegments: s.segmentCount = std::max(s.segmentCount, int32_t{2}); break;
-    case kIdLength: if (s.bladeLength <= 0.0) s.bladeLength = 0.1; break;
-    case kIdWidth: if (s.bladeWidth <= 0.0) s.bladeWidth = 0.01; break;
-    case kIdShape: s.bladeShape = std::clamp(s.bladeShape, 0.02, 0.98); break;
-    default: break;
+    case kIdGrasses:
+      s.grassCount = std::max(s.grassCount, int32_t{1});
+      break;
+    case kIdSegments:
+      s.segmentCount = std::max(s.segmentCount, int32_t{2});
+      break;
+    case kIdLength:
+      if (s.bladeLength <= 0.0) s.bladeLength = 0.1;
+      break;
+    case kIdWidth:
+      if (s.bladeWidth <= 0.0) s.bladeWidth = 0.01;
+      break;
+    case kIdShape:
+      s.bladeShape = std::clamp(s.bladeShape, 0.02, 0.98);
+      break;
+    default:
+      break;
   }
 }
 

@@ -20,19 +20,44 @@ struct HintLayout {
 
 bool layoutOf(LWXPanelHint role, HintLayout &layout) {
   switch (role) {
-    case XPH_LABEL: layout = {3, 0}; return true;
-    case XPH_BUTNOTIFY: layout = {2, 0}; return true;
-    case XPH_DIVADD: layout = {2, 0}; return true;
-    case XPH_STRLIST: layout = {3, 0}; return true;
-    case XPH_GROUP: layout = {-1, 1}; return true;
-    case XPH_TABS: layout = {-1, 1}; return true;
-    case XPH_DESTROYNOTIFY: layout = {2, 0}; return true;
-    case XPH_ENABLEMSG_IF: layout = {-1, 4}; return true;
-    case XPH_MINMAXSTEP: layout = {4, 0}; return true;
-    case XPH_DRAWAREA: layout = {3, 0}; return true;
-    case XPH_DRAWFUNC: layout = {2, 0}; return true;
-    case XPH_HIDE: layout = {4, 0}; return true;
-    default: return false;
+    case XPH_LABEL:
+      layout = {3, 0};
+      return true;
+    case XPH_BUTNOTIFY:
+      layout = {2, 0};
+      return true;
+    case XPH_DIVADD:
+      layout = {2, 0};
+      return true;
+    case XPH_STRLIST:
+      layout = {3, 0};
+      return true;
+    case XPH_GROUP:
+      layout = {-1, 1};
+      return true;
+    case XPH_TABS:
+      layout = {-1, 1};
+      return true;
+    case XPH_DESTROYNOTIFY:
+      layout = {2, 0};
+      return true;
+    case XPH_ENABLEMSG_IF:
+      layout = {-1, 4};
+      return true;
+    case XPH_MINMAXSTEP:
+      layout = {4, 0};
+      return true;
+    case XPH_DRAWAREA:
+      layout = {3, 0};
+      return true;
+    case XPH_DRAWFUNC:
+      layout = {2, 0};
+      return true;
+    case XPH_HIDE:
+      layout = {4, 0};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -46,8 +71,8 @@ struct UiFakeCallbacks {
     f.panelType = panelType;
     f.controls.clear();
     for (const LWXPanelControl *c = controls; c && c->cid != 0; ++c) {
-      f.controls.push_back({c->cid, c->label ? c->label : "(null)",
-                            c->ctrlclass ? c->ctrlclass : "(null)"});
+      f.controls.push_back(
+          {c->cid, c->label ? c->label : "(null)", c->ctrlclass ? c->ctrlclass : "(null)"});
     }
     return f.refusePanels ? nullptr : f.makePanelId();
   }
@@ -108,8 +133,8 @@ struct UiFakeCallbacks {
                                 LWShelfSaveFunc *save) {
     UiFakes &f = fakes();
     f.trace.push_back("shelf.subscribe");
-    f.subscriptions.push_back({title ? title : "", subtitle ? subtitle : "", userData, flags,
-                               loadOk, load, save});
+    f.subscriptions.push_back(
+        {title ? title : "", subtitle ? subtitle : "", userData, flags, loadOk, load, save});
     const auto client = reinterpret_cast<LWShelfCltID>(f.nextId_++);
     f.windowOpen[client] = false;
     return client;
@@ -235,7 +260,8 @@ void FakeStateStore::appendFloat(float value) {
 
 int32_t FakeStateStore::intAt(size_t item) const {
   uint32_t word = 0;
-  for (size_t b = 0; b < kItemBytes; ++b) word |= uint32_t(bytes_[item * kItemBytes + b]) << (8 * b);
+  for (size_t b = 0; b < kItemBytes; ++b)
+    word |= uint32_t(bytes_[item * kItemBytes + b]) << (8 * b);
   int32_t value;
   std::memcpy(&value, &word, sizeof value);
   return value;

@@ -52,7 +52,7 @@ class FakeStateStore {
   size_t size() const { return bytes_.size(); }
   int32_t intAt(size_t item) const;
   float floatAt(size_t item) const;
-  int writeCalls = 0;  // calls of writeI4 and writeFP
+  int writeCalls = 0;               // calls of writeI4 and writeFP
   std::vector<std::string> writes;  // "I4" or "FP" per call, with its count
 
  private:

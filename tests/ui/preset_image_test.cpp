@@ -33,8 +33,7 @@ class CoverageLineTest : public UiTest {
     return g;
   }
 
-  void expectOnlyLit(const CoverageRaster &raster,
-                     const std::vector<std::array<int, 2>> &lit) {
+  void expectOnlyLit(const CoverageRaster &raster, const std::vector<std::array<int, 2>> &lit) {
     const FakeImage &image = pixels(raster);
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {

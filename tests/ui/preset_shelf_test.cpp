@@ -56,11 +56,26 @@ class PresetShelfTest : public UiTest {
 struct StoredValues {
   std::vector<double> values;
   explicit StoredValues(const GrassSettings &s)
-      : values{double(s.grassCount), double(s.segmentCount), s.bladeLength, s.bladeWidth,
-               s.sizeVariation, double(s.sizeByArea), double(s.closed), s.bladeShape, s.crook,
-               s.growPower, s.bend, s.bendVariation, s.curling, s.curlingVariation,
-               s.polygonAngleLimit, s.distributionPower, double(s.iterations),
-               double(s.randomSeed), double(s.shapeType), s.dependencePower} {}
+      : values{double(s.grassCount),
+               double(s.segmentCount),
+               s.bladeLength,
+               s.bladeWidth,
+               s.sizeVariation,
+               double(s.sizeByArea),
+               double(s.closed),
+               s.bladeShape,
+               s.crook,
+               s.growPower,
+               s.bend,
+               s.bendVariation,
+               s.curling,
+               s.curlingVariation,
+               s.polygonAngleLimit,
+               s.distributionPower,
+               double(s.iterations),
+               double(s.randomSeed),
+               double(s.shapeType),
+               s.dependencePower} {}
 };
 
 constexpr bool kItemIsInt[20] = {true,  true,  false, false, false, true,  true,

@@ -114,9 +114,9 @@ TEST_F(ToolPanelTest, HiddenStateIsReadableForTheEnableRules) {
 // A length, angle or fraction that is not a number would reach every blade.
 TEST_F(ToolPanelTest, NonFiniteEntriesAreRefused) {
   const GrassSettings before = record();
-  for (double entered : {std::numeric_limits<double>::quiet_NaN(),
-                         std::numeric_limits<double>::infinity(),
-                         -std::numeric_limits<double>::infinity()}) {
+  for (double entered :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
     for (uint32_t id : {0x8004u, 0x8009u, 0x800au, 0x8010u}) {
       EXPECT_EQ(setDouble(id, entered), LWXPRC_NONE);
     }
@@ -154,7 +154,8 @@ TEST_F(ToolPanelTest, CreatesAViewPanelThenHintsThenDescribes) {
   const LWXPanelID panel = createToolPanel(nullptr);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(moduleState().toolPanel, panel);
-  EXPECT_EQ(fakes.trace, (std::vector<std::string>{"panel.create", "panel.hint", "panel.describe"}));
+  EXPECT_EQ(fakes.trace,
+            (std::vector<std::string>{"panel.create", "panel.hint", "panel.describe"}));
   EXPECT_EQ(fakes.panelType, 1);
   EXPECT_EQ(fakes.hintTarget, 0u);
   EXPECT_FALSE(fakes.hintsMalformed);
@@ -336,14 +337,16 @@ TEST_F(ToolPanelTest, TheThirtyFiveHintsInOrder) {
       {XPH_DIVADD, {N(0x801a), N(0)}},
       {XPH_STRLIST, {N(0x8014), L(moduleState().densityMapNames.get()), N(0)}},
       {XPH_STRLIST, {N(0x8024), L(kShapeTypeNames), N(0)}},
-      {XPH_GROUP, {N(0x801f), N(0x8024), N(0x8002), N(0x8003), N(0x8004), N(0x8005), N(0x8006),
-                   N(0x8009), N(0x800a), N(0x800b), N(0x800c), N(0x800e), N(0x8013), N(0)}},
+      {XPH_GROUP,
+       {N(0x801f), N(0x8024), N(0x8002), N(0x8003), N(0x8004), N(0x8005), N(0x8006), N(0x8009),
+        N(0x800a), N(0x800b), N(0x800c), N(0x800e), N(0x8013), N(0)}},
       {XPH_LABEL, {N(0x801f), T("Basic"), N(0)}},
       {XPH_DIVADD, {N(0x8003), N(0)}},
       {XPH_DIVADD, {N(0x8006), N(0)}},
       {XPH_DIVADD, {N(0x800e), N(0)}},
-      {XPH_GROUP, {N(0x8020), N(0x8007), N(0x8027), N(0x8008), N(0x800d), N(0x800f), N(0x8010),
-                   N(0x8011), N(0x8012), N(0x8014), N(0)}},
+      {XPH_GROUP,
+       {N(0x8020), N(0x8007), N(0x8027), N(0x8008), N(0x800d), N(0x800f), N(0x8010), N(0x8011),
+        N(0x8012), N(0x8014), N(0)}},
       {XPH_LABEL, {N(0x8020), T("Advanced"), N(0)}},
       {XPH_DIVADD, {N(0x8008), N(0)}},
       {XPH_DIVADD, {N(0x8010), N(0)}},
@@ -356,8 +359,9 @@ TEST_F(ToolPanelTest, TheThirtyFiveHintsInOrder) {
        {N(0x8018), T("Tool is currently inactive."), N(0), N(0), N(0x801f), N(0x8020), N(0)}},
       {XPH_ENABLEMSG_IF,
        {N(0x8025), T("Need a template in background layer."), N(0), N(0), N(0x8008), N(0)}},
-      {XPH_ENABLEMSG_IF, {N(0x8026), T("There is a template in background layer."), N(0), N(0),
-                          N(0x8024), N(0x8005), N(0)}},
+      {XPH_ENABLEMSG_IF,
+       {N(0x8026), T("There is a template in background layer."), N(0), N(0), N(0x8024), N(0x8005),
+        N(0)}},
       {XPH_ENABLEMSG_IF,
        {N(0x8007), T("Enable size depends on polygon area"), N(0), N(0), N(0x8027), N(0)}},
       {XPH_MINMAXSTEP, {N(0x8002), N(1), N(20000), N(1)}},
@@ -390,10 +394,10 @@ TEST_F(ToolPanelTest, PopUpEntriesAreTheWeightMapsAndTheSixShapeTypes) {
   };
   EXPECT_EQ(entries(fakes.hints[5].values[1]),
             (std::vector<std::string>{"none", "moss", "clover"}));
-  EXPECT_EQ(entries(fakes.hints[6].values[1]),
-            (std::vector<std::string>{"Standard: M", "Med Resolution: U", "Med Resolution: W",
-                                      "Med Resolution: V", "Low Resolution: V",
-                                      "Low Resoulution: -"}));
+  EXPECT_EQ(
+      entries(fakes.hints[6].values[1]),
+      (std::vector<std::string>{"Standard: M", "Med Resolution: U", "Med Resolution: W",
+                                "Med Resolution: V", "Low Resolution: V", "Low Resoulution: -"}));
 }
 
 TEST_F(ToolPanelTest, WithoutWeightMapChoicesTheDensityPopUpOffersNone) {
