@@ -352,9 +352,9 @@ typedef struct st_LWXPDrawFuncs {
 //                     enabled while the value of id is non-zero; otherwise
 //                     disabled, showing the message
 //   XPH_MINMAXSTEP,   id, min, max, step   integer bounds the control observes
-//   XPH_DRAWAREA,     id, 0, size          configuration of a drawn control; the
-//                                          size packs width and height as
-//                                          (width << 16) | height, 0 for the default
+//   XPH_DRAWAREA,     id, 0, flags         configuration of a drawn control; flag
+//                                          XPDRAW_LARGE asks for a large square
+//                                          area, none for the host's default size
 //   XPH_DRAWFUNC,     id, LWXPanelDrawFunc
 //   XPH_HIDE,         id, -1, 0, 0         keeps the control out of view
 typedef intptr_t LWXPanelHint;
@@ -372,6 +372,8 @@ typedef intptr_t LWXPanelHint;
 #define XPH_DRAWAREA 10
 #define XPH_DRAWFUNC 11
 #define XPH_HIDE 12
+
+#define XPDRAW_LARGE 0x100000
 
 typedef struct st_LWXPanelFuncs {
   LWXPanelID (*create)(int panelType, LWXPanelControl *controls);  // null on failure
