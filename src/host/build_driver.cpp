@@ -33,6 +33,22 @@ void scanForeground(MeshEditOp &op, EDPolyScanFunc *scan) {
   op.polyScan(op.state, scan, &op, OPLYR_FG);
 }
 
+// Fills the records from the first, never more than sourcePolygonCount. A
+// record the scan did not reach would hold no polygon at all (a host whose
+// count exceeds what it scans) or a polygon of an earlier edit whose handle
+// the host no longer knows (a selection that shrank since the capture pass),
+// so the count shrinks to the records filled. Returns false when none was.
+bool captureForeground(MeshEditOp &op) {
+  ModuleState &m = moduleState();
+  m.captureIndex = 0;
+  scanForeground(op, captureFacePolygon);
+  if (m.captureIndex < m.sourcePolygonCount) {
+    m.sourcePolygonCount = m.captureIndex;
+    m.totalSourceArea = sumSourceAreas();
+  }
+  return m.sourcePolygonCount > 0;
+}
+
 // The count is the host's selected count less every non-FACE polygon; the
 // capture scan never stores more records than that, whatever the host counted.
 BuildOutcome runCapturePass(GrassSettings &record, MeshEditOp &op) {
@@ -52,8 +68,7 @@ BuildOutcome runCapturePass(GrassSettings &record, MeshEditOp &op) {
                 "Select fewer polygons and try again.");
     return BuildOutcome::completed;
   }
-  m.captureIndex = 0;
-  scanForeground(op, captureFacePolygon);
+  if (!captureForeground(op)) return reportNoPolygons();
   m.totalSourceArea = sumSourceAreas();
   return BuildOutcome::completed;
 }
@@ -99,14 +114,13 @@ void buildPlacedBlades(GrassSettings &record, const MeshEditOp &op) {
 }
 
 // The polygons are captured again into the records of the last capture pass,
-// whose count and total area stay as they were.
+// whose count and total area stay as they were while the scan fills them all.
 BuildOutcome runMakePass(GrassSettings &record, MeshEditOp &op) {
   ModuleState &m = moduleState();
   record.makeRequested = 0;
   if (m.sourcePolygonCount <= 0) return reportNoPolygons();
   countBackgroundPolygons(record, op);
-  m.captureIndex = 0;
-  scanForeground(op, captureFacePolygon);
+  if (!captureForeground(op)) return reportNoPolygons();
   placeBlades(m.hostGlobals.monitorFuncs, record, m.densityMaps.get(), m.bladeList);
   buildPlacedBlades(record, op);
   return BuildOutcome::completed;

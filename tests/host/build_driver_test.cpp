@@ -133,6 +133,7 @@ TEST_F(BuildDriverTest, TheCaptureNeverStoresMoreThanTheCountedRecords) {
       {"host counts fewer", 2, 0, 2},
       {"unselected curves lower the count", 0, 2, 1},
       {"host counts one", 1, 0, 1},
+      {"host counts more than it scans", 5, 0, 3},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,6 +160,48 @@ TEST_F(BuildDriverTest, TheCaptureNeverStoresMoreThanTheCountedRecords) {
     EXPECT_EQ(state().sourcePolygonCount, c.expectedCount);
     EXPECT_EQ(state().captureIndex, c.expectedCount);
   }
+}
+
+TEST_F(BuildDriverTest, ACountOfPolygonsTheScanDoesNotDeliverFindsNoPolygons) {
+  addQuad(0, 0, 0);
+  addQuad(1, 0, 0);
+  host.overrideSelectedCount(2);
+  ASSERT_EQ(activate(), AFUNC_OK);
+
+  serveBuildRequest();
+
+  EXPECT_EQ(host.messages, std::vector<std::string>{kNoPolygonsMessage});
+  EXPECT_EQ(state().sourcePolygonCount, 0);
+  EXPECT_EQ(state().buildRunning, 0);
+  record().redrawNeeded = 1;
+  draw();
+  EXPECT_TRUE(host.lines.empty());
+}
+
+// Handles of polygons the make pass no longer scans belong to an edit the
+// host has ended; placement must not see them.
+TEST_F(BuildDriverTest, AMakePassDropsTheRecordsItCannotRefill) {
+  addThreeQuads();
+  startAndCapture();
+  record().grassCount = 40;
+  host.scenePolygons[2].flags = 0;
+
+  makeGrass();
+
+  EXPECT_EQ(state().sourcePolygonCount, 2);
+  EXPECT_DOUBLE_EQ(state().totalSourceArea, 2.0);
+  ASSERT_FALSE(state().bladeList.empty());
+  for (const BladeSpot *spot = state().bladeList.head(); spot; spot = spot->next) {
+    EXPECT_LE(spot->position.z, 1.0);
+  }
+
+  for (auto &polygon : host.scenePolygons) polygon.flags = 0;
+  host.clearRecordings();
+  makeGrass();
+  EXPECT_EQ(host.messages, std::vector<std::string>{kNoPolygonsMessage});
+  EXPECT_TRUE(host.addedPoints.empty());
+  EXPECT_EQ(state().sourcePolygonCount, 0);
+  EXPECT_EQ(state().buildRunning, 0);
 }
 
 TEST_F(BuildDriverTest, ACaptureWithoutMemoryLeavesTheStoreEmptyAndSaysSo) {
@@ -286,11 +329,12 @@ TEST_F(BuildDriverTest, APlacementCutShortStillStepsTheMonitorForEveryBlade) {
   startAndCapture();
   record().grassCount = 30;
   record().segmentCount = 2;
-  host.cancelAtStep(1);
+  host.cancelAtStep(5);
 
   makeGrass();
 
   const int spots = spotsIn(state().bladeList);
+  EXPECT_GT(spots, 0);
   EXPECT_LT(spots, 30);
   EXPECT_EQ(probe.steps(), 30);
   record().grassCount = 1;
@@ -368,4 +412,21 @@ TEST_F(BuildDriverTest, ACallWithNothingToDoOnlyClosesTheRequest) {
   EXPECT_TRUE(probe.calls.empty());
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
   EXPECT_EQ(state().buildRunning, 0);
+}
+
+TEST_F(BuildDriverTest, BladesWithoutASoundShapeAreCountedPerMakePass) {
+  addThreeQuads();
+  startAndCapture();
+  record().grassCount = 8;
+  record().bladeWidth = 0.0;
+
+  makeGrass();
+  EXPECT_TRUE(host.addedPolygons.empty());
+  EXPECT_EQ(state().skippedBladeCount, 8);
+  EXPECT_EQ(probe.steps(), 8);
+
+  record().bladeWidth = 0.01;
+  makeGrass();
+  EXPECT_FALSE(host.addedPolygons.empty());
+  EXPECT_EQ(state().skippedBladeCount, 0);
 }
