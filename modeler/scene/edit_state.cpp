@@ -1,0 +1,376 @@
+#include "scene/edit_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+static_assert(sizeof(uintptr_t) >= 8, "element ids pack a layer bit above a 32-bit index");
+
+// An id is index + 1 (so that no element is null), with this bit for the
+// background layer.
+constexpr uintptr_t kBackgroundBit = uintptr_t{1} << 40;
+
+constexpr EDError kBadElement = 1;
+constexpr EDError kBadValue = 2;
+
+const char kDefaultSurface[] = "Default";
+
+struct ElementRef {
+  bool valid = false;
+  bool background = false;
+  uint32_t index = 0;
+};
+
+uintptr_t packId(bool background, uint32_t index) {
+  return (background ? kBackgroundBit : 0) + uintptr_t{index} + 1;
+}
+
+ElementRef unpackId(const void *id) {
+  const uintptr_t raw = reinterpret_cast<uintptr_t>(id);
+  if (raw == 0 || raw > kBackgroundBit + std::numeric_limits<uint32_t>::max() + 1) return {};
+  const bool background = raw > kBackgroundBit;
+  const uintptr_t index = (background ? raw - kBackgroundBit : raw) - 1;
+  if (index > std::numeric_limits<uint32_t>::max()) return {};
+  return {true, background, static_cast<uint32_t>(index)};
+}
+
+LWPntID pointId(bool background, uint32_t index) {
+  return reinterpret_cast<LWPntID>(packId(background, index));
+}
+LWPolID polygonId(bool background, uint32_t index) {
+  return reinterpret_cast<LWPolID>(packId(background, index));
+}
+
+bool inMask(int layers, int layer) { return (layers & layer) != 0; }
+
+}  // namespace
+
+// The C entry points of the MeshEditOp; each finds its MeshEditState through
+// the op's state handle.
+struct EditStateCallbacks {
+  static MeshEditState &self(EDStateRef state) { return *reinterpret_cast<MeshEditState *>(state); }
+
+  static const Layer *layerOf(const MeshEditState &s, bool background) {
+    return background ? s.background_ : &s.foreground_;
+  }
+
+  // The point or polygon an id names, or null when it names none.
+  static const Layer *pointLayer(const MeshEditState &s, LWPntID id, uint32_t &index) {
+    const ElementRef ref = unpackId(id);
+    if (!ref.valid) return nullptr;
+    const Layer *layer = layerOf(s, ref.background);
+    if (!layer || ref.index >= layer->points.size()) return nullptr;
+    index = ref.index;
+    return layer;
+  }
+  static const Layer *polygonLayer(const MeshEditState &s, LWPolID id, uint32_t &index) {
+    const ElementRef ref = unpackId(id);
+    if (!ref.valid) return nullptr;
+    const Layer *layer = layerOf(s, ref.background);
+    if (!layer || ref.index >= layer->polygons.size()) return nullptr;
+    index = ref.index;
+    return layer;
+  }
+  // Only the foreground may be changed.
+  static bool foregroundPoint(const MeshEditState &s, LWPntID id, uint32_t &index) {
+    return pointLayer(s, id, index) == &s.foreground_;
+  }
+  static bool foregroundPolygon(const MeshEditState &s, LWPolID id, uint32_t &index) {
+    return polygonLayer(s, id, index) == &s.foreground_;
+  }
+
+  static const char *surfaceOf(const MeshEditState &s, const ScenePolygon &polygon) {
+    const int32_t tag = polygon.surfaceTag;
+    if (tag < 0 || static_cast<size_t>(tag) >= s.scene_.tags.size()) return kDefaultSurface;
+    return s.scene_.tags[static_cast<size_t>(tag)].c_str();
+  }
+
+  static void fillPolygonInfo(const MeshEditState &s, const Layer &layer, bool background,
+                              uint32_t index, EDPolygonInfo &info, std::vector<LWPntID> &points) {
+    const ScenePolygon &polygon = layer.polygons[index];
+    const uint32_t *corners = layer.cornersOf(polygon);
+    points.resize(polygon.cornerCount);
+    for (uint32_t i = 0; i < polygon.cornerCount; ++i) points[i] = pointId(background, corners[i]);
+    info.pol = polygonId(background, index);
+    info.flags = polygon.selected ? EDDF_SELECT : 0;
+    info.numPnts = static_cast<int>(polygon.cornerCount);
+    info.points = points.data();
+    info.surface = surfaceOf(s, polygon);
+    info.type = polygon.type;
+  }
+
+  // The chosen map's value of a point, in the point's own layer.
+  static float *chosenValue(MeshEditState &s, const Layer &layer, uint32_t index) {
+    if (!s.mapChoice_.chosen) return nullptr;
+    for (const VertexMap &map : layer.vertexMaps) {
+      if (map.type == s.mapChoice_.type && map.name == s.mapChoice_.name) {
+        // The record's vmapVec is writable by the contract; the tool only reads it.
+        return const_cast<float *>(map.find(index));
+      }
+    }
+    return nullptr;
+  }
+
+  static void fillPointInfo(MeshEditState &s, const Layer &layer, bool background, uint32_t index,
+                            EDPointInfo &info) {
+    const Position &p = layer.points[index];
+    info.pnt = pointId(background, index);
+    info.flags = 0;
+    info.position[0] = p[0];
+    info.position[1] = p[1];
+    info.position[2] = p[2];
+    info.vmapVec = chosenValue(s, layer, index);
+  }
+
+  // ---- Counts and scans
+
+  static int pointCount(EDStateRef state, int layers, int mode) {
+    const MeshEditState &s = self(state);
+    if (mode == EDCOUNT_SELECT) return 0;
+    size_t n = 0;
+    if (inMask(layers, OPLYR_FG)) n += s.foreground_.points.size();
+    if (inMask(layers, OPLYR_BG) && s.background_) n += s.background_->points.size();
+    return static_cast<int>(std::min<size_t>(n, std::numeric_limits<int>::max()));
+  }
+
+  static size_t countPolygons(const Layer &layer, int mode) {
+    if (mode != EDCOUNT_SELECT) return layer.polygons.size();
+    size_t n = 0;
+    for (const ScenePolygon &polygon : layer.polygons) n += polygon.selected ? 1 : 0;
+    return n;
+  }
+
+  static int polyCount(EDStateRef state, int layers, int mode) {
+    const MeshEditState &s = self(state);
+    size_t n = 0;
+    if (inMask(layers, OPLYR_FG)) n += countPolygons(s.foreground_, mode);
+    if (inMask(layers, OPLYR_BG) && s.background_) n += countPolygons(*s.background_, mode);
+    return static_cast<int>(std::min<size_t>(n, std::numeric_limits<int>::max()));
+  }
+
+  static EDError scanLayerPoints(MeshEditState &s, const Layer &layer, bool background,
+                                 EDPointScanFunc *scan, void *userData) {
+    EDPointInfo info{};
+    const size_t count = layer.points.size();
+    for (size_t i = 0; i < count; ++i) {
+      fillPointInfo(s, layer, background, static_cast<uint32_t>(i), info);
+      if (const EDError error = scan(userData, &info); error != EDERR_NONE) return error;
+    }
+    return EDERR_NONE;
+  }
+
+  static EDError pointScan(EDStateRef state, EDPointScanFunc *scan, void *userData, int layers) {
+    MeshEditState &s = self(state);
+    if (!scan) return kBadValue;
+    if (inMask(layers, OPLYR_FG)) {
+      if (const EDError e = scanLayerPoints(s, s.foreground_, false, scan, userData)) return e;
+    }
+    if (inMask(layers, OPLYR_BG) && s.background_) {
+      return scanLayerPoints(s, *s.background_, true, scan, userData);
+    }
+    return EDERR_NONE;
+  }
+
+  static EDError scanLayerPolygons(MeshEditState &s, const Layer &layer, bool background,
+                                   EDPolyScanFunc *scan, void *userData) {
+    EDPolygonInfo info{};
+    std::vector<LWPntID> points;
+    const size_t count = layer.polygons.size();
+    for (size_t i = 0; i < count; ++i) {
+      fillPolygonInfo(s, layer, background, static_cast<uint32_t>(i), info, points);
+      if (const EDError error = scan(userData, &info); error != EDERR_NONE) return error;
+    }
+    return EDERR_NONE;
+  }
+
+  static EDError polyScan(EDStateRef state, EDPolyScanFunc *scan, void *userData, int layers) {
+    MeshEditState &s = self(state);
+    if (!scan) return kBadValue;
+    if (inMask(layers, OPLYR_FG)) {
+      if (const EDError e = scanLayerPolygons(s, s.foreground_, false, scan, userData)) return e;
+    }
+    if (inMask(layers, OPLYR_BG) && s.background_) {
+      return scanLayerPolygons(s, *s.background_, true, scan, userData);
+    }
+    return EDERR_NONE;
+  }
+
+  // ---- Element records
+
+  static EDPointInfo *pointInfo(EDStateRef state, LWPntID id) {
+    MeshEditState &s = self(state);
+    uint32_t index = 0;
+    const Layer *layer = pointLayer(s, id, index);
+    if (!layer) return nullptr;
+    fillPointInfo(s, *layer, layer != &s.foreground_, index, s.pointRecord_);
+    return &s.pointRecord_;
+  }
+
+  static EDPolygonInfo *polyInfo(EDStateRef state, LWPolID id) {
+    MeshEditState &s = self(state);
+    uint32_t index = 0;
+    const Layer *layer = polygonLayer(s, id, index);
+    if (!layer) return nullptr;
+    fillPolygonInfo(s, *layer, layer != &s.foreground_, index, s.polygonRecord_,
+                    s.polygonRecordPoints_);
+    return &s.polygonRecord_;
+  }
+
+  static int polyNormal(EDStateRef state, LWPolID id, double normal[3]) {
+    const MeshEditState &s = self(state);
+    normal[0] = normal[1] = normal[2] = 0.0;
+    uint32_t index = 0;
+    const Layer *layer = polygonLayer(s, id, index);
+    if (!layer) return 0;
+    const ScenePolygon &polygon = layer->polygons[index];
+    if (polygon.cornerCount < 3) return 0;
+    const uint32_t *corners = layer->cornersOf(polygon);
+    const Position &v0 = layer->points[corners[0]];
+    const Position &v1 = layer->points[corners[1]];
+    const Position &vLast = layer->points[corners[polygon.cornerCount - 1]];
+    const double a[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
+    const double b[3] = {vLast[0] - v0[0], vLast[1] - v0[1], vLast[2] - v0[2]};
+    const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
+                         a[0] * b[1] - a[1] * b[0]};
+    const double length = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    if (!(length > 0.0) || !std::isfinite(length)) return 0;
+    for (int i = 0; i < 3; ++i) normal[i] = c[i] / length;
+    return 1;
+  }
+
+  // ---- Additions, all into the foreground
+
+  static LWPntID addPoint(EDStateRef state, const double position[3]) {
+    MeshEditState &s = self(state);
+    if (!position || s.foreground_.points.size() >= std::numeric_limits<uint32_t>::max()) {
+      return nullptr;
+    }
+    const uint32_t index = s.foreground_.addPoint({position[0], position[1], position[2]});
+    ++s.pointsAdded_;
+    return pointId(false, index);
+  }
+
+  static int32_t cachedTag(MeshEditState &s, MeshEditState::TagCache &cache, const char *text) {
+    if (cache.index == kNoTag || cache.text != text) {
+      cache.text = text;
+      cache.index = s.scene_.tagIndex(cache.text);
+    }
+    return cache.index;
+  }
+
+  // A new surface name also gets its surface record, so that writers have a
+  // colour for it.
+  static int32_t surfaceTag(MeshEditState &s, const char *surface) {
+    const char *name = (surface && *surface) ? surface : kDefaultSurface;
+    if (s.surfaceCache_.index != kNoTag && s.surfaceCache_.text == name) {
+      return s.surfaceCache_.index;
+    }
+    s.scene_.surface(name);
+    return cachedTag(s, s.surfaceCache_, name);
+  }
+
+  static LWPolID addFace(EDStateRef state, const char *surface, int numPnts,
+                         const LWPntID *points) {
+    MeshEditState &s = self(state);
+    Layer &layer = s.foreground_;
+    if (numPnts <= 0 || !points || layer.polygons.size() >= std::numeric_limits<uint32_t>::max() ||
+        layer.corners.size() + static_cast<size_t>(numPnts) > std::numeric_limits<uint32_t>::max()) {
+      return nullptr;
+    }
+    s.cornerScratch_.resize(static_cast<size_t>(numPnts));
+    for (int i = 0; i < numPnts; ++i) {
+      if (!foregroundPoint(s, points[i], s.cornerScratch_[static_cast<size_t>(i)])) return nullptr;
+    }
+    const int32_t tag = surfaceTag(s, surface);
+    const uint32_t index = layer.addPolygon(LWPOLTYPE_FACE, s.cornerScratch_.data(),
+                                            static_cast<uint32_t>(numPnts), tag);
+    layer.polygons[index].selected = false;
+    ++s.polygonsAdded_;
+    return polygonId(false, index);
+  }
+
+  static EDError polTag(EDStateRef state, LWPolID id, LWID tagType, const char *tag) {
+    MeshEditState &s = self(state);
+    uint32_t index = 0;
+    if (!foregroundPolygon(s, id, index)) return kBadElement;
+    if (!tag) return kBadValue;
+    ScenePolygon &polygon = s.foreground_.polygons[index];
+    switch (tagType) {
+      case LWPTAG_SURF: polygon.surfaceTag = surfaceTag(s, tag); return EDERR_NONE;
+      case LWPTAG_COLR: polygon.colourTag = cachedTag(s, s.tagCache_, tag); return EDERR_NONE;
+      case LWPTAG_PART: polygon.partTag = cachedTag(s, s.tagCache_, tag); return EDERR_NONE;
+      default: return kBadValue;
+    }
+  }
+
+  static bool validMapArguments(const char *name, int dim, const float *value) {
+    return name && *name && dim >= 1 && dim <= 4 && value;
+  }
+
+  static EDError pntVMap(EDStateRef state, LWPntID pnt, LWID type, const char *name, int dim,
+                         const float *value) {
+    MeshEditState &s = self(state);
+    uint32_t index = 0;
+    if (!foregroundPoint(s, pnt, index)) return kBadElement;
+    if (!validMapArguments(name, dim, value)) return kBadValue;
+    for (VertexMap &map : s.foreground_.vertexMaps) {
+      if (map.type != type || map.name != name) continue;
+      if (map.dimension != dim) return kBadValue;
+      map.set(index, value);
+      return EDERR_NONE;
+    }
+    s.foreground_.vertexMap(type, name, dim).set(index, value);
+    return EDERR_NONE;
+  }
+
+  static EDError pntVPMap(EDStateRef state, LWPntID pnt, LWPolID pol, LWID type, const char *name,
+                          int dim, const float *value) {
+    MeshEditState &s = self(state);
+    uint32_t point = 0;
+    uint32_t polygon = 0;
+    if (!foregroundPoint(s, pnt, point) || !foregroundPolygon(s, pol, polygon)) return kBadElement;
+    if (!validMapArguments(name, dim, value)) return kBadValue;
+    for (DiscontinuousMap &map : s.foreground_.discontinuousMaps) {
+      if (map.type != type || map.name != name) continue;
+      if (map.dimension != dim) return kBadValue;
+      map.set(point, polygon, value);
+      return EDERR_NONE;
+    }
+    s.foreground_.discontinuousMap(type, name, dim).set(point, polygon, value);
+    return EDERR_NONE;
+  }
+
+  // The handle is the map itself when either layer has it; the choice stands
+  // even when neither has it yet, so a map the tool makes later is read.
+  static void *pointVSet(EDStateRef state, void *, LWID type, const char *name) {
+    MeshEditState &s = self(state);
+    s.mapChoice_.chosen = name != nullptr;
+    s.mapChoice_.type = type;
+    s.mapChoice_.name = name ? name : "";
+    if (!name) return nullptr;
+    const VertexMap *map = s.foreground_.findVertexMap(type, s.mapChoice_.name);
+    if (!map && s.background_) map = s.background_->findVertexMap(type, s.mapChoice_.name);
+    return const_cast<VertexMap *>(map);
+  }
+};
+
+MeshEditState::MeshEditState(Scene &scene, Layer &foreground, const Layer *background)
+    : scene_(scene), foreground_(foreground), background_(background) {
+  op_.state = reinterpret_cast<EDStateRef>(this);
+  op_.pointCount = EditStateCallbacks::pointCount;
+  op_.polyCount = EditStateCallbacks::polyCount;
+  op_.pointScan = EditStateCallbacks::pointScan;
+  op_.polyScan = EditStateCallbacks::polyScan;
+  op_.pointInfo = EditStateCallbacks::pointInfo;
+  op_.polyInfo = EditStateCallbacks::polyInfo;
+  op_.polyNormal = EditStateCallbacks::polyNormal;
+  op_.addPoint = EditStateCallbacks::addPoint;
+  op_.addFace = EditStateCallbacks::addFace;
+  op_.polTag = EditStateCallbacks::polTag;
+  op_.pntVMap = EditStateCallbacks::pntVMap;
+  op_.pointVSet = EditStateCallbacks::pointVSet;
+  op_.pntVPMap = EditStateCallbacks::pntVPMap;
+}

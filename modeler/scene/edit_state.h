@@ -1,0 +1,78 @@
+// The host's side of a tool's build: a MeshEditOp over one foreground layer,
+// where every added point, polygon, tag and map value goes, and an optional
+// background layer (of the same scene or a template from another file) that
+// the tool may read but never change.
+//
+// Semantics the tool relies on:
+// - layers OPLYR_FG is the foreground layer, OPLYR_BG the background layer;
+//   a mask with both visits the foreground first;
+// - scans visit points and polygons in file order, then the added ones in the
+//   order they were added; elements added during a scan are not visited;
+// - polyCount with EDCOUNT_SELECT counts selected polygons; points carry no
+//   selection, so a selected point count is 0;
+// - polyNormal is (v1 - v0) x (vlast - v0) normalised, from the first, second
+//   and last vertices; 0 and a zero vector for fewer than three vertices or a
+//   zero (or non-finite) cross product;
+// - added polygons are not selected, so a later capture does not take the
+//   grass for ground;
+// - pointVSet chooses the map whose values later pointInfo records carry in
+//   vmapVec, looked up in the point's own layer.
+// Ids carry their layer and index, so no table maps them; an id that names no
+// element makes an operation answer null, 0 or an error code instead of
+// touching memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host_services.h"
+#include "scene/scene.h"
+
+class MeshEditState {
+ public:
+  // foreground is a layer of scene; background may be null.
+  MeshEditState(Scene &scene, Layer &foreground, const Layer *background);
+  MeshEditState(const MeshEditState &) = delete;
+  MeshEditState &operator=(const MeshEditState &) = delete;
+
+  // The operation table handed to the tool's build; its state is this object.
+  MeshEditOp *op() { return &op_; }
+
+  uint64_t pointsAdded() const { return pointsAdded_; }
+  uint64_t polygonsAdded() const { return polygonsAdded_; }
+
+ private:
+  friend struct EditStateCallbacks;
+
+  // A selected map (pointVSet) of the foreground or background layer.
+  struct MapChoice {
+    LWID type = 0;
+    std::string name;
+    bool chosen = false;
+  };
+  // The last text looked up, so that a build of a million polygons finds its
+  // surface and tag indices without a string comparison per polygon.
+  struct TagCache {
+    std::string text;
+    int32_t index = kNoTag;
+  };
+
+  Scene &scene_;
+  Layer &foreground_;
+  const Layer *background_;
+  MeshEditOp op_{};
+  MapChoice mapChoice_;
+  TagCache surfaceCache_;
+  TagCache tagCache_;
+  uint64_t pointsAdded_ = 0;
+  uint64_t polygonsAdded_ = 0;
+
+  // Records handed out by pointInfo and polyInfo; each stays valid until the
+  // next call of the same operation. (Scans keep their own, so a scan
+  // callback may ask for info on other elements.)
+  EDPointInfo pointRecord_{};
+  EDPolygonInfo polygonRecord_{};
+  std::vector<LWPntID> polygonRecordPoints_;
+  std::vector<uint32_t> cornerScratch_;  // addFace's point indices, reused
+};
