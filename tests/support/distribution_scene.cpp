@@ -1,5 +1,7 @@
 #include "support/distribution_scene.h"
 
+#include <cstring>
+
 #include "geometry/source_polygons.h"
 #include "host/module_state.h"
 
@@ -29,4 +31,45 @@ RandomSource randomSourceBeforeRaw(int raw) {
   for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
   const uint32_t next = static_cast<uint32_t>(raw) << 16;
   return RandomSource((next - c) * inverse);
+}
+
+std::vector<const BladeSpot *> listNodes(const BladeSpot *head) {
+  std::vector<const BladeSpot *> nodes;
+  for (const BladeSpot *node = head; node; node = node->next) nodes.push_back(node);
+  return nodes;
+}
+
+namespace {
+
+template <typename T>
+bool sameBits(const T &a, const T &b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::string spotDifference(const BladeSpot &a, const BladeSpot &b, int entries) {
+  if (!sameBits(a.position, b.position)) return "position";
+  if (!sameBits(a.heading, b.heading)) return "heading";
+  if (!sameBits(a.tilt, b.tilt)) return "tilt";
+  if (!sameBits(a.spin, b.spin)) return "spin";
+  if (!sameBits(a.polygonArea, b.polygonArea)) return "polygonArea";
+  if (!sameBits(a.turnCarry, b.turnCarry)) return "turnCarry";
+  if (!a.segments != !b.segments || !a.turns != !b.turns) return "arrays";
+  for (int i = 0; a.segments && i < entries; ++i) {
+    if (!sameBits(a.segments[i], b.segments[i])) return "segments[" + std::to_string(i) + "]";
+  }
+  for (int i = 0; a.turns && i < entries; ++i) {
+    if (!sameBits(a.turns[i], b.turns[i])) return "turns[" + std::to_string(i) + "]";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string listDifference(const BladeSpot *a, const BladeSpot *b, int entries) {
+  for (int index = 0; a || b; ++index, a = a->next, b = b->next) {
+    if (!a || !b) return "lengths differ at node " + std::to_string(index);
+    const std::string difference = spotDifference(*a, *b, entries);
+    if (!difference.empty()) return difference + " of node " + std::to_string(index);
+  }
+  return "";
 }

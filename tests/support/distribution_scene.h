@@ -3,8 +3,10 @@
 // captures them, and random sources primed to give a chosen raw value next.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "distribution/blade_list.h"
 #include "distribution/random_source.h"
 #include "geometry/vector3d.h"
 #include "support/recording_host.h"
@@ -18,3 +20,10 @@ void captureScene(RecordingHost &host);
 
 // A generator whose next draw gives `raw` (0 to 32767).
 RandomSource randomSourceBeforeRaw(int raw);
+
+// The nodes of a list from its head, in list order.
+std::vector<const BladeSpot *> listNodes(const BladeSpot *head);
+
+// Empty when the two lists hold the same spots bit for bit, node for node
+// (arrays of `entries` values each); otherwise what first differs.
+std::string listDifference(const BladeSpot *a, const BladeSpot *b, int entries);
