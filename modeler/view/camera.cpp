@@ -61,7 +61,8 @@ double perspectiveDistance(const Camera &camera, const BoundingBox &box) {
     const ViewVector offset = boxCorner(box, corner) - camera.target;
     const double along = dot(offset, frame.forward);
     needed = std::max(needed, clearance - along);
-    needed = std::max(needed, std::abs(dot(offset, frame.right)) * kFitMargin / tanHorizontal - along);
+    needed =
+        std::max(needed, std::abs(dot(offset, frame.right)) * kFitMargin / tanHorizontal - along);
     needed = std::max(needed, std::abs(dot(offset, frame.up)) * kFitMargin / tanVertical - along);
   }
   return needed;
@@ -71,10 +72,14 @@ double perspectiveDistance(const Camera &camera, const BoundingBox &box) {
 
 const char *viewKindName(ViewKind kind) {
   switch (kind) {
-    case ViewKind::perspective: return "perspective";
-    case ViewKind::top: return "top";
-    case ViewKind::front: return "front";
-    case ViewKind::right: return "right";
+    case ViewKind::perspective:
+      return "perspective";
+    case ViewKind::top:
+      return "top";
+    case ViewKind::front:
+      return "front";
+    case ViewKind::right:
+      return "right";
   }
   return "perspective";
 }
@@ -97,10 +102,14 @@ void BoundingBox::include(ViewVector point) {
 
 CameraFrame cameraFrame(const Camera &camera) {
   switch (camera.kind) {
-    case ViewKind::top: return {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
-    case ViewKind::front: return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    case ViewKind::right: return {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}};
-    case ViewKind::perspective: break;
+    case ViewKind::top:
+      return {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+    case ViewKind::front:
+      return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    case ViewKind::right:
+      return {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}};
+    case ViewKind::perspective:
+      break;
   }
   const ViewVector forward{std::cos(camera.pitch) * std::sin(camera.yaw), -std::sin(camera.pitch),
                            std::cos(camera.pitch) * std::cos(camera.yaw)};

@@ -19,8 +19,12 @@ struct ViewVector {
   double x = 0, y = 0, z = 0;
 };
 
-inline ViewVector operator+(ViewVector a, ViewVector b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline ViewVector operator-(ViewVector a, ViewVector b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline ViewVector operator+(ViewVector a, ViewVector b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline ViewVector operator-(ViewVector a, ViewVector b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 inline ViewVector operator*(ViewVector a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 inline double dot(ViewVector a, ViewVector b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline ViewVector cross(ViewVector a, ViewVector b) {
@@ -51,7 +55,7 @@ struct Camera {
   // the vertical axis, pitch lifts it (positive looks down); radians.
   double yaw = 0;
   double pitch = 0;
-  double distance = 10;  // eye to target, model units
+  double distance = 10;              // eye to target, model units
   double verticalFieldOfView = 0.8;  // radians
   // Orthographic views only: half the world height the picture shows.
   double halfHeight = 5;

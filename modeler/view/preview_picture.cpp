@@ -50,7 +50,8 @@ bool renderPreviewPicture(const std::string &path, const Scene &scene, int fgLay
   }
   if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide) {
     error = path + ": picture size " + std::to_string(width) + "x" + std::to_string(height) +
-            " is outside 1x1 to " + std::to_string(kLargestSide) + "x" + std::to_string(kLargestSide);
+            " is outside 1x1 to " + std::to_string(kLargestSide) + "x" +
+            std::to_string(kLargestSide);
     return false;
   }
   SceneView content{&scene, layerByNumber(scene, fgLayer), nullptr, &previewLines};

@@ -29,7 +29,8 @@ ViewVector polygonNormal(const Layer &layer, const ScenePolygon &polygon) {
 RasterColour shaded(RasterColour base, double brightness) {
   RasterColour result;
   for (int channel = 0; channel < 3; ++channel) {
-    result[channel] = static_cast<uint8_t>(std::lround(std::clamp(base[channel] * brightness, 0.0, 255.0)));
+    result[channel] =
+        static_cast<uint8_t>(std::lround(std::clamp(base[channel] * brightness, 0.0, 255.0)));
   }
   return result;
 }
@@ -72,7 +73,8 @@ void clipToNearPlane(const std::vector<ViewVector> &input, bool closed, double n
 
 // What a visit hands over: the projected corners, the colour, and whether the
 // shape is a filled polygon or an open line.
-using ShapeVisitor = std::function<void(const std::vector<ScreenPoint> &, RasterColour, bool filled)>;
+using ShapeVisitor =
+    std::function<void(const std::vector<ScreenPoint> &, RasterColour, bool filled)>;
 
 // Projects every polygon of both layers, reusing scratch arrays so that a
 // scene of millions of blades costs no allocation per polygon.
@@ -208,9 +210,8 @@ std::string renderSceneSvg(const SceneView &view, const Camera &camera) {
                      for (const ScreenPoint &corner : corners) depthSum += corner.depth;
                      shapes.push_back({corners, colour, filled, depthSum / corners.size()});
                    });
-  std::stable_sort(shapes.begin(), shapes.end(), [](const SvgShape &a, const SvgShape &b) {
-    return a.meanDepth > b.meanDepth;
-  });
+  std::stable_sort(shapes.begin(), shapes.end(),
+                   [](const SvgShape &a, const SvgShape &b) { return a.meanDepth > b.meanDepth; });
 
   const std::string width = std::to_string(camera.width), height = std::to_string(camera.height);
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";

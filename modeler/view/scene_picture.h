@@ -18,8 +18,8 @@ using PreviewLine = std::array<float, 6>;
 
 struct SceneView {
   const Scene *scene = nullptr;
-  const Layer *foreground = nullptr;  // may be null
-  const Layer *background = nullptr;  // may be null
+  const Layer *foreground = nullptr;                       // may be null
+  const Layer *background = nullptr;                       // may be null
   const std::vector<PreviewLine> *previewLines = nullptr;  // may be null
 };
 

@@ -13,7 +13,8 @@
 
 namespace picture_fixture {
 
-inline void addSquare(Scene &scene, Layer &layer, double low, double high, double y, int32_t colourTag) {
+inline void addSquare(Scene &scene, Layer &layer, double low, double high, double y,
+                      int32_t colourTag) {
   const uint32_t first = layer.addPoint({low, y, low});
   layer.addPoint({low, y, high});
   layer.addPoint({high, y, high});
@@ -40,7 +41,8 @@ inline Scene smallScene() {
 
 // Three lines at y = 1, above everything, crossing at z = 0.4.
 inline std::vector<PreviewLine> crossingLines() {
-  return {{-1, 1, 0.4f, 1, 1, 0.4f}, {0.4f, 1, -1, 0.4f, 1, 1}, {-0.9f, 1, -0.9f, -0.9f, 1.2f, -0.9f}};
+  return {
+      {-1, 1, 0.4f, 1, 1, 0.4f}, {0.4f, 1, -1, 0.4f, 1, 1}, {-0.9f, 1, -0.9f, -0.9f, 1.2f, -0.9f}};
 }
 
 // True when colour is base scaled by one brightness (within rounding).

@@ -12,7 +12,8 @@ constexpr RasterColour kRed{255, 0, 0};
 constexpr RasterColour kBlue{0, 0, 255};
 constexpr RasterColour kWhite{255, 255, 255};
 
-std::vector<ScreenPoint> square(double left, double top, double right, double bottom, double depth) {
+std::vector<ScreenPoint> square(double left, double top, double right, double bottom,
+                                double depth) {
   return {{left, top, depth}, {right, top, depth}, {right, bottom, depth}, {left, bottom, depth}};
 }
 

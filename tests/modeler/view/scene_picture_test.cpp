@@ -72,7 +72,8 @@ TEST(ScenePictureTest, AGroundReachingBehindTheEyeIsCutAtTheNearPlane) {
 TEST(ScenePictureTest, CurvesAreDrawnAsLinesNotFilled) {
   Scene scene;
   Layer &layer = scene.layers.emplace_back();
-  for (auto [x, y] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) layer.addPoint({double(x), double(y), 0});
+  for (auto [x, y] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+    layer.addPoint({double(x), double(y), 0});
   const uint32_t corners[] = {0, 1, 2, 3};
   layer.addPolygon(LWPOLTYPE_CURV, corners, 4, kNoTag);
   const SceneView view{&scene, &layer, nullptr, nullptr};
@@ -91,7 +92,8 @@ bool wellFormed(const std::string &svg) {
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tag); it != std::sregex_iterator();
        ++it) {
     const std::smatch &match = *it;
-    if (svg.find_first_not_of(" \n", position) < static_cast<size_t>(match.position())) return false;
+    if (svg.find_first_not_of(" \n", position) < static_cast<size_t>(match.position()))
+      return false;
     position = match.position() + match.length();
     const std::string name = match[2];
     if (name == "?xml") continue;
