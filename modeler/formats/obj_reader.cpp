@@ -226,18 +226,28 @@ void addFace(void *user, tinyobj::index_t *indices, int count) {
                    static_cast<uint32_t>(build.faceCorners.size()), build.surfaceTag);
 }
 
+std::string trimmed(const char *text) {
+  std::string_view view(text);
+  while (!view.empty() && isBlank(view.front())) view.remove_prefix(1);
+  while (!view.empty() && isBlank(view.back())) view.remove_suffix(1);
+  return std::string(view);
+}
+
 void useMaterial(void *user, const char *name, int) {
   ObjBuild &build = *static_cast<ObjBuild *>(user);
-  std::string_view trimmed(name);
-  while (!trimmed.empty() && isBlank(trimmed.front())) trimmed.remove_prefix(1);
-  while (!trimmed.empty() && isBlank(trimmed.back())) trimmed.remove_suffix(1);
-  const std::string surface(trimmed);
+  const std::string surface = trimmed(name);
   if (surface.empty()) {
     build.surfaceTag = kNoTag;
     return;
   }
   build.surfaceTag = build.scene.tagIndex(surface);
   build.scene.surface(surface);
+}
+
+// The first object's name names the layer.
+void nameObject(void *user, const char *name) {
+  Layer &layer = buildLayer(*static_cast<ObjBuild *>(user));
+  if (layer.name.empty()) layer.name = trimmed(name);
 }
 
 // A point's UV is the vt of its first corner that has one; corners that
@@ -270,6 +280,7 @@ bool parseObj(const uint8_t *data, size_t size, ObjBuild &build) {
   callbacks.texcoord_cb = addTexcoord;
   callbacks.index_cb = addFace;
   callbacks.usemtl_cb = useMaterial;
+  callbacks.object_cb = nameObject;
   MemoryStreamBuffer buffer(reinterpret_cast<const char *>(data), size);
   std::istream stream(&buffer);
   std::string warning, parseError;

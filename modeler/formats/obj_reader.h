@@ -1,15 +1,15 @@
 // Reading Wavefront OBJ files into a Scene, through tinyobjloader.
 //
-// One layer, number 0. Every `v` becomes a point with its coordinates as
-// written, every face a FACE polygon with its corners in the file's order (OBJ
-// lists a face counter-clockwise in its right-handed frame, the scene
-// clockwise in its left-handed one: the same corners in the same order), never
-// triangulated. A `usemtl` name becomes the surface (SURF tag) of the faces
-// that follow. Texture coordinates become the UV map "txuv": each point takes
-// the `vt` of its first corner that has one, and a corner whose `vt` differs
-// from its point's gets its own value in the per-polygon map "txuv". Normals,
-// groups, lines and materials' settings are not read. Every polygon is read as
-// selected.
+// One layer, number 0, named by the first `o`. Every `v` becomes a point with
+// its coordinates as written, every face a FACE polygon with its corners in
+// the file's order (OBJ lists a face counter-clockwise in its right-handed
+// frame, the scene clockwise in its left-handed one: the same corners in the
+// same order), never triangulated. A `usemtl` name becomes the surface (SURF
+// tag) of the faces that follow. Texture coordinates become the UV map
+// "txuv": each point takes the `vt` of its first corner that has one, and a
+// corner whose `vt` differs from its point's gets its own value in the
+// per-polygon map "txuv". Normals, groups, lines and material files are not
+// read. Every polygon is read as selected.
 //
 // Each line is checked before it is used: numbers must be numbers, and face
 // corners must refer to vertices and texture coordinates defined above them.
