@@ -22,6 +22,7 @@ void prepareToolRecord(ModuleState &m) {
 // The monitor is kept for the builds; the object service serves only the
 // density map choices, collected now and not refreshed until the next activation.
 bool acquireRequiredServices(ModuleState &m, GlobalFunc *global) {
+  if (!global) return false;
   m.hostGlobals.monitorFuncs =
       static_cast<const LWMonitorFuncs *>(global(LWMONITOR_SERVICE, GFUSE_TRANSIENT));
   const auto *objects =
@@ -53,9 +54,7 @@ void fillToolRecord(LWMeshEditTool &local, GrassSettings &record) {
 }
 
 int activate(int version, GlobalFunc *global, LWMeshEditTool *local) {
-  if (version != LWMESHEDITTOOL_VERSION || !local || !local->tool || !global) {
-    return AFUNC_BADVERSION;
-  }
+  if (version != LWMESHEDITTOOL_VERSION || !local || !local->tool) return AFUNC_BADVERSION;
   ModuleState &m = moduleState();
   prepareToolRecord(m);
   if (!acquireRequiredServices(m, global)) return AFUNC_BADGLOBAL;

@@ -1,6 +1,7 @@
 #include "host/build_driver.h"
 
 #include <algorithm>
+#include <string>
 
 #include "blade/blade_model.h"
 #include "blade/mesh_output.h"
@@ -16,6 +17,18 @@ enum class BuildOutcome { completed, noPolygons };
 void showMessage(const char *first, const char *second) {
   const LWMessageFuncs *messages = moduleState().hostGlobals.messageFuncs;
   if (messages) messages->error(first, second);
+}
+
+// The host learns of blades left out only through its message service; the
+// grass that was made stays, so this is information, not an error.
+void reportSkippedBlades() {
+  const ModuleState &m = moduleState();
+  const LWMessageFuncs *messages = m.hostGlobals.messageFuncs;
+  if (!messages || m.skippedBladeCount == 0) return;
+  const std::string count = std::to_string(m.skippedBladeCount) +
+                            (m.skippedBladeCount == 1 ? " blade was" : " blades were") +
+                            " left out of the mesh.";
+  messages->info(count.c_str(), "Their size or width is 0, or their points would not be finite.");
 }
 
 BuildOutcome reportNoPolygons() {
@@ -123,6 +136,7 @@ BuildOutcome runMakePass(GrassSettings &record, MeshEditOp &op) {
   if (!captureForeground(op)) return reportNoPolygons();
   placeBlades(m.hostGlobals.monitorFuncs, record, m.densityMaps.get(), m.bladeList);
   buildPlacedBlades(record, op);
+  reportSkippedBlades();
   return BuildOutcome::completed;
 }
 

@@ -82,13 +82,17 @@ TEST_F(ActivationTest, OnlyClassVersionFourIsAccepted) {
   }
 }
 
-TEST_F(ActivationTest, ARecordWithoutItsCallbackTableIsRefused) {
+TEST_F(ActivationTest, ARecordWithoutItsCallbackTableOrALookUpIsRefused) {
   local.tool = nullptr;
   EXPECT_EQ(activate(), AFUNC_BADVERSION);
   EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, RecordingHost::globalFunc(), nullptr,
                               nullptr),
             AFUNC_BADVERSION);
   EXPECT_EQ(state().firstActivationDone, 0);
+
+  local.tool = &tool;
+  EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, nullptr, &local, nullptr), AFUNC_BADGLOBAL);
+  EXPECT_EQ(local.instance, nullptr);
 }
 
 // Every required service, and what a failure leaves behind: the settings

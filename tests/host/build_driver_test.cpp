@@ -424,9 +424,14 @@ TEST_F(BuildDriverTest, BladesWithoutASoundShapeAreCountedPerMakePass) {
   EXPECT_TRUE(host.addedPolygons.empty());
   EXPECT_EQ(state().skippedBladeCount, 8);
   EXPECT_EQ(probe.steps(), 8);
+  EXPECT_EQ(host.messages,
+            std::vector<std::string>{"info: 8 blades were left out of the mesh. | Their size or "
+                                     "width is 0, or their points would not be finite."});
 
   record().bladeWidth = 0.01;
+  host.clearRecordings();
   makeGrass();
   EXPECT_FALSE(host.addedPolygons.empty());
   EXPECT_EQ(state().skippedBladeCount, 0);
+  EXPECT_TRUE(host.messages.empty());
 }
