@@ -14,7 +14,7 @@ namespace {
 // a call that found no polygons leaves it as it was.
 enum class BuildOutcome { completed, noPolygons };
 
-void showMessage(const char *first, const char *second) {
+void showError(const char *first, const char *second) {
   const LWMessageFuncs *messages = moduleState().hostGlobals.messageFuncs;
   if (messages) messages->error(first, second);
 }
@@ -32,7 +32,7 @@ void reportSkippedBlades() {
 }
 
 BuildOutcome reportNoPolygons() {
-  showMessage("NURBS not supported.", "Need some polys in foreground layer.");
+  showError("NURBS not supported.", "Need some polys in foreground layer.");
   return BuildOutcome::noPolygons;
 }
 
@@ -77,7 +77,7 @@ BuildOutcome runCapturePass(GrassSettings &record, MeshEditOp &op) {
     m.sourcePolygonCount = 0;
     m.totalSourceArea = 0.0;
     m.captureNeeded = 1;
-    showMessage("Not enough memory for the foreground polygons.",
+    showError("Not enough memory for the foreground polygons.",
                 "Select fewer polygons and try again.");
     return BuildOutcome::completed;
   }
@@ -152,7 +152,6 @@ const char *buildGrass(void *instance, MeshEditOp *op) {
   ModuleState &m = moduleState();
   GrassSettings *record = static_cast<GrassSettings *>(instance);
   if (!record || !op) return nullptr;
-  // The op is valid only during this call, so the density maps hold it no longer.
   if (m.densityMaps) m.densityMaps->attach(op);
   m.buildRunning = 1;
   try {
@@ -161,6 +160,7 @@ const char *buildGrass(void *instance, MeshEditOp *op) {
     // Out of memory mid-build: what was added stays; nothing escapes into the host.
   }
   m.buildRunning = 0;
+  // The op is valid only during this call; nothing may keep it beyond.
   if (m.densityMaps) m.densityMaps->attach(nullptr);
   return nullptr;
 }
