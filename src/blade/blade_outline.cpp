@@ -4,9 +4,13 @@
 
 #include "host/module_state.h"
 
-const char *const kShapeTypeNames[kShapeTypeCount + 1] = {
-    "Standard: M",       "Med Resolution: U", "Med Resolution: W", "Med Resolution: V",
-    "Low Resolution: V", "Low Resoulution: -", nullptr};
+const char *const kShapeTypeNames[kShapeTypeCount + 1] = {"Standard: M",
+                                                          "Med Resolution: U",
+                                                          "Med Resolution: W",
+                                                          "Med Resolution: V",
+                                                          "Low Resolution: V",
+                                                          "Low Resoulution: -",
+                                                          nullptr};
 
 namespace {
 
@@ -58,8 +62,8 @@ BladeOutline builtInOutline(int32_t shapeType, double w) {
     case 5:
       return {{at(0, -w), at(0, w)}};
     default:
-      return {{at(-w / 6.5, -w), at(-w / 10, -w / 8), at(0, 0), at(-w / 10, w / 8),
-               at(-w / 6.5, w)}};
+      return {
+          {at(-w / 6.5, -w), at(-w / 10, -w / 8), at(0, 0), at(-w / 10, w / 8), at(-w / 6.5, w)}};
   }
 }
 

@@ -13,7 +13,7 @@
 
 // The start of one blade's sweep.
 struct LevelSweep {
-  int32_t levelCount = 0;     // the segment count, at least 2
+  int32_t levelCount = 0;      // the segment count, at least 2
   double segmentLength = 0.0;  // bladeLength / levelCount
   double sizeFactor = 0.0;
   double rootWidth = 0.0;  // the half-width at the root, size factor included

@@ -35,9 +35,8 @@ bool allFinite(const std::vector<Vector3D> &points) {
 
 // Scene positions of every point of the blade, level by level: n per level
 // below the tip, then the tip (ring point 0 of the last level).
-bool sweepPositions(const GrassSettings &settings, const BladeSpot &spot,
-                    const LevelSweep &sweep, BladeOutline &outline,
-                    std::vector<Vector3D> &positions) {
+bool sweepPositions(const GrassSettings &settings, const BladeSpot &spot, const LevelSweep &sweep,
+                    BladeOutline &outline, std::vector<Vector3D> &positions) {
   const BladeTransform transform(spot);
   const int n = outline.count();
   positions.reserve(static_cast<size_t>(n) * sweep.levelCount + 1);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "blade/blade_model.h"
@@ -9,21 +10,25 @@
 
 namespace {
 
+// Scene positions of the two edges of one level.
 struct EdgePair {
-  std::array<float, 3> negativeZ;  // ring point 0
-  std::array<float, 3> positiveZ;  // ring point 1
+  Vector3D negativeZ;  // ring point 0
+  Vector3D positiveZ;  // ring point 1
 };
+
+// The host draws in single precision; a finite double beyond its range has no float.
+bool fitsInFloat(double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
+
+bool drawable(const Vector3D &p) {
+  return fitsInFloat(p.x) && fitsInFloat(p.y) && fitsInFloat(p.z);
+}
 
 std::array<float, 3> narrowed(const Vector3D &p) {
   return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
 }
 
-bool finite(const std::array<float, 3> &p) {
-  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
-
 EdgePair edgePairAt(const Vector3D *ring, const BladeTransform &transform) {
-  return {narrowed(transform.toWorld(ring[0])), narrowed(transform.toWorld(ring[1]))};
+  return {transform.toWorld(ring[0]), transform.toWorld(ring[1])};
 }
 
 // The scene positions of the edge pair at the root and at every level.
@@ -40,15 +45,14 @@ bool sweepEdges(const GrassSettings &settings, const BladeSpot &spot, const Leve
   });
   if (!swept) return false;
   for (const EdgePair &pair : edges) {
-    if (!finite(pair.negativeZ) || !finite(pair.positiveZ)) return false;
+    if (!drawable(pair.negativeZ) || !drawable(pair.positiveZ)) return false;
   }
   return true;
 }
 
-void drawLine(const LWWireDrawAccess &access, const std::array<float, 3> &from,
-              const std::array<float, 3> &to) {
-  access.moveTo(access.data, from.data(), LWWIRE_SOLID);
-  access.lineTo(access.data, to.data(), LWWIRE_ABSOLUTE);
+void drawLine(const LWWireDrawAccess &access, const Vector3D &from, const Vector3D &to) {
+  access.moveTo(access.data, narrowed(from).data(), LWWIRE_SOLID);
+  access.lineTo(access.data, narrowed(to).data(), LWWIRE_ABSOLUTE);
 }
 
 }  // namespace

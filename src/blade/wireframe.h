@@ -9,7 +9,8 @@
 
 // Call once per placement, right after buildBladeSkeleton. 3 x N lines: the
 // two edges and the cross line of every level. Raises settings.segmentCount to
-// 2 when lower and takes the size factor's draw. Draws nothing when any
-// position would not be finite in single precision (see emitBladeMesh).
+// 2 when lower and takes the size factor's draw. Draws nothing when the blade
+// has no sound shape (see emitBladeMesh) or a position lies beyond the range
+// of single precision.
 void drawBladeWireframe(GrassSettings &settings, const LWWireDrawAccess *access,
                         const BladeSpot &spot);

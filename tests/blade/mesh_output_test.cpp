@@ -82,14 +82,15 @@ TEST_P(MeshCounts, PointsPolygonsTagsAndSurface) {
   EXPECT_EQ(host.pointVSetCalls, c.closed * N);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outlines, MeshCounts,
-    ::testing::Values(CountCase{0, 0, 5, 5}, CountCase{0, 1, 5, 5}, CountCase{1, 0, 5, 4},
-                      CountCase{1, 1, 3, 4}, CountCase{2, 0, 4, 5}, CountCase{2, 1, 2, 5},
-                      CountCase{3, 0, 5, 4}, CountCase{3, 1, 5, 4}, CountCase{4, 0, 2, 3},
-                      CountCase{4, 1, 6, 3}, CountCase{5, 0, 5, 2}, CountCase{5, 1, 2, 2},
-                      CountCase{-1, 0, 5, 3}, CountCase{-1, 1, 4, 3}),
-    countCaseName);
+INSTANTIATE_TEST_SUITE_P(Outlines, MeshCounts,
+                         ::testing::Values(CountCase{0, 0, 5, 5}, CountCase{0, 1, 5, 5},
+                                           CountCase{1, 0, 5, 4}, CountCase{1, 1, 3, 4},
+                                           CountCase{2, 0, 4, 5}, CountCase{2, 1, 2, 5},
+                                           CountCase{3, 0, 5, 4}, CountCase{3, 1, 5, 4},
+                                           CountCase{4, 0, 2, 3}, CountCase{4, 1, 6, 3},
+                                           CountCase{5, 0, 5, 2}, CountCase{5, 1, 2, 2},
+                                           CountCase{-1, 0, 5, 3}, CountCase{-1, 1, 4, 3}),
+                         countCaseName);
 
 TEST_F(MeshOutputTest, DefaultBladeIsTwentySixPointsAndTwentyPolygons) {
   ASSERT_TRUE(emitGrownBlade());
@@ -111,19 +112,37 @@ TEST_F(MeshOutputTest, HostCallsComeLevelByLevelInTheirFixedOrder) {
   const std::vector<std::string> expected = {
       "pointCount 2",
       // root; closed, the second point is half way round the outline
-      "addPoint", "pntVMap 0 TXUV blades 0 0", "pntVMap 0 WGHT SW_thick 0",
-      "addPoint", "pntVMap 1 TXUV blades 0.5 0", "pntVMap 1 WGHT SW_thick 0",
+      "addPoint",
+      "pntVMap 0 TXUV blades 0 0",
+      "pntVMap 0 WGHT SW_thick 0",
+      "addPoint",
+      "pntVMap 1 TXUV blades 0.5 0",
+      "pntVMap 1 WGHT SW_thick 0",
       // level 1
-      "addPoint", "pntVMap 2 TXUV blades 0 0.5", "pntVMap 2 WGHT SW_thick 0",
-      "addPoint", "pntVMap 3 TXUV blades 0.5 0.5", "pntVMap 3 WGHT SW_thick 0",
-      "addFace turf 2 0 1 3", "polTag 0 COLR Green",
-      "pointVSet TXUV blades", "addFace turf 3 1 0 2",
-      "pntVPMap 2 1 TXUV blades 1 0.5", "pntVPMap 0 1 TXUV blades 1 0", "polTag 1 COLR Green",
+      "addPoint",
+      "pntVMap 2 TXUV blades 0 0.5",
+      "pntVMap 2 WGHT SW_thick 0",
+      "addPoint",
+      "pntVMap 3 TXUV blades 0.5 0.5",
+      "pntVMap 3 WGHT SW_thick 0",
+      "addFace turf 2 0 1 3",
+      "polTag 0 COLR Green",
+      "pointVSet TXUV blades",
+      "addFace turf 3 1 0 2",
+      "pntVPMap 2 1 TXUV blades 1 0.5",
+      "pntVPMap 0 1 TXUV blades 1 0",
+      "polTag 1 COLR Green",
       // tip
-      "addPoint", "pntVMap 4 TXUV blades 0.5 1", "pntVMap 4 WGHT SW_thick 0.5",
-      "addFace turf 4 2 3", "polTag 2 COLR Green",
-      "pointVSet TXUV blades", "addFace turf 4 3 2",
-      "pntVPMap 4 3 TXUV blades 1 1", "pntVPMap 2 3 TXUV blades 1 0.5", "polTag 3 COLR Green",
+      "addPoint",
+      "pntVMap 4 TXUV blades 0.5 1",
+      "pntVMap 4 WGHT SW_thick 0.5",
+      "addFace turf 4 2 3",
+      "polTag 2 COLR Green",
+      "pointVSet TXUV blades",
+      "addFace turf 4 3 2",
+      "pntVPMap 4 3 TXUV blades 1 1",
+      "pntVPMap 2 3 TXUV blades 1 0.5",
+      "polTag 3 COLR Green",
   };
   ASSERT_EQ(host.trace.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -190,8 +209,10 @@ TEST_F(MeshOutputTest, ClosingPolygonsCarryTheirOwnUvAtOutlinePositionZero) {
     int point, polygon;
     float u, v;
   } expected[] = {
-      {5, 4, 1.0f, static_cast<float>(1 / 3.0)},  {0, 4, 1.0f, 0.0f},
-      {10, 9, 1.0f, static_cast<float>(2 / 3.0)}, {5, 9, 1.0f, static_cast<float>(1 / 3.0)},
+      {5, 4, 1.0f, static_cast<float>(1 / 3.0)},
+      {0, 4, 1.0f, 0.0f},
+      {10, 9, 1.0f, static_cast<float>(2 / 3.0)},
+      {5, 9, 1.0f, static_cast<float>(1 / 3.0)},
       {15, 14, 1.0f, 1.0f},  // the tip, (0.5, 1) everywhere else
       {10, 14, 1.0f, static_cast<float>(2 / 3.0)},
   };

@@ -71,8 +71,8 @@ TEST_F(WireframeTest, TopCrossLineIsTwiceTheTipWidth) {
   settings.crook = 0.0;
   drawGrownBlade();
   const RecordedLine &top = host.lines.back();
-  const double length = std::hypot(top.to[0] - top.from[0], top.to[1] - top.from[1],
-                                    top.to[2] - top.from[2]);
+  const double length =
+      std::hypot(top.to[0] - top.from[0], top.to[1] - top.from[1], top.to[2] - top.from[2]);
   EXPECT_NEAR(length, 2.0 * bladeWidthAt(0.0, settings), 1e-6);
 }
 

@@ -1,0 +1,146 @@
+// Cost of building blades into the mesh (skeleton, level sweep and host
+// calls) per output point, against an in-memory edit operation that only
+// stores what it is given.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "blade/blade_model.h"
+#include "blade/mesh_output.h"
+#include "host/module_state.h"
+
+namespace {
+
+struct MemoryMesh {
+  std::vector<std::array<double, 3>> points;
+  std::vector<float> pointValues;
+  std::vector<LWPntID> corners;
+  std::vector<int> polygonSizes;
+  size_t tags = 0;
+  size_t polygonValues = 0;
+
+  void clear() {
+    points.clear();
+    pointValues.clear();
+    corners.clear();
+    polygonSizes.clear();
+    tags = polygonValues = 0;
+  }
+};
+
+MemoryMesh &meshOf(EDStateRef state) { return *reinterpret_cast<MemoryMesh *>(state); }
+
+int countNoPoints(EDStateRef, int, int) { return 0; }
+
+LWPntID addPoint(EDStateRef state, const double position[3]) {
+  MemoryMesh &mesh = meshOf(state);
+  mesh.points.push_back({position[0], position[1], position[2]});
+  return reinterpret_cast<LWPntID>(mesh.points.size());
+}
+
+LWPolID addFace(EDStateRef state, const char *, int count, const LWPntID *points) {
+  MemoryMesh &mesh = meshOf(state);
+  mesh.corners.insert(mesh.corners.end(), points, points + count);
+  mesh.polygonSizes.push_back(count);
+  return reinterpret_cast<LWPolID>(mesh.polygonSizes.size());
+}
+
+EDError polTag(EDStateRef state, LWPolID, LWID, const char *) {
+  ++meshOf(state).tags;
+  return EDERR_NONE;
+}
+
+EDError pntVMap(EDStateRef state, LWPntID, LWID, const char *, int dim, const float *value) {
+  MemoryMesh &mesh = meshOf(state);
+  mesh.pointValues.insert(mesh.pointValues.end(), value, value + dim);
+  return EDERR_NONE;
+}
+
+void *pointVSet(EDStateRef, void *, LWID, const char *) { return nullptr; }
+
+EDError pntVPMap(EDStateRef state, LWPntID, LWPolID, LWID, const char *, int, const float *) {
+  ++meshOf(state).polygonValues;
+  return EDERR_NONE;
+}
+
+MeshEditOp memoryEditOp(MemoryMesh &mesh) {
+  MeshEditOp op{};
+  op.state = reinterpret_cast<EDStateRef>(&mesh);
+  op.pointCount = countNoPoints;
+  op.addPoint = addPoint;
+  op.addFace = addFace;
+  op.polTag = polTag;
+  op.pntVMap = pntVMap;
+  op.pointVSet = pointVSet;
+  op.pntVPMap = pntVPMap;
+  return op;
+}
+
+constexpr int kBlades = 1000;
+
+// Spots placed as placement places them, with varied roots and angles.
+std::vector<std::unique_ptr<BladeSpot>> placedSpots(const GrassSettings &settings) {
+  std::vector<std::unique_ptr<BladeSpot>> spots;
+  RandomSource random(77);
+  const int32_t entries = bladeSegmentCount(settings) + 1;
+  for (int i = 0; i < kBlades; ++i) {
+    auto spot = std::make_unique<BladeSpot>();
+    spot->segments = std::make_unique<Vector3D[]>(entries);
+    spot->turns = std::make_unique<double[]>(entries);
+    spot->position = {random.randomRange(-5, 5), 0.0, random.randomRange(-5, 5)};
+    spot->heading = random.randomRange(-kSystemPi, kSystemPi);
+    spot->tilt = random.randomRange(0, 0.5);
+    spot->spin = random.randomRange(-kSystemPi, kSystemPi);
+    spots.push_back(std::move(spot));
+  }
+  return spots;
+}
+
+// Placement's start direction, which growing a spot overwrites.
+void replace(BladeSpot &spot, double crook, double azimuth) {
+  spot.segments[0] = Vector3D{0.0, 1.0, 0.0}.rotateZ(crook).rotateY(azimuth);
+  spot.turns[0] = crook;
+  spot.turnCarry = crook / 2.0;
+}
+
+void BM_BuildBlades(benchmark::State &state) {
+  resetModuleState();
+  moduleState().meanPolygonArea = 1.0;
+  GrassSettings settings = makeDefaultSettings();
+  settings.segmentCount = static_cast<int32_t>(state.range(0));
+  settings.closed = static_cast<int32_t>(state.range(1));
+  auto spots = placedSpots(settings);
+  MemoryMesh mesh;
+  const MeshEditOp op = memoryEditOp(mesh);
+  size_t pointsPerRun = 0;
+  for (auto _ : state) {
+    mesh.clear();
+    moduleState().randomSource.reseed(10);
+    for (int i = 0; i < kBlades; ++i) {
+      replace(*spots[i], settings.crook, 0.001 * i);
+      buildBladeSkeleton(settings, *spots[i]);
+      emitBladeMesh(settings, &op, *spots[i]);
+    }
+    pointsPerRun = mesh.points.size();
+    benchmark::DoNotOptimize(mesh.points.data());
+  }
+  state.counters["points_per_run"] = static_cast<double>(pointsPerRun);
+  // Seconds per output point; the console shows it with an SI prefix (n = ns).
+  state.counters["time_per_point"] = benchmark::Counter(
+      static_cast<double>(pointsPerRun),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_BuildBlades)
+    ->ArgNames({"segments", "closed"})
+    ->Args({5, 0})
+    ->Args({5, 1})
+    ->Args({25, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
