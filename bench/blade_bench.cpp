@@ -1,6 +1,7 @@
 // Cost of building blades into the mesh (skeleton, level sweep and host
 // calls) per output point, against an in-memory edit operation that only
-// stores what it is given.
+// stores what it is given. The one main of the benchmark executable is in
+// placement_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -142,5 +143,3 @@ BENCHMARK(BM_BuildBlades)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
