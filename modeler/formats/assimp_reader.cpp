@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <assimp/Importer.hpp>
+#include <cctype>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -195,9 +197,26 @@ bool addNodeMeshes(const aiScene &source, LayerBuilder &builder) {
   return true;
 }
 
+// The importer never returns from a PLY file whose header lacks its closing
+// "end_header" line (as a cut-off download has), so such a file is refused
+// before it is handed over.
+bool plyHeaderIsCutOff(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string line;
+  if (!std::getline(file, line) || line.rfind("ply", 0) != 0) return false;
+  while (std::getline(file, line)) {
+    if (line.rfind("end_header", 0) == 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool readAssimpFile(const std::string &path, Scene &scene, std::string &error) {
+  if (plyHeaderIsCutOff(path)) {
+    error = path + ": the PLY header has no end_header line; the file is cut short";
+    return false;
+  }
   Assimp::Importer importer;
   const aiScene *source = importer.ReadFile(path, aiProcess_ValidateDataStructure);
   if (!source) {
