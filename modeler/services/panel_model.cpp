@@ -184,12 +184,11 @@ bool applyRole(PanelModel &model, intptr_t role, HintReader &in, std::string &pr
       return true;
     }
     case XPH_DRAWAREA: {
-      intptr_t size = 0;
-      if (!in.nextId(id) || !in.nextEnd() || !in.next(size)) return false;
+      intptr_t flags = 0;
+      if (!in.nextId(id) || !in.nextEnd() || !in.next(flags)) return false;
       PanelControl *c = control();
       if (!c) return false;
-      c->drawWidth = static_cast<int>((size >> 16) & 0xFFFF);
-      c->drawHeight = static_cast<int>(size & 0xFFFF);
+      c->drawFlags = static_cast<int>(flags);
       return true;
     }
     case XPH_DRAWFUNC: {
@@ -396,13 +395,15 @@ bool pressButton(PanelModel &model, uint32_t id) {
   return true;
 }
 
-bool drawControl(PanelModel &model, uint32_t id, PanelDrawing &drawing, int fallbackWidth,
-                 int fallbackHeight) {
+int drawAreaSide(const PanelControl &control) {
+  return (control.drawFlags & XPDRAW_LARGE) ? kLargeDrawSide : kDefaultDrawSide;
+}
+
+bool drawControl(PanelModel &model, uint32_t id, PanelDrawing &drawing, int width, int height) {
   const PanelControl *control = findControl(model, id);
   if (!control || !control->onDraw) return false;
-  const bool ownSize = control->drawWidth > 0 && control->drawHeight > 0;
-  drawing.width = ownSize ? control->drawWidth : fallbackWidth;
-  drawing.height = ownSize ? control->drawHeight : fallbackHeight;
+  drawing.width = width;
+  drawing.height = height;
   drawing.lines.clear();
   control->onDraw(model.id, id, reinterpret_cast<LWXPDrAreaID>(&drawing), drawing.width,
                   drawing.height);

@@ -25,8 +25,7 @@ struct PanelControl {
   std::vector<std::string> choices;          // pop-up entries
   LWXPanelBtnClickFunc *onClick = nullptr;   // buttons
   LWXPanelDrawFunc *onDraw = nullptr;        // drawn controls
-  int drawWidth = 0;                         // 0: the front end's default size
-  int drawHeight = 0;
+  int drawFlags = 0;                         // XPDRAW_LARGE: a large square area
   bool hasRange = false;
   int minimum = 0;
   int maximum = 0;
@@ -121,9 +120,13 @@ bool setIntegerValue(PanelModel &model, uint32_t id, int32_t value, int &result)
 bool setRealValue(PanelModel &model, uint32_t id, double value, int &result);
 // Calls a button's callback; false when the control has none.
 bool pressButton(PanelModel &model, uint32_t id);
-// Calls a drawn control's callback into drawing (its size the control's, or
-// the fallback); false when the control has none.
-bool drawControl(PanelModel &model, uint32_t id, PanelDrawing &drawing, int fallbackWidth,
-                 int fallbackHeight);
+// The area the front end gives a drawn control: a large square for
+// XPDRAW_LARGE, else its default size.
+inline constexpr int kDefaultDrawSide = 64;
+inline constexpr int kLargeDrawSide = 128;
+int drawAreaSide(const PanelControl &control);
+// Calls a drawn control's callback into drawing of that size; false when the
+// control has none.
+bool drawControl(PanelModel &model, uint32_t id, PanelDrawing &drawing, int width, int height);
 // The drawing-function table handed to the tool; its area is a PanelDrawing.
 LWXPDrawFuncs *panelDrawFuncs();

@@ -222,6 +222,15 @@ int PresetShelf::addPreset(Client &c, LWPixmapID picture) {
   lastError_.clear();
   const HostServices *services = currentServices();
   const Pixmap *pixmap = services ? services->images.pixmap(picture) : nullptr;
+  if (capturePicture_) {
+    capturePicture_ = false;
+    if (!pixmap) {
+      lastError_ = "the tool gave no picture";
+      return 0;
+    }
+    captured_ = *pixmap;
+    return 1;
+  }
   const std::string name = nextName_.empty() ? freeName() : nextName_;
   std::string why;
   std::error_code code;

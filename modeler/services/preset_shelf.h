@@ -6,10 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host_services.h"
+#include "services/image_service.h"
 
 class PresetShelf {
  public:
@@ -32,6 +34,12 @@ class PresetShelf {
   // What the last addPreset stored, or why it stored nothing.
   const std::string &lastAdded() const { return lastAdded_; }
   const std::string &lastError() const { return lastError_; }
+  // The next added preset is not stored: only a copy of its picture is kept.
+  void captureNextPicture() {
+    capturePicture_ = true;
+    captured_.reset();
+  }
+  const std::optional<Pixmap> &capturedPicture() const { return captured_; }
 
   // The presets in the directory, sorted by name; none when it does not exist.
   bool presetNames(std::vector<std::string> &names, std::string &error) const;
@@ -69,6 +77,8 @@ class PresetShelf {
   bool replaceExisting_ = false;
   std::string lastAdded_;
   std::string lastError_;
+  bool capturePicture_ = false;
+  std::optional<Pixmap> captured_;
   std::vector<std::unique_ptr<Client>> clients_;
 };
 

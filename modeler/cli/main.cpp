@@ -1,0 +1,54 @@
+// swardsmith: grows grass on LWO2 and OBJ meshes by running the grass module
+// the way the modelling host does.
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+
+namespace {
+
+const char kVersion[] = "swardsmith 2.0.0";
+
+const char kFooter[] = R"(
+Run `swardsmith COMMAND --help` for a command's options and examples.
+
+Examples:
+  swardsmith grow -o demo-grass.lwo
+  swardsmith grow ground.lwo -o lawn.lwo --grass-count 5000 --random-seed 7
+  swardsmith preview ground.lwo -o preview.png --view top
+  swardsmith preset save meadow --blade-length 0.3
+  swardsmith info lawn.lwo
+
+Exit status: 0 done, 1 failed, 2 wrong command line, 130 cancelled with Ctrl-C.)";
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  CLI::App app("Grows grass blades on the polygons of a mesh.", "swardsmith");
+  app.set_version_flag("--version", kVersion);
+  app.require_subcommand(1);
+  app.footer(kFooter);
+
+  GrowOptions grow;
+  PreviewOptions preview;
+  ThumbnailOptions thumbnail;
+  PresetOptions preset;
+  InfoOptions info;
+  CLI::App *growCommand = addGrowCommand(app, grow);
+  CLI::App *previewCommand = addPreviewCommand(app, preview);
+  CLI::App *thumbnailCommand = addThumbnailCommand(app, thumbnail);
+  CLI::App *presetCommand = addPresetCommand(app, preset);
+  addInfoCommand(app, info);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError &e) {
+    const int status = app.exit(e);
+    return status == 0 ? kExitOk : kExitUsage;
+  }
+  if (growCommand->parsed()) return runGrow(grow);
+  if (previewCommand->parsed()) return runPreview(preview);
+  if (thumbnailCommand->parsed()) return runThumbnail(thumbnail);
+  if (presetCommand->parsed()) return runPreset(preset);
+  return runInfo(info);
+}

@@ -1,0 +1,152 @@
+#include <cstdio>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+
+namespace {
+
+const char kPresetFooter[] = R"(
+Each preset NAME is NAME.preset (the settings, 80 bytes) beside NAME.png (its
+128 x 128 picture) in the shelf directory: $XDG_DATA_HOME/swardsmith/presets,
+else ~/.local/share/swardsmith/presets, or --shelf DIR. A name holds letters,
+digits, spaces, '_', '-' and '.', and starts with a letter, a digit or '_'.
+A preset keeps every setting except "Preview grasses" and the density map.
+
+Examples:
+  swardsmith preset save meadow --grass-count 8000 --blade-length 0.3 --bend 50%
+  swardsmith preset save meadow-tall --preset meadow --blade-length 0.5
+  swardsmith preset list
+  swardsmith preset show meadow
+  swardsmith preset delete meadow-tall
+  swardsmith grow ground.lwo -o lawn.lwo --preset meadow
+
+Exit status: 0 done, 1 failed (no such preset, a file that cannot be read or
+written), 2 wrong command line (an unusable name among them).)";
+
+bool checkName(const std::string &name) {
+  std::string why;
+  if (validPresetName(name, why)) return true;
+  printError(why);
+  return false;
+}
+
+int savePreset(const PresetOptions &options) {
+  if (!checkName(options.name)) return kExitUsage;
+  ToolRun run;
+  if (const int status = startTool(options.tool, nullptr, run); status != kExitOk) return status;
+  HostSession &session = *run.session;
+  PresetShelf &shelf = session.services().shelf;
+  shelf.setNextPresetName(options.name, options.replace);
+  const PanelControl *button = findControlByLabel(*session.panel(), "Add preset");
+  if (!button || !session.pressButton(button->id)) {
+    printError("module " + session.module().path() + " has no \"Add preset\" button");
+    return kExitFailure;
+  }
+  session.finish();
+  if (shelf.lastAdded() != options.name) {
+    printError("preset \"" + options.name + "\" not saved: " +
+               (shelf.lastError().empty() ? std::string("the tool added no preset")
+                                          : shelf.lastError()) +
+               (options.replace ? "" : " (--force replaces a preset)"));
+    return kExitFailure;
+  }
+  printNote(options.tool.common, "saved preset \"" + options.name + "\": " +
+                                     shelf.dataPath(options.name));
+  return kExitOk;
+}
+
+int listPresets(const PresetOptions &options) {
+  PresetShelf shelf;
+  if (!options.tool.common.shelfDirectory.empty()) shelf.setDirectory(options.tool.common.shelfDirectory);
+  std::vector<std::string> names;
+  std::string error;
+  if (!shelf.presetNames(names, error)) {
+    printError(error);
+    return kExitFailure;
+  }
+  for (const std::string &name : names) std::printf("%s\n", name.c_str());
+  if (names.empty()) printNote(options.tool.common, "no presets in " + shelf.directory());
+  return kExitOk;
+}
+
+// The values the panel shows once the preset is applied, in the panel's order.
+int showPreset(const PresetOptions &options) {
+  if (!checkName(options.name)) return kExitUsage;
+  ToolOptions tool;
+  tool.common = options.tool.common;
+  tool.preset = options.name;
+  ToolRun run;
+  if (const int status = startTool(tool, nullptr, run); status != kExitOk) return status;
+  HostSession &session = *run.session;
+  const PanelModel &panel = *session.panel();
+  const PresetShelf &shelf = session.services().shelf;
+  std::printf("%s\n  data:    %s\n  picture: %s\n", options.name.c_str(),
+              shelf.dataPath(options.name).c_str(), shelf.picturePath(options.name).c_str());
+  for (const PanelControl &control : panel.controls) {
+    if (control.hidden || valueKind(control) == ValueKind::none) continue;
+    std::printf("  %s: %s\n", control.label.c_str(), displayedValue(panel, control).c_str());
+  }
+  session.finish();
+  return kExitOk;
+}
+
+int deletePreset(const PresetOptions &options) {
+  if (!checkName(options.name)) return kExitUsage;
+  PresetShelf shelf;
+  if (!options.tool.common.shelfDirectory.empty()) shelf.setDirectory(options.tool.common.shelfDirectory);
+  std::string error;
+  if (!shelf.deletePreset(options.name, error)) {
+    printError(error);
+    return kExitFailure;
+  }
+  printNote(options.tool.common, "deleted preset \"" + options.name + "\"");
+  return kExitOk;
+}
+
+void addNameArgument(CLI::App &command, std::string &name) {
+  command.add_option("name", name, "Preset name")->type_name("NAME")->required();
+}
+
+}  // namespace
+
+CLI::App *addPresetCommand(CLI::App &app, PresetOptions &options) {
+  CLI::App *preset = app.add_subcommand("preset", "Save, list, show and delete presets");
+  preset->require_subcommand(1);
+  preset->footer(kPresetFooter);
+  addShelfOption(*preset, options.tool.common);
+  addCommonOptions(*preset, options.tool.common);
+
+  options.save = preset->add_subcommand("save", "Save the settings as a preset with its picture");
+  addNameArgument(*options.save, options.name);
+  options.save->add_flag("-f,--force", options.replace, "Replace a preset of that name");
+  addPresetOption(*options.save, options.tool.preset);
+  options.tool.settings.addTo(*options.save);
+  addShelfOption(*options.save, options.tool.common);
+  addCommonOptions(*options.save, options.tool.common);
+  options.save->footer(kPresetFooter);
+
+  options.list = preset->add_subcommand("list", "List the presets on the shelf");
+  addShelfOption(*options.list, options.tool.common);
+  addCommonOptions(*options.list, options.tool.common);
+  options.list->footer(kPresetFooter);
+
+  options.show = preset->add_subcommand("show", "Show the settings of a preset");
+  addNameArgument(*options.show, options.name);
+  addShelfOption(*options.show, options.tool.common);
+  addCommonOptions(*options.show, options.tool.common);
+  options.show->footer(kPresetFooter);
+
+  options.remove = preset->add_subcommand("delete", "Delete a preset and its picture");
+  addNameArgument(*options.remove, options.name);
+  addShelfOption(*options.remove, options.tool.common);
+  addCommonOptions(*options.remove, options.tool.common);
+  options.remove->footer(kPresetFooter);
+  return preset;
+}
+
+int runPreset(const PresetOptions &options) {
+  if (options.save->parsed()) return savePreset(options);
+  if (options.list->parsed()) return listPresets(options);
+  if (options.show->parsed()) return showPreset(options);
+  return deletePreset(options);
+}
