@@ -2,34 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "formats/gltf_writer.h"
+#include "modeler/formats/format_test_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class AssimpReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    directory_ = fs::temp_directory_path() / ("swardsmith-assimp-" + std::string(test->name()) +
-                                              "-" + std::to_string(getpid()));
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
   std::string file(const std::string &name, const std::string &content) const {
-    const std::string path = (directory_ / name).string();
+    const std::string path = directory_.file(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
   }
-  std::string path(const std::string &name) const { return (directory_ / name).string(); }
+  std::string path(const std::string &name) const { return directory_.file(name); }
 
   Scene read(const std::string &path) {
     Scene scene;
@@ -38,7 +26,7 @@ class AssimpReaderTest : public ::testing::Test {
     return scene;
   }
 
-  fs::path directory_;
+  ScratchDirectory directory_;
 };
 
 std::vector<uint32_t> cornersOf(const Layer &layer, size_t polygon) {

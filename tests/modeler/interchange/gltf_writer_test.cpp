@@ -2,33 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 
+#include "formats/lwo2_reader.h"
+#include "formats/lwo2_writer.h"
 #include "modeler/interchange/mesh_corners.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh directory per test, removed afterwards.
 class GltfWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    directory_ = fs::temp_directory_path() /
-                 ("swardsmith-gltf-" + std::string(test->name()) + "-" + std::to_string(getpid()));
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-  std::string path(const std::string &name) const { return (directory_ / name).string(); }
+  std::string path(const std::string &name) const { return directory_.file(name); }
 
-  fs::path directory_;
+  ScratchDirectory directory_;
 };
 
 void setUv(Layer &layer, uint32_t point, float u, float v) {
@@ -123,6 +112,18 @@ TEST_F(GltfWriterTest, GlbAndGltfHoldEveryTriangleCornerOfTheScene) {
     const tinygltf::Model model = loadGltf(path(name));
     EXPECT_EQ(sorted(gltfTriangles(model)), expected) << name;
   }
+}
+
+TEST_F(GltfWriterTest, GlbHoldsWhatTheLwo2OfTheSameSceneHolds) {
+  std::string error;
+  ASSERT_TRUE(writeLwo2File(path("blade.lwo"), bladeScene(), error)) << error;
+  ASSERT_TRUE(writeGltfFile(path("blade.glb"), bladeScene(), error)) << error;
+  Scene lwo;
+  ASSERT_TRUE(readLwo2File(path("blade.lwo"), lwo, error)) << error;
+  const tinygltf::Model glb = loadGltf(path("blade.glb"));
+  EXPECT_EQ(sorted(gltfTriangles(glb)), sorted(sceneTriangles(lwo)));
+  EXPECT_EQ(gltfVertexCount(glb), expectedGltfVertexCount(lwo));
+  EXPECT_EQ(gltfVertexCount(glb), 8u + 4u + 5u);
 }
 
 TEST_F(GltfWriterTest, EachLayerIsANodeAndEachSurfaceAPrimitiveWithItsMaterial) {
@@ -234,7 +235,7 @@ TEST_F(GltfWriterTest, GlbContainerHasItsHeaderAndTwoAlignedChunks) {
 TEST_F(GltfWriterTest, GltfIsOneJsonFileWithItsBufferEmbedded) {
   std::string error;
   ASSERT_TRUE(writeGltfFile(path("blade.gltf"), bladeScene(), error)) << error;
-  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
+  EXPECT_EQ(directory_.entries().size(), 1u);
   const std::vector<unsigned char> bytes = fileBytes(path("blade.gltf"));
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes.front(), '{');
@@ -262,7 +263,7 @@ TEST_F(GltfWriterTest, FailedWriteNamesTheFileAndLeavesNothing) {
   std::string error;
   EXPECT_FALSE(writeGltfFile(target, bladeScene(), error));
   EXPECT_NE(error.find(target), std::string::npos) << error;
-  EXPECT_FALSE(fs::exists(directory_ / "missing"));
+  EXPECT_TRUE(directory_.entries().empty());
 }
 
 TEST_F(GltfWriterTest, ReplacesAnExistingFileWhole) {
@@ -271,7 +272,7 @@ TEST_F(GltfWriterTest, ReplacesAnExistingFileWhole) {
   std::string error;
   ASSERT_TRUE(writeGltfFile(target, bladeScene(), error)) << error;
   EXPECT_EQ(sorted(gltfTriangles(loadGltf(target))), sorted(sceneTriangles(bladeScene())));
-  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
+  EXPECT_EQ(directory_.entries().size(), 1u);
 }
 
 // The Khronos validator, when node and npm can bring it; it must find neither

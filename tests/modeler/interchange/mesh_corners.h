@@ -11,12 +11,13 @@
 #include <array>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "../formats/format_test_support.h"
 #include "scene/scene.h"
 
 struct MeshCorner {
@@ -156,7 +157,31 @@ inline tinygltf::Model loadGltf(const std::string &path) {
   return model;
 }
 
-inline std::vector<unsigned char> fileBytes(const std::string &path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+// The vertices a glTF primitive needs for the scene: each point once per
+// surface whose polygons use it, and once more for each distinct UV that a
+// polygon gives the point as its own.
+inline size_t expectedGltfVertexCount(const Scene &scene) {
+  size_t count = 0;
+  for (const Layer &layer : scene.layers) {
+    std::set<std::pair<int32_t, uint32_t>> shared;
+    std::set<std::tuple<int32_t, uint32_t, std::vector<float>>> own;
+    for (uint32_t p = 0; p < layer.polygons.size(); ++p) {
+      const ScenePolygon &polygon = layer.polygons[p];
+      if (polygon.type != LWPOLTYPE_FACE || polygon.cornerCount < 3) continue;
+      for (uint32_t c = 0; c < polygon.cornerCount; ++c) {
+        const uint32_t point = layer.cornersOf(polygon)[c];
+        const float *value = nullptr;
+        for (const DiscontinuousMap &map : layer.discontinuousMaps) {
+          if (map.type == LWVMAP_TXUV && (value = map.find(point, p))) break;
+        }
+        if (value) {
+          own.insert({polygon.surfaceTag, point, std::vector<float>(value, value + 2)});
+        } else {
+          shared.insert({polygon.surfaceTag, point});
+        }
+      }
+    }
+    count += shared.size() + own.size();
+  }
+  return count;
 }
