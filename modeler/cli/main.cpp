@@ -28,6 +28,21 @@ int main(int argc, char **argv) {
   app.set_version_flag("--version", kVersion);
   app.require_subcommand(1);
   app.footer(kFooter);
+  // Points at the help of the command that was being read.
+  app.failure_message([](const CLI::App *command, const CLI::Error &e) {
+    std::string name = command->get_name();
+    for (bool deeper = true; deeper;) {
+      deeper = false;
+      for (const CLI::App *sub : command->get_subcommands()) {
+        if (!sub->parsed()) continue;
+        command = sub;
+        name += " " + sub->get_name();
+        deeper = true;
+        break;
+      }
+    }
+    return "swardsmith: " + std::string(e.what()) + "\nRun `" + name + " --help` for the options.\n";
+  });
 
   GrowOptions grow;
   PreviewOptions preview;

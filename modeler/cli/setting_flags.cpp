@@ -168,6 +168,19 @@ bool applyOne(PanelModel &panel, const SettingValue &value, std::string &error) 
   return true;
 }
 
+const char *typeName(SettingKind kind) {
+  switch (kind) {
+    case SettingKind::integer: return "N";
+    case SettingKind::distance: return "UNITS";
+    case SettingKind::fraction: return "F|N%";
+    case SettingKind::angle: return "RAD|Ndeg";
+    case SettingKind::toggle: return "on|off";
+    case SettingKind::choice: return "INDEX|LABEL";
+    case SettingKind::real: return "X";
+  }
+  return "VALUE";
+}
+
 }  // namespace
 
 const std::vector<SettingFlag> &settingFlags() { return kFlags; }
@@ -229,6 +242,7 @@ void SettingOptions::addTo(CLI::App &command) {
         },
         "", "");
     options_[i] = command.add_option(std::string("--") + flag.name, texts_[i], flag.help)
+                      ->type_name(typeName(flag.kind))
                       ->check(check)
                       ->group("Settings");
   }
@@ -236,7 +250,7 @@ void SettingOptions::addTo(CLI::App &command) {
 
 std::vector<SettingValue> SettingOptions::givenValues() const {
   std::vector<SettingValue> values;
-  for (size_t i = 0; i < kFlags.size(); ++i) {
+  for (size_t i = 0; i < options_.size(); ++i) {
     if (!options_[i] || options_[i]->count() == 0) continue;
     SettingValue value;
     std::string ignored;
