@@ -21,9 +21,11 @@ std::string lowerCaseExtension(const std::string &path) {
   return extension;
 }
 
-const Layer *layerAt(const Scene &scene, int index) {
-  if (index < 0 || static_cast<size_t>(index) >= scene.layers.size()) return nullptr;
-  return &scene.layers[static_cast<size_t>(index)];
+const Layer *layerByNumber(const Scene &scene, int number) {
+  for (const Layer &layer : scene.layers) {
+    if (layer.number == number) return &layer;
+  }
+  return nullptr;
 }
 
 bool writeSvgFile(const std::string &path, const std::string &document, std::string &error) {
@@ -52,15 +54,15 @@ bool renderPreviewPicture(const std::string &path, const Scene &scene, int fgLay
             std::to_string(kLargestSide);
     return false;
   }
-  SceneView content{&scene, layerAt(scene, fgLayer), nullptr, &previewLines};
+  SceneView content{&scene, layerByNumber(scene, fgLayer), nullptr, &previewLines};
   if (!content.foreground) {
-    error = path + ": the scene has no layer at index " + std::to_string(fgLayer);
+    error = path + ": the scene has no layer " + std::to_string(fgLayer);
     return false;
   }
   if (bgLayer >= 0) {
-    content.background = layerAt(scene, bgLayer);
+    content.background = layerByNumber(scene, bgLayer);
     if (!content.background) {
-      error = path + ": the scene has no layer at index " + std::to_string(bgLayer);
+      error = path + ": the scene has no layer " + std::to_string(bgLayer);
       return false;
     }
   }

@@ -9,9 +9,8 @@
 #include "scene/scene.h"
 #include "view/camera.h"
 
-// Renders the foreground layer fgLayer and the background layer bgLayer
-// (indices into scene.layers, as the session counts them; bgLayer -1: none)
-// and the preview lines, each (x0, y0, z0, x1, y1, z1) in scene
+// Renders the foreground layer fgLayer, the background layer bgLayer (-1:
+// none) and the preview lines, each (x0, y0, z0, x1, y1, z1) in scene
 // coordinates, into a width × height picture at path (".png" or ".svg", any
 // case). The camera is fitted to everything drawn. The file is written whole
 // or not at all; false with a message naming the file on any failure (an

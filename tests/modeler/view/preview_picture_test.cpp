@@ -45,7 +45,7 @@ RasterImage readPng(const std::string &path) {
 TEST_F(PreviewPictureTest, PngHoldsTheSceneFromTheChosenView) {
   const std::string path = file("top.png");
   std::string error;
-  ASSERT_TRUE(renderPreviewPicture(path, scene_, 0, 1, lines_, ViewKind::top, 120, 100, error))
+  ASSERT_TRUE(renderPreviewPicture(path, scene_, 1, 2, lines_, ViewKind::top, 120, 100, error))
       << error;
   const RasterImage image = readPng(path);
   ASSERT_EQ(image.width, 120);
@@ -66,7 +66,7 @@ TEST_F(PreviewPictureTest, PngHoldsTheSceneFromTheChosenView) {
 TEST_F(PreviewPictureTest, WithoutABackgroundLayerItsPolygonsAreLeftOut) {
   const std::string path = file("front.PNG");
   std::string error;
-  ASSERT_TRUE(renderPreviewPicture(path, scene_, 0, -1, {}, ViewKind::top, 64, 64, error)) << error;
+  ASSERT_TRUE(renderPreviewPicture(path, scene_, 1, -1, {}, ViewKind::top, 64, 64, error)) << error;
   const RasterImage image = readPng(path);
   const SceneView view{&scene_, &scene_.layers[0], nullptr, nullptr};
   const Camera camera = fitCamera(ViewKind::top, sceneViewBounds(view), 64, 64);
@@ -77,7 +77,7 @@ TEST_F(PreviewPictureTest, WithoutABackgroundLayerItsPolygonsAreLeftOut) {
 TEST_F(PreviewPictureTest, SvgIsChosenByTheExtension) {
   const std::string path = file("side.svg");
   std::string error;
-  ASSERT_TRUE(renderPreviewPicture(path, scene_, 0, 1, lines_, ViewKind::right, 300, 200, error))
+  ASSERT_TRUE(renderPreviewPicture(path, scene_, 1, 2, lines_, ViewKind::right, 300, 200, error))
       << error;
   std::ifstream in(path);
   std::stringstream text;
@@ -93,13 +93,12 @@ TEST_F(PreviewPictureTest, RefusalsNameTheFileAndWriteNothing) {
     const char *problem;
   };
   const Case cases[] = {
-      {"picture.jpg", 0, -1, 10, 10, "must be a .png or an .svg"},
-      {"picture", 0, -1, 10, 10, "must be a .png or an .svg"},
-      {"picture.png", 7, -1, 10, 10, "no layer at index 7"},
-      {"picture.png", -1, -1, 10, 10, "no layer at index -1"},
-      {"picture.png", 0, 2, 10, 10, "no layer at index 2"},
-      {"picture.svg", 0, -1, 0, 10, "outside"},
-      {"picture.png", 0, -1, 10, 100000, "outside"},
+      {"picture.jpg", 1, -1, 10, 10, "must be a .png or an .svg"},
+      {"picture", 1, -1, 10, 10, "must be a .png or an .svg"},
+      {"picture.png", 7, -1, 10, 10, "no layer 7"},
+      {"picture.png", 1, 9, 10, 10, "no layer 9"},
+      {"picture.svg", 1, -1, 0, 10, "outside"},
+      {"picture.png", 1, -1, 10, 100000, "outside"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,7 +114,7 @@ TEST_F(PreviewPictureTest, RefusalsNameTheFileAndWriteNothing) {
 
 TEST_F(PreviewPictureTest, AnUnwritableDirectoryIsAnError) {
   std::string error;
-  EXPECT_FALSE(renderPreviewPicture(file("missing/picture.png"), scene_, 0, -1, lines_,
+  EXPECT_FALSE(renderPreviewPicture(file("missing/picture.png"), scene_, 1, -1, lines_,
                                     ViewKind::front, 10, 10, error));
   EXPECT_NE(error.find("missing/picture.png"), std::string::npos) << error;
 }
