@@ -1,14 +1,13 @@
 #include "formats/gltf_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <limits>
 
 #include "formats/lwo2_reader.h"
 #include "formats/lwo2_writer.h"
+#include "modeler/interchange/gltf_validation.h"
 #include "modeler/interchange/mesh_corners.h"
 
 namespace {
@@ -278,22 +277,14 @@ TEST_F(GltfWriterTest, ReplacesAnExistingFileWhole) {
 // The Khronos validator, when node and npm can bring it; it must find neither
 // errors nor warnings.
 TEST_F(GltfWriterTest, OutputPassesTheGltfValidator) {
-  const std::string script = SWARDSMITH_TEST_DATA "/../../scripts/validate-gltf.sh";
-  Scene empty;
   std::string error;
   ASSERT_TRUE(writeGltfFile(path("blade.glb"), bladeScene(), error)) << error;
   ASSERT_TRUE(writeGltfFile(path("blade.gltf"), bladeScene(), error)) << error;
-  ASSERT_TRUE(writeGltfFile(path("empty.glb"), empty, error)) << error;
+  ASSERT_TRUE(writeGltfFile(path("empty.glb"), Scene{}, error)) << error;
   for (const char *name : {"blade.glb", "blade.gltf", "empty.glb"}) {
-    const std::string report = path(std::string(name) + ".report");
-    const int status =
-        std::system(("'" + script + "' '" + path(name) + "' >'" + report + "' 2>&1").c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "the glTF validator is not available here";
-    const std::vector<unsigned char> output = fileBytes(report);
-    const std::string text(output.begin(), output.end());
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-    EXPECT_NE(text.find(": 0 errors, 0 warnings"), std::string::npos) << text;
+    const GltfValidation validation = validateGltf(path(name));
+    if (!validation.available) GTEST_SKIP() << validation.report;
+    EXPECT_TRUE(validation.clean) << validation.report;
   }
 }
 
