@@ -270,9 +270,10 @@ int startTool(const ToolOptions &options, const SceneOptions *sceneOptions, Tool
     return kExitFailure;
   }
   std::vector<std::string> notes;
+  // A value the tool's panel has no place for is a wrong command line.
   if (!applySettings(*session.panel(), options.settings.givenValues(), notes, error)) {
     printError(error);
-    return kExitFailure;
+    return kExitUsage;
   }
   for (const std::string &note : notes) printNote(options.common, "note: " + note);
   if (sceneOptions) session.settle();
