@@ -1,6 +1,7 @@
 #include "blade/mesh_output.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "blade/blade_model.h"
@@ -26,9 +27,13 @@ std::vector<double> outlineParam(const BladeOutline &outline, bool closed) {
   return param;
 }
 
-bool allFinite(const std::vector<Vector3D> &points) {
+// Hosts keep and write positions in single precision; a finite double beyond
+// the float range would become infinite there.
+bool fitsInFloat(double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
+
+bool allFitInFloat(const std::vector<Vector3D> &points) {
   for (const Vector3D &p : points) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    if (!fitsInFloat(p.x) || !fitsInFloat(p.y) || !fitsInFloat(p.z)) return false;
   }
   return true;
 }
@@ -48,7 +53,7 @@ bool sweepPositions(const GrassSettings &settings, const BladeSpot &spot, const 
                                      positions.push_back(transform.toWorld(ring[k]));
                                    }
                                  });
-  return swept && allFinite(positions);
+  return swept && allFitInFloat(positions);
 }
 
 // The host calls for one blade, in the order the host is promised: a level's

@@ -11,7 +11,7 @@
 // Call once per placement, right after buildBladeSkeleton. Raises
 // settings.segmentCount to 2 when lower and takes the size factor's draw.
 // Returns false and adds nothing when the blade has no sound shape (a size
-// factor or width of 0, or any position that would not be finite, as hostile
-// presets can bring); the draws already taken stay taken, so later blades are
-// unchanged.
+// factor or width of 0, or any position that would not be finite in single
+// precision, as hostile presets can bring); the draws already taken stay
+// taken, so later blades are unchanged.
 bool emitBladeMesh(GrassSettings &settings, const MeshEditOp *op, const BladeSpot &spot);

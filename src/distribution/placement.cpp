@@ -83,6 +83,18 @@ std::optional<double> scaledSpacing(double area, double weight, double d,
   return d;
 }
 
+// ---------------------------------------------------------------- memory
+
+// The blade model grows at least two segments whatever the setting says (a
+// preset can bring 0 or less), and fills that many + 1 entries of each array.
+int64_t spotArrayEntries(const GrassSettings &settings) {
+  return std::max<int64_t>(settings.segmentCount, 2) + 1;
+}
+
+// Besides its node and arrays, each blade costs a root copy, a link and a few
+// cell heads in the spacing index, and its place in the node list.
+constexpr int64_t kIndexBytesPerBlade = 64;
+
 // ---------------------------------------------------------------- one blade
 
 struct PolygonDraw {
@@ -130,9 +142,9 @@ void orientSpot(BladeSpot &spot, const PolygonDraw &draw, double area,
   spot.heading = headingOf(draw.normal, random);
   spot.spin = random.randomRange(-kSystemPi, kSystemPi);
   if (settings.sizeByArea) spot.polygonArea = area;
-  const int64_t entries = std::max<int64_t>(int64_t{settings.segmentCount} + 1, 1);
-  spot.segments = std::make_unique<Vector3D[]>(static_cast<size_t>(entries));
-  spot.turns = std::make_unique<double[]>(static_cast<size_t>(entries));
+  const size_t entries = static_cast<size_t>(spotArrayEntries(settings));
+  spot.segments = std::make_unique<Vector3D[]>(entries);
+  spot.turns = std::make_unique<double[]>(entries);
   const double crook = settings.crook;
   spot.segments[0] = Vector3D{0.0, 1.0, 0.0}.rotateZ(crook);
   spot.turns[0] = crook;
@@ -316,10 +328,17 @@ std::optional<GridBounds> indexBoundsOfStore() {
 
 }  // namespace
 
+bool placementFitsMemory(const GrassSettings &settings) {
+  if (settings.grassCount <= 0) return true;
+  const int64_t arrayBytes = spotArrayEntries(settings) * int64_t{sizeof(Vector3D) + sizeof(double)};
+  const int64_t bladeBytes = int64_t{sizeof(BladeSpot)} + kIndexBytesPerBlade + arrayBytes;
+  return settings.grassCount <= kPlacementMemoryLimit / bladeBytes;
+}
+
 BladeSpot *placeBlades(const LWMonitorFuncs *monitorFuncs, const GrassSettings &settings,
                        const DensityMapList *densityMaps, BladeList &list) {
   list.release();
-  if (!storeHasPolygons()) {
+  if (!storeHasPolygons() || !placementFitsMemory(settings)) {
     moduleState().meanPolygonArea = 0.0;
     return nullptr;
   }
@@ -332,7 +351,7 @@ BladeSpot *placeBlades(const LWMonitorFuncs *monitorFuncs, const GrassSettings &
 BladeSpot *placeBladesReference(const LWMonitorFuncs *monitorFuncs, const GrassSettings &settings,
                                 const DensityMapList *densityMaps, BladeList &list) {
   list.release();
-  if (!storeHasPolygons()) {
+  if (!storeHasPolygons() || !placementFitsMemory(settings)) {
     moduleState().meanPolygonArea = 0.0;
     return nullptr;
   }

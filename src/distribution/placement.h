@@ -6,17 +6,30 @@
 // fixed order, so a seeded run is reproducible point for point.
 #pragma once
 
+#include <cstdint>
+
 #include "distribution/blade_list.h"
 #include "geometry/vector3d.h"
 #include "host/density_map_list.h"
 #include "host/host_services.h"
 #include "settings/grass_settings.h"
 
+// The most memory one placement run's blades may take. A preset can ask for
+// far more blades or segments than any panel allows (the panel's largest
+// run takes under 20 MB); a run beyond this places nothing at all rather
+// than exhaust memory or fail part way.
+inline constexpr int64_t kPlacementMemoryLimit = int64_t{1} << 30;
+
+// Whether placing settings.grassCount blades of settings.segmentCount
+// segments stays within kPlacementMemoryLimit; a count of 0 or less does.
+bool placementFitsMemory(const GrassSettings &settings);
+
 // Releases the list, places settings.grassCount blades (fewer when the user
 // cancels in the monitor "Please wait" / "Randomising positions..."), leaves
 // them in `list` sorted by root x and returns its head. Reads the capture
 // store, writes moduleState().meanPolygonArea. monitorFuncs and densityMaps
-// may be null. With no captured polygon it places nothing.
+// may be null. With no captured polygon, or when the run would not fit
+// placementFitsMemory, it places nothing.
 BladeSpot *placeBlades(const LWMonitorFuncs *monitorFuncs, const GrassSettings &settings,
                        const DensityMapList *densityMaps, BladeList &list);
 

@@ -36,6 +36,18 @@ BuildOutcome reportNoPolygons() {
   return BuildOutcome::noPolygons;
 }
 
+// Counts only a preset can bring, whose blades would not fit in memory: the
+// pass adds nothing (and leaves no list from an earlier pass) instead of
+// running out of memory part way or stepping a monitor billions of times.
+BuildOutcome refuseOversizedBuild() {
+  ModuleState &m = moduleState();
+  m.bladeList.release();
+  m.skippedBladeCount = 0;
+  showError("Too many grasses or segments for one build.",
+            "Lower Grasses or Segmens and try again.");
+  return BuildOutcome::completed;
+}
+
 // The panel's template rules read these.
 void countBackgroundPolygons(GrassSettings &record, const MeshEditOp &op) {
   record.bgPolyCount = op.polyCount(op.state, OPLYR_BG, EDCOUNT_ALL);
@@ -134,6 +146,7 @@ BuildOutcome runMakePass(GrassSettings &record, MeshEditOp &op) {
   if (m.sourcePolygonCount <= 0) return reportNoPolygons();
   countBackgroundPolygons(record, op);
   if (!captureForeground(op)) return reportNoPolygons();
+  if (!placementFitsMemory(record)) return refuseOversizedBuild();
   placeBlades(m.hostGlobals.monitorFuncs, record, m.densityMaps.get(), m.bladeList);
   buildPlacedBlades(record, op);
   reportSkippedBlades();
