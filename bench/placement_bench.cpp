@@ -64,8 +64,22 @@ void runPlacement(benchmark::State &state, PlaceFunction *place) {
 void BM_PlacementListWalk(benchmark::State &state) { runPlacement(state, placeBladesReference); }
 void BM_PlacementIndexed(benchmark::State &state) { runPlacement(state, placeBlades); }
 
+// The indexed placement's cost per blade should not grow with the count.
+void BM_PlacementIndexedPerBlade(benchmark::State &state) {
+  BenchScene s;
+  s.settings.grassCount = static_cast<int32_t>(state.range(0));
+  BladeList list;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(placeBlades(nullptr, s.settings, nullptr, list));
+  }
+  state.counters["per blade"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_PlacementListWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlacementIndexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlacementIndexedPerBlade)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration for the closing summary.
 class SummaryReporter : public benchmark::ConsoleReporter {

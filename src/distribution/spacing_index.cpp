@@ -56,14 +56,13 @@ int64_t SpacingIndex::cellZ(double z) const {
 void SpacingIndex::add(const Vector3D &root) {
   const int32_t index = static_cast<int32_t>(roots_.size());
   int32_t &head = cellHead_[static_cast<size_t>(cellZ(root.z) * columns_ + cellX(root.x))];
-  nextInCell_.push_back(head);
+  roots_.push_back({root, head});
   head = index;
-  roots_.push_back(root);
 }
 
 bool SpacingIndex::anyRootTooClose(const Vector3D &p, double d) const {
-  for (const Vector3D &q : roots_) {
-    if (rootTooClose(p, d, q)) return true;
+  for (const Entry &q : roots_) {
+    if (rootTooClose(p, d, q.position)) return true;
   }
   return false;
 }
@@ -72,9 +71,10 @@ bool SpacingIndex::rootInCellsTooClose(const CellRange &cells, const Vector3D &p
                                        double d) const {
   for (int64_t row = cells.loZ; row <= cells.hiZ; ++row) {
     for (int64_t column = cells.loX; column <= cells.hiX; ++column) {
-      for (int32_t i = cellHead_[static_cast<size_t>(row * columns_ + column)]; i >= 0;
-           i = nextInCell_[static_cast<size_t>(i)]) {
-        if (rootTooClose(p, d, roots_[static_cast<size_t>(i)])) return true;
+      for (int32_t i = cellHead_[static_cast<size_t>(row * columns_ + column)]; i >= 0;) {
+        const Entry &q = roots_[static_cast<size_t>(i)];
+        if (rootTooClose(p, d, q.position)) return true;
+        i = q.previousInCell;
       }
     }
   }

@@ -53,7 +53,12 @@ class SpacingIndex {
   double inverseCell_ = 0.0;
   int64_t columns_ = 1;
   int64_t rows_ = 1;
-  std::vector<int32_t> cellHead_;   // last root added to each cell, or -1
-  std::vector<int32_t> nextInCell_;  // per root: the previous root of its cell, or -1
-  std::vector<Vector3D> roots_;      // in the order added
+  // A root with the link to the previous root of its cell (or -1), side by
+  // side so that examining a root touches one place in memory.
+  struct Entry {
+    Vector3D position;
+    int32_t previousInCell;
+  };
+  std::vector<int32_t> cellHead_;  // last root added to each cell, or -1
+  std::vector<Entry> roots_;       // in the order added
 };
