@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <utility>
 
@@ -198,8 +200,7 @@ bool addNodeMeshes(const aiScene &source, LayerBuilder &builder) {
 }
 
 // The importer never returns from a PLY file whose header lacks its closing
-// "end_header" line (as a cut-off download has), so such a file is refused
-// before it is handed over.
+// "end_header" line, as a cut-off download has.
 bool plyHeaderIsCutOff(const std::string &path) {
   std::ifstream file(path, std::ios::binary);
   std::string line;
@@ -210,11 +211,70 @@ bool plyHeaderIsCutOff(const std::string &path) {
   return true;
 }
 
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string lowerExtension(const std::string &path) {
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
+  return lowerCase(path.substr(dot));
+}
+
+// The JSON of a glTF file: the whole of a .gltf, the first chunk of a binary
+// one (read alone, so a large buffer is not read twice); "" for other files.
+std::string gltfJson(const std::string &path) {
+  std::ifstream file(path, std::ios::binary);
+  char header[20] = {};
+  file.read(header, sizeof(header));
+  if (file.gcount() == sizeof(header) && std::memcmp(header, "glTF", 4) == 0 &&
+      std::memcmp(header + 16, "JSON", 4) == 0) {
+    uint32_t length = 0;
+    std::memcpy(&length, header + 12, sizeof(length));
+    std::string json(length, '\0');
+    file.read(json.data(), length);
+    json.resize(static_cast<size_t>(file.gcount()));
+    return json;
+  }
+  if (lowerExtension(path) != ".gltf") return "";
+  file.clear();
+  file.seekg(0);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The importer crashes on a glTF skin without inverse bind matrices, which the
+// format allows.
+bool gltfHasSkinWithoutBindMatrices(const std::string &path) {
+  const std::string json = gltfJson(path);
+  if (json.empty()) return false;
+  const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
+  if (!document.is_object() || !document.contains("skins") || !document["skins"].is_array()) {
+    return false;
+  }
+  for (const nlohmann::json &skin : document["skins"]) {
+    if (!skin.is_object() || !skin.contains("inverseBindMatrices")) return true;
+  }
+  return false;
+}
+
+// Why the importer must not be given the file, or "" when it may.
+std::string importerHazard(const std::string &path) {
+  if (plyHeaderIsCutOff(path))
+    return "the PLY header has no end_header line; the file is cut short";
+  if (gltfHasSkinWithoutBindMatrices(path)) {
+    return "a skin without inverseBindMatrices, which the importer cannot read; export the skin "
+           "with its bind matrices, or without the skin";
+  }
+  return "";
+}
+
 }  // namespace
 
 bool readAssimpFile(const std::string &path, Scene &scene, std::string &error) {
-  if (plyHeaderIsCutOff(path)) {
-    error = path + ": the PLY header has no end_header line; the file is cut short";
+  if (const std::string hazard = importerHazard(path); !hazard.empty()) {
+    error = path + ": " + hazard;
     return false;
   }
   Assimp::Importer importer;
@@ -248,10 +308,7 @@ std::vector<std::string> assimpExtensions() {
     if (end == std::string::npos) end = list.size();
     std::string pattern = list.substr(start, end - start);
     if (pattern.rfind("*.", 0) == 0) {
-      std::string extension = pattern.substr(1);
-      std::transform(extension.begin(), extension.end(), extension.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-      extensions.push_back(extension);
+      extensions.push_back(lowerCase(pattern.substr(1)));
     }
     start = end + 1;
   }

@@ -207,40 +207,57 @@ TEST_F(AssimpReaderTest, GltfGroundBringsItsSurfacesAndUvs) {
   EXPECT_TRUE(read.discontinuousMaps.empty());
 }
 
-// A triangle under two nodes: the outer moves it up, the inner moves it
+// Appends the values to the model's one buffer as an accessor of their own.
+template <typename T>
+int addAccessor(tinygltf::Model &model, const std::vector<T> &values, int type, int componentType,
+                size_t count) {
+  if (model.buffers.empty()) model.buffers.emplace_back();
+  std::vector<unsigned char> &data = model.buffers[0].data;
+  tinygltf::BufferView view;
+  view.buffer = 0;
+  view.byteOffset = data.size();
+  view.byteLength = values.size() * sizeof(T);
+  data.resize(data.size() + view.byteLength);
+  std::memcpy(data.data() + view.byteOffset, values.data(), view.byteLength);
+  model.bufferViews.push_back(view);
+  tinygltf::Accessor accessor;
+  accessor.bufferView = int(model.bufferViews.size() - 1);
+  accessor.type = type;
+  accessor.componentType = componentType;
+  accessor.count = count;
+  model.accessors.push_back(accessor);
+  return int(model.accessors.size() - 1);
+}
+
+// One triangle (0,0,0), (1,0,0), (0,0,1) as the model's mesh 0.
+tinygltf::Primitive &addTriangleMesh(tinygltf::Model &model) {
+  tinygltf::Primitive primitive;
+  primitive.mode = TINYGLTF_MODE_TRIANGLES;
+  primitive.attributes["POSITION"] =
+      addAccessor(model, std::vector<float>{0, 0, 0, 1, 0, 0, 0, 0, 1}, TINYGLTF_TYPE_VEC3,
+                  TINYGLTF_COMPONENT_TYPE_FLOAT, 3);
+  model.accessors.back().minValues = {0, 0, 0};
+  model.accessors.back().maxValues = {1, 0, 1};
+  primitive.indices = addAccessor(model, std::vector<uint32_t>{0, 1, 2}, TINYGLTF_TYPE_SCALAR,
+                                  TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, 3);
+  model.meshes.emplace_back().primitives.push_back(primitive);
+  return model.meshes.back().primitives.back();
+}
+
+std::string writeModel(tinygltf::Model &model, const std::string &path) {
+  model.scenes.emplace_back().nodes = {0};
+  model.defaultScene = 0;
+  tinygltf::TinyGLTF writer;
+  const bool binary = path.substr(path.size() - 4) == ".glb";
+  EXPECT_TRUE(writer.WriteGltfSceneToFile(&model, path, true, true, true, binary));
+  return path;
+}
+
+// The triangle under two nodes: the outer moves it up, the inner moves it
 // along x and mirrors it.
 std::string writeTransformedTriangle(const std::string &path) {
   tinygltf::Model model;
-  const float positions[] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const uint32_t indices[] = {0, 1, 2};
-  tinygltf::Buffer buffer;
-  buffer.data.resize(sizeof(positions) + sizeof(indices));
-  std::memcpy(buffer.data.data(), positions, sizeof(positions));
-  std::memcpy(buffer.data.data() + sizeof(positions), indices, sizeof(indices));
-  model.buffers.push_back(buffer);
-  tinygltf::BufferView positionView, indexView;
-  positionView.buffer = indexView.buffer = 0;
-  positionView.byteLength = sizeof(positions);
-  indexView.byteOffset = sizeof(positions);
-  indexView.byteLength = sizeof(indices);
-  model.bufferViews = {positionView, indexView};
-  tinygltf::Accessor positionAccessor, indexAccessor;
-  positionAccessor.bufferView = 0;
-  positionAccessor.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-  positionAccessor.count = 3;
-  positionAccessor.type = TINYGLTF_TYPE_VEC3;
-  positionAccessor.minValues = {0, 0, 0};
-  positionAccessor.maxValues = {1, 0, 1};
-  indexAccessor.bufferView = 1;
-  indexAccessor.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
-  indexAccessor.count = 3;
-  indexAccessor.type = TINYGLTF_TYPE_SCALAR;
-  model.accessors = {positionAccessor, indexAccessor};
-  tinygltf::Primitive primitive;
-  primitive.attributes["POSITION"] = 0;
-  primitive.indices = 1;
-  primitive.mode = TINYGLTF_MODE_TRIANGLES;
-  model.meshes.emplace_back().primitives.push_back(primitive);
+  addTriangleMesh(model);
   tinygltf::Node outer, inner;
   outer.translation = {0, 5, 0};
   outer.children = {1};
@@ -248,11 +265,37 @@ std::string writeTransformedTriangle(const std::string &path) {
   inner.scale = {-1, 1, 1};
   inner.mesh = 0;
   model.nodes = {outer, inner};
-  model.scenes.emplace_back().nodes = {0};
-  model.defaultScene = 0;
-  tinygltf::TinyGLTF writer;
-  EXPECT_TRUE(writer.WriteGltfSceneToFile(&model, path, true, true, true, false));
-  return path;
+  return writeModel(model, path);
+}
+
+// The triangle skinned to two joints, "root" and "tip", with or without the
+// inverse bind matrices (identities), which glTF leaves optional.
+std::string writeSkinnedTriangle(const std::string &path, bool bindMatrices) {
+  tinygltf::Model model;
+  tinygltf::Primitive &primitive = addTriangleMesh(model);
+  primitive.attributes["JOINTS_0"] =
+      addAccessor(model, std::vector<uint16_t>{0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0},
+                  TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, 3);
+  primitive.attributes["WEIGHTS_0"] =
+      addAccessor(model, std::vector<float>{1, 0, 0, 0, 0.25f, 0.75f, 0, 0, 1, 0, 0, 0},
+                  TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT, 3);
+  tinygltf::Node mesh, root, tip;
+  mesh.mesh = 0;
+  mesh.skin = 0;
+  mesh.children = {1};
+  root.name = "root";
+  root.children = {2};
+  tip.name = "tip";
+  model.nodes = {mesh, root, tip};
+  tinygltf::Skin &skin = model.skins.emplace_back();
+  skin.joints = {1, 2};
+  if (bindMatrices) {
+    std::vector<float> identities(32, 0.0f);
+    for (int i : {0, 5, 10, 15, 16, 21, 26, 31}) identities[i] = 1;
+    skin.inverseBindMatrices =
+        addAccessor(model, identities, TINYGLTF_TYPE_MAT4, TINYGLTF_COMPONENT_TYPE_FLOAT, 2);
+  }
+  return writeModel(model, path);
 }
 
 TEST_F(AssimpReaderTest, NodeTransformsMovePointsAndMirroringKeepsTheVisibleSide) {
@@ -267,13 +310,32 @@ TEST_F(AssimpReaderTest, NodeTransformsMovePointsAndMirroringKeepsTheVisibleSide
   EXPECT_EQ(placed, (std::vector<Position>{{10, 5, 1}, {9, 5, 0}, {10, 5, 0}}));
 }
 
+TEST_F(AssimpReaderTest, SkinWeightsBecomeWeightMapsNamedAfterTheirJoints) {
+  const Scene scene = read(writeSkinnedTriangle(path("skinned.gltf"), true));
+  const Layer &layer = scene.layers.at(0);
+  ASSERT_EQ(layer.points.size(), 3u);
+  const VertexMap *root = layer.findVertexMap(LWVMAP_WGHT, "root");
+  const VertexMap *tip = layer.findVertexMap(LWVMAP_WGHT, "tip");
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(valuesOf(root->find(0), 1), std::vector<float>{1});
+  EXPECT_EQ(valuesOf(root->find(1), 1), std::vector<float>{0.25f});
+  EXPECT_EQ(root->find(2), nullptr);
+  EXPECT_EQ(tip->find(0), nullptr);
+  EXPECT_EQ(valuesOf(tip->find(1), 1), std::vector<float>{0.75f});
+  EXPECT_EQ(valuesOf(tip->find(2), 1), std::vector<float>{1});
+}
+
 TEST_F(AssimpReaderTest, FailuresNameTheFileAndLeaveTheSceneAlone) {
   Scene scene;
   scene.layers.emplace_back().number = 7;
   const std::string missing = path("missing.ply");
-  const std::string broken = file("broken.ply", "ply\nformat ascii 1.0\nelement vertex 3\nend_");
+  const std::string cutOff = file("cut.ply", "ply\nformat ascii 1.0\nelement vertex 3\nend_");
   const std::string empty = file("empty.ply", "");
-  for (const std::string &target : {missing, broken, empty}) {
+  // The importer would hang on the first and crash on the last two.
+  const std::string unbound = writeSkinnedTriangle(path("unbound.gltf"), false);
+  const std::string unboundBinary = writeSkinnedTriangle(path("unbound.glb"), false);
+  for (const std::string &target : {cutOff, missing, empty, unbound, unboundBinary}) {
     std::string error;
     EXPECT_FALSE(readAssimpFile(target, scene, error)) << target;
     EXPECT_EQ(error.rfind(target + ": ", 0), 0u) << error;
