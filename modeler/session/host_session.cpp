@@ -88,7 +88,7 @@ HostSession::~HostSession() {
   services_.panels.destroyAll();
   module_.reset();
   services_.monitor.setView(nullptr);
-  makeServicesCurrent(nullptr);
+  if (currentServices() == &services_) makeServicesCurrent(nullptr);
 }
 
 bool HostSession::setScene(Scene scene, int foreground, int background, std::string &error) {
@@ -156,7 +156,11 @@ bool HostSession::activate(std::string &error) {
   return true;
 }
 
-int HostSession::test() { return running_ ? record_.test(record_.instance) : LWT_TEST_NOTHING; }
+int HostSession::test() {
+  if (!running_) return LWT_TEST_NOTHING;
+  makeServicesCurrent(&services_);
+  return record_.test(record_.instance);
+}
 
 bool HostSession::poll() {
   if (test() != LWT_TEST_UPDATE) return false;
@@ -178,7 +182,10 @@ void HostSession::settle() {
   }
 }
 
-bool HostSession::pressButton(uint32_t id) { return panel_ && ::pressButton(*panel_, id); }
+bool HostSession::pressButton(uint32_t id) {
+  makeServicesCurrent(&services_);
+  return panel_ && ::pressButton(*panel_, id);
+}
 
 bool HostSession::pressMakeGrass() {
   const PanelControl *button = panel_ ? findControlByLabel(*panel_, "Make grass") : nullptr;
@@ -194,12 +201,14 @@ bool HostSession::redrawWanted() {
 std::vector<PreviewLine> HostSession::drawPreview() {
   WireRecorder recorder;
   if (!running_ || !toolFuncs_.draw) return {};
+  makeServicesCurrent(&services_);
   LWWireDrawAccess access{&recorder, wireMoveTo, wireLineTo};
   toolFuncs_.draw(record_.instance, &access);
   return std::move(recorder.lines);
 }
 
 void HostSession::sendEvent(int code) {
+  makeServicesCurrent(&services_);
   if (running_ && toolFuncs_.event) toolFuncs_.event(record_.instance, code);
 }
 

@@ -3,7 +3,8 @@
 // modelling host drives it: activation, the test poll answered with a build,
 // panel edits through the panel's data callbacks, button presses, the
 // preview draw, events, end and done. The command line and the window both
-// run the tool through this.
+// run the tool through this. The module is loaded once per process, so its
+// state is shared: run one session at a time.
 #pragma once
 
 #include <array>
