@@ -18,9 +18,13 @@ namespace {
 // its heading is drawn.
 constexpr double kLevelTolerance = 0.001;
 
-// Captured vertices beyond this make placement fall back to the list walk:
-// the spacing index's window arithmetic needs room around every root.
+// Captured vertices beyond this make placement fall back to the list walk.
+// A root lies within a few polygon sizes of its polygon's vertices, so this
+// keeps every root far inside what the spacing index's arithmetic allows.
 constexpr double kIndexedCoordinateLimit = 1e100;
+
+// Enough cells for a few per blade, and never more than this many.
+constexpr int64_t kMostIndexCells = int64_t{1} << 24;
 
 // ---------------------------------------------------------------- monitor
 
@@ -239,10 +243,9 @@ class ListWalkRoots {
 class IndexedRoots {
  public:
   IndexedRoots(const GridBounds &bounds, double cellSize, int32_t bladeCount)
-      : index_(bounds, cellSize, 4 * int64_t{std::max(bladeCount, 0)} + 64),
-        polygons_(static_cast<size_t>(moduleState().sourcePolygonCount)) {
-    nodes_.reserve(static_cast<size_t>(std::max(bladeCount, 0)));
-  }
+      : index_(bounds, cellSize,
+               std::min(4 * int64_t{std::max(bladeCount, 0)} + 64, kMostIndexCells)),
+        polygons_(static_cast<size_t>(moduleState().sourcePolygonCount)) {}
 
   Vector3D samplePoint(int32_t polygon) {
     PolygonCache &cache = polygons_[static_cast<size_t>(polygon)];
@@ -299,7 +302,7 @@ bool storeHasPolygons() {
   return m.sourcePolygons && m.sourcePolygonCount >= 1;
 }
 
-bool usableForIndex(const Vector3D &v, double limit) {
+bool withinLimit(const Vector3D &v, double limit) {
   return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
 }
 
@@ -312,10 +315,10 @@ std::optional<GridBounds> indexBoundsOfStore() {
   bool first = true;
   for (int32_t i = 0; i < m.sourcePolygonCount; ++i) {
     const SourcePolygon &polygon = m.sourcePolygons[i];
-    if (!usableForIndex(polygon.normal, std::numeric_limits<double>::max())) return std::nullopt;
+    if (!withinLimit(polygon.normal, std::numeric_limits<double>::max())) return std::nullopt;
     for (int32_t k = 0; polygon.vertices && k < polygon.vertexCount; ++k) {
       const Vector3D &v = polygon.vertices[k];
-      if (!usableForIndex(v, kIndexedCoordinateLimit)) return std::nullopt;
+      if (!withinLimit(v, kIndexedCoordinateLimit)) return std::nullopt;
       if (first || v.x < bounds.minX) bounds.minX = v.x;
       if (first || v.x > bounds.maxX) bounds.maxX = v.x;
       if (first || v.z < bounds.minZ) bounds.minZ = v.z;

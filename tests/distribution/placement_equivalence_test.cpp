@@ -70,9 +70,7 @@ class SceneMaker {
     host_.addScenePolygon({a, b, a});
   }
   void notFinite() {
-    const int polygon = addScenePolygon(host_, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}});
-    host_.scenePoints[host_.scenePolygons[polygon].points.size() - 1].position[0] =
-        std::numeric_limits<double>::quiet_NaN();
+    addScenePolygon(host_, {{0, 0, 0}, {1, 0, 0}, {std::numeric_limits<double>::quiet_NaN(), 0, 1}});
     addScenePolygon(host_, {{2, 0, 0}, {3, 0, 0}, {3, 0, 1e300}});
   }
 
