@@ -1,0 +1,78 @@
+#include "scene/scene.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(VertexMap, SetReplacesAndFindsByPoint) {
+  VertexMap map;
+  map.dimension = 2;
+  const float first[2] = {1, 2}, second[2] = {3, 4}, replaced[2] = {5, 6};
+  map.set(7, first);
+  map.set(2, second);
+  map.set(7, replaced);
+  EXPECT_EQ(map.size(), 2u);
+  EXPECT_EQ(map.entryPoint, (std::vector<uint32_t>{7, 2}));
+  EXPECT_EQ(map.find(7)[1], 6.0f);
+  EXPECT_EQ(map.find(2)[0], 3.0f);
+  EXPECT_EQ(map.find(3), nullptr);
+  EXPECT_EQ(map.find(1000), nullptr);
+}
+
+// Entries of many polygons interleaved, some replaced: each (point, polygon)
+// pair finds its own latest value and no other pair's.
+TEST(DiscontinuousMap, FindsEachPointInEachPolygon) {
+  DiscontinuousMap map;
+  map.dimension = 1;
+  for (uint32_t round = 0; round < 3; ++round) {
+    for (uint32_t polygon = 0; polygon < 50; polygon += 1 + round) {
+      for (uint32_t point = 0; point < 4; ++point) {
+        const float value = static_cast<float>(round * 1000 + polygon * 10 + point);
+        map.set(point + polygon, polygon, &value);
+      }
+    }
+  }
+  for (uint32_t polygon = 0; polygon < 50; ++polygon) {
+    const uint32_t lastRound = polygon % 3 == 0 ? 2 : polygon % 2 == 0 ? 1 : 0;
+    for (uint32_t point = 0; point < 4; ++point) {
+      const float *value = map.find(point + polygon, polygon);
+      ASSERT_NE(value, nullptr);
+      EXPECT_EQ(*value, static_cast<float>(lastRound * 1000 + polygon * 10 + point));
+    }
+    EXPECT_EQ(map.find(polygon + 4, polygon), nullptr);
+  }
+  EXPECT_EQ(map.find(0, 50), nullptr);
+  EXPECT_EQ(map.size(), 50u * 4u);
+}
+
+TEST(Layer, PolygonsShareOneCornerArray) {
+  Layer layer;
+  for (int k = 0; k < 4; ++k) layer.addPoint({double(k), 0, 0});
+  const uint32_t quad[] = {0, 1, 2, 3}, triangle[] = {3, 2, 1};
+  EXPECT_EQ(layer.addPolygon(LWPOLTYPE_FACE, quad, 4, 0), 0u);
+  EXPECT_EQ(layer.addPolygon(LWPOLTYPE_PTCH, triangle, 3, kNoTag), 1u);
+  EXPECT_EQ(layer.corners, (std::vector<uint32_t>{0, 1, 2, 3, 3, 2, 1}));
+  EXPECT_EQ(layer.cornersOf(layer.polygons[1])[0], 3u);
+  EXPECT_EQ(layer.polygons[1].type, LWPOLTYPE_PTCH);
+  EXPECT_TRUE(layer.polygons[1].selected);
+
+  layer.vertexMap(LWVMAP_WGHT, "SW_thick", 1);
+  EXPECT_EQ(&layer.vertexMap(LWVMAP_WGHT, "SW_thick", 1), &layer.vertexMaps[0]);
+  EXPECT_EQ(layer.findVertexMap(LWVMAP_TXUV, "SW_thick"), nullptr);
+}
+
+TEST(Scene, TagsAndSurfacesAreAddedOnce) {
+  Scene scene;
+  EXPECT_EQ(scene.tagIndex("grass"), 0);
+  EXPECT_EQ(scene.tagIndex("Green"), 1);
+  EXPECT_EQ(scene.tagIndex("grass"), 0);
+  scene.surface("grass").colour = {0, 1, 0};
+  EXPECT_EQ(scene.surface("grass").colour[1], 1.0f);
+  EXPECT_EQ(scene.surfaces.size(), 1u);
+  scene.layers.emplace_back().number = 3;
+  EXPECT_EQ(scene.findLayer(3), &scene.layers[0]);
+  EXPECT_EQ(scene.findLayer(0), nullptr);
+  EXPECT_EQ(lwidText(LWPOLTYPE_CURV), "CURV");
+}
+
+}  // namespace
