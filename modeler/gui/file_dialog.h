@@ -1,0 +1,18 @@
+// The File menu's dialogs: open a scene (LWO2 or OBJ), save it as LWO2 or
+// OBJ, and choose the foreground and background layers. Each is a modal
+// pop-up; what it decides is queued as a tool call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/gui_state.h"
+
+void beginFileDialog(GuiState &state, FileDialogMode mode);
+void drawFileDialog(GuiState &state);
+
+// Sub-directories first, then the scene files (.lwo and .obj, any case),
+// each sorted by name; hidden entries are left out. False with a message
+// when the directory cannot be read.
+bool listSceneDirectory(const std::string &directory, std::vector<DirectoryEntry> &entries,
+                        std::string &error);

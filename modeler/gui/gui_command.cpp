@@ -1,0 +1,102 @@
+#include "gui/gui_command.h"
+
+#include <cstdio>
+
+#include "formats/demo_scene.h"
+#include "formats/scene_io.h"
+#include "gui/gui_actions.h"
+#include "gui/gui_window.h"
+#include "loader/module_loader.h"
+#include "services/preset_shelf.h"
+
+namespace {
+
+const char kGuiFooter[] = R"(
+Opens a window with the tool's panel (every edit goes to the tool as typing
+into its panel does), a viewport with the scene, the grass and the tool's live
+preview (left drag orbits, right drag pans, the wheel zooms), and the preset
+shelf that "Presets" opens. The File menu opens and saves LWO2 and OBJ
+scenes, chooses the layers and undoes the last "Make grass".
+
+--script runs steps one after another, for tests and pictures:
+  make               press "Make grass" and wait for the grass
+  screenshot:FILE    save the window as a PNG picture
+  quit               close the window
+
+Examples:
+  swardsmith gui
+  swardsmith gui ground.lwo
+  swardsmith gui --script make,screenshot:window.png,quit
+
+Exit status: 0 done, 1 failed, 2 wrong command line.)";
+
+void printError(const std::string &message) {
+  std::fprintf(stderr, "swardsmith: %s\n", message.c_str());
+}
+
+bool loadStartScene(const GuiOptions &options, Scene &scene) {
+  if (options.input.empty()) {
+    scene = makeDemoScene();
+    return true;
+  }
+  std::string error;
+  if (!readSceneFile(options.input, scene, error)) {
+    printError(error);
+    return false;
+  }
+  if (scene.layers.empty()) {
+    printError(options.input + ": the file has no layers");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CLI::App *addGuiCommand(CLI::App &app, GuiOptions &options) {
+  CLI::App *gui = app.add_subcommand("gui", "Open the tool in a window");
+  gui->add_option("INPUT", options.input, "Scene to open: .lwo or .obj (default: the demo scene)");
+  gui->add_option("--module", options.modulePath, "The grass module (default: beside swardsmith)")
+      ->type_name("PATH");
+  gui->add_option("--shelf", options.shelfDirectory, "Preset shelf directory")->type_name("DIR");
+  gui->add_option("--script", options.script, "Steps to run: make, screenshot:FILE.png, quit")
+      ->type_name("STEPS")
+      ->check(CLI::Validator(
+          [](std::string &text) {
+            std::vector<ScriptStep> steps;
+            std::string error;
+            return parseGuiScript(text, steps, error) ? std::string() : error;
+          },
+          "", ""));
+  gui->footer(kGuiFooter);
+  return gui;
+}
+
+int runGui(const GuiOptions &options) {
+  GuiState state;
+  if (!options.script.empty()) {
+    std::string error;
+    parseGuiScript(options.script, state.script.steps, error);
+  }
+  Scene scene;
+  if (!loadStartScene(options, scene)) return 1;
+  std::string error;
+  std::unique_ptr<HostSession> session = HostSession::open(
+      options.modulePath.empty() ? moduleBesideExecutable() : options.modulePath, error);
+  if (!session) {
+    printError(error);
+    return 1;
+  }
+  session->services().shelf.setDirectory(options.shelfDirectory.empty() ? defaultShelfDirectory()
+                                                                        : options.shelfDirectory);
+  // The tool's messages show as the window's dialog, and on standard error
+  // for whoever started the window from a terminal.
+  session->services().messages.setDisplay([&state](const HostMessage &message) {
+    std::fputs(messageText(message).c_str(), stderr);
+    state.messages.push_back(message);
+  });
+  state.session = session.get();
+  state.scenePath = options.input;
+  restartTool(state, std::move(scene), 0, -1);
+  return runWindow(state);
+}

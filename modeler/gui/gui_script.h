@@ -1,0 +1,23 @@
+// The window's script (`--script make,screenshot:FILE.png,quit`): steps that
+// the window carries out one after another, a few frames apart, as if the
+// user had done them. It lets a test or a documentation run drive the window
+// without a person at it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class ScriptAction {
+  make,        // press "Make grass" and wait for the grass
+  screenshot,  // save the window as a PNG file
+  quit,
+};
+
+struct ScriptStep {
+  ScriptAction action = ScriptAction::quit;
+  std::string file;  // screenshot only
+};
+
+// Steps separated by commas. False with a message naming the step that is
+// not understood.
+bool parseGuiScript(const std::string &text, std::vector<ScriptStep> &steps, std::string &error);

@@ -1,0 +1,110 @@
+// Everything the window keeps between frames, in one place. The window's
+// parts (panel, viewport, shelf, file dialogs, progress) read and change it;
+// nothing of the window lives anywhere else.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/gl_texture.h"
+#include "gui/gui_script.h"
+#include "gui/panel_layout.h"
+#include "gui/scene_mark.h"
+#include "services/message_service.h"
+#include "services/monitor_service.h"
+#include "services/panel_model.h"
+#include "session/host_session.h"
+#include "view/camera.h"
+
+struct GLFWwindow;
+
+struct ViewportState {
+  Camera camera;
+  bool fitted = false;  // false: fit the camera to the scene before the next picture
+  std::vector<PreviewLine> previewLines;
+  bool stale = true;  // the picture no longer shows the scene, the lines or the camera
+  GlTexture picture;
+};
+
+struct ThumbnailState {
+  uint32_t controlId = 0;  // the panel's drawn control; 0 when it has none
+  PanelDrawing drawing;    // what the tool's draw callback drew last
+  bool stale = true;       // the tool should draw it again
+  bool uploaded = false;   // the texture shows the drawing
+  GlTexture picture;
+};
+
+struct ShelfPicture {
+  std::string name;
+  RasterImage image{0, 0, {0, 0, 0}};
+  GlTexture picture;
+};
+
+struct ShelfState {
+  std::vector<ShelfPicture> presets;
+  bool stale = true;     // the shelf directory should be read again
+  bool wasOpen = false;  // the tool had the shelf window open last frame
+  std::string error;     // why the directory or a picture could not be read
+};
+
+struct ProgressState {
+  bool running = false;
+  MonitorProgress progress;
+  bool cancelRequested = false;
+  double lastFrameSeconds = -1;  // progress.seconds when a frame was last drawn
+};
+
+enum class FileDialogMode { closed, open, save, layers };
+
+struct DirectoryEntry {
+  std::string name;
+  bool directory = false;
+};
+
+struct FileDialogState {
+  FileDialogMode mode = FileDialogMode::closed;
+  bool justOpened = false;  // the dialog's pop-up is still to be opened
+  std::string directory;    // what the list shows
+  std::vector<DirectoryEntry> entries;
+  std::string listError;  // why the directory could not be listed
+  std::string path;       // the file chosen or typed
+  int foreground = 0;     // the layers dialog's choice, as indices into the scene's layers
+  int background = -1;
+};
+
+struct ScriptState {
+  std::vector<ScriptStep> steps;
+  size_t next = 0;
+  int framesToWait = 3;        // frames drawn before the next step, so its effect shows
+  std::string screenshotPath;  // taken at the end of the frame being drawn
+};
+
+struct GuiState {
+  HostSession *session = nullptr;
+  GLFWwindow *window = nullptr;
+  std::string scenePath;  // empty for the demo scene
+
+  const PanelModel *layoutSource = nullptr;  // the panel the layout was read from
+  PanelLayout layout;
+  int panelRefreshesSeen = 0;  // the panel's refresh count the thumbnail was drawn at
+
+  ViewportState viewport;
+  ThumbnailState thumbnail;
+  ShelfState shelf;
+  ProgressState progress;
+  FileDialogState fileDialog;
+  ScriptState script;
+
+  // Calls into the tool wait here until the frame is drawn: the tool runs
+  // between frames, never from inside the drawing of one.
+  std::vector<std::function<void(GuiState &)>> toolCalls;
+  // Where the scene stood before the last "Make grass" that added grass.
+  std::optional<SceneMark> beforeLastMake;
+  std::deque<HostMessage> messages;  // waiting to be shown, oldest first
+  std::string status;                // the outcome of the last file or tool action
+  bool quitRequested = false;
+  int exitCode = 0;
+};

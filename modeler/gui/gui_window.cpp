@@ -1,0 +1,248 @@
+#include "gui/gui_window.h"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+
+#include <cstdio>
+
+#include "gui/file_dialog.h"
+#include "gui/gui_actions.h"
+#include "gui/gui_palette.h"
+#include "gui/gui_progress.h"
+#include "gui/panel_view.h"
+#include "gui/screenshot.h"
+#include "gui/shelf_view.h"
+#include "gui/viewport_view.h"
+
+namespace {
+
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 800;
+constexpr float kPanelWidth = 400;
+// Frames drawn after each script step before the next, so that its result
+// (a build, the preview it asks for) is on the screen.
+constexpr int kFramesBetweenSteps = 3;
+// An idle window wakes at least this often to poll the tool.
+constexpr double kIdlePollSeconds = 1.0 / 30;
+
+ImVec4 colourOf(RasterColour colour) {
+  return ImVec4(colour[0] / 255.f, colour[1] / 255.f, colour[2] / 255.f, 1);
+}
+
+void styleWindow() {
+  ImGui::StyleColorsDark();
+  ImGuiStyle &style = ImGui::GetStyle();
+  style.WindowRounding = 0;
+  style.Colors[ImGuiCol_WindowBg] = colourOf(gui_palette::kWindowBackground);
+  style.Colors[ImGuiCol_PopupBg] = colourOf(gui_palette::kWindowBackground);
+}
+
+std::string lastGlfwError() {
+  const char *description = nullptr;
+  glfwGetError(&description);
+  return description ? description : "no reason given";
+}
+
+void drawMenuBar(GuiState &state) {
+  if (!ImGui::BeginMainMenuBar()) return;
+  if (ImGui::BeginMenu("File")) {
+    if (ImGui::MenuItem("Open...")) beginFileDialog(state, FileDialogMode::open);
+    if (ImGui::MenuItem("Layers...")) beginFileDialog(state, FileDialogMode::layers);
+    if (ImGui::MenuItem("Save as...")) beginFileDialog(state, FileDialogMode::save);
+    ImGui::Separator();
+    if (ImGui::MenuItem("Undo \"Make grass\"", nullptr, false, state.beforeLastMake.has_value())) {
+      state.toolCalls.push_back([](GuiState &s) { undoLastMake(s); });
+    }
+    ImGui::Separator();
+    if (ImGui::MenuItem("Quit")) state.quitRequested = true;
+    ImGui::EndMenu();
+  }
+  if (ImGui::BeginMenu("Events")) {
+    const std::pair<const char *, int> events[] = {
+        {"Activate", LWT_EVENT_ACTIVATE}, {"Drop", LWT_EVENT_DROP}, {"Reset", LWT_EVENT_RESET}};
+    for (const auto &[label, code] : events) {
+      if (ImGui::MenuItem(label)) {
+        const int event = code;
+        state.toolCalls.push_back([event](GuiState &s) { sendToolEvent(s, event); });
+      }
+    }
+    ImGui::EndMenu();
+  }
+  ImGui::EndMainMenuBar();
+}
+
+void drawMessageDialog(GuiState &state) {
+  if (state.messages.empty()) return;
+  const HostMessage &message = state.messages.front();
+  const char *title = message.error ? "Error###message" : "Swardsmith2###message";
+  if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+  if (!ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+  ImGui::TextUnformatted(message.first.c_str());
+  if (!message.second.empty()) ImGui::TextUnformatted(message.second.c_str());
+  ImGui::Spacing();
+  if (ImGui::Button("OK", ImVec2(120, 0))) {
+    state.messages.pop_front();
+    ImGui::CloseCurrentPopup();
+  }
+  ImGui::EndPopup();
+}
+
+void drawStatusLine(GuiState &state, const WindowArea &area) {
+  ImGui::SetNextWindowPos(ImVec2(area.x, area.y));
+  ImGui::SetNextWindowSize(ImVec2(area.width, area.height));
+  const ImGuiWindowFlags flags =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 2));
+  if (ImGui::Begin("status", nullptr, flags)) {
+    HostSession &session = *state.session;
+    const std::string scene = state.scenePath.empty() ? "the demo scene" : state.scenePath;
+    if (session.foregroundIndex() >= 0) {
+      const Layer &layer = session.foregroundLayer();
+      ImGui::Text("%s: %zu points, %zu polygons in the foreground layer", scene.c_str(),
+                  layer.points.size(), layer.polygons.size());
+    }
+    if (!state.status.empty()) {
+      ImGui::SameLine();
+      ImGui::TextDisabled("   %s", state.status.c_str());
+    }
+  }
+  ImGui::End();
+  ImGui::PopStyleVar();
+}
+
+void takeScreenshot(GuiState &state, int width, int height) {
+  std::string error;
+  if (!saveWindowScreenshot(state.script.screenshotPath, width, height, error)) {
+    std::fprintf(stderr, "swardsmith: %s\n", error.c_str());
+    state.exitCode = 1;
+  }
+  state.script.screenshotPath.clear();
+}
+
+// busy: drawn from inside a build, where the tool must not be called: the
+// panel is shown but cannot be used, and only the progress dialog acts.
+void drawFrame(GuiState &state, bool busy) {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplGlfw_NewFrame();
+  ImGui::NewFrame();
+  const ImVec2 screen = ImGui::GetMainViewport()->Size;
+  const float line = ImGui::GetFrameHeight();
+  ImGui::BeginDisabled(busy);
+  drawMenuBar(state);
+  drawPanelWindow(state, {0, line, kPanelWidth, screen.y - 2 * line});
+  ImGui::EndDisabled();
+  drawViewportWindow(state, {kPanelWidth, line, screen.x - kPanelWidth, screen.y - 2 * line});
+  drawStatusLine(state, {0, screen.y - line, screen.x, line});
+  if (busy) {
+    drawProgressDialog(state);
+  } else {
+    drawShelfWindow(state);
+    drawFileDialog(state);
+    drawMessageDialog(state);
+  }
+  ImGui::Render();
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(state.window, &width, &height);
+  glViewport(0, 0, width, height);
+  const ImVec4 clear = colourOf(gui_palette::kScreenBackground);
+  glClearColor(clear.x, clear.y, clear.z, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (!busy && !state.script.screenshotPath.empty()) takeScreenshot(state, width, height);
+  glfwSwapBuffers(state.window);
+}
+
+void advanceScript(GuiState &state) {
+  ScriptState &script = state.script;
+  if (script.next >= script.steps.size() || --script.framesToWait > 0) return;
+  const ScriptStep step = script.steps[script.next++];
+  script.framesToWait = kFramesBetweenSteps;
+  switch (step.action) {
+    case ScriptAction::make:
+      state.toolCalls.push_back([](GuiState &s) {
+        if (!pressPanelButtonByLabel(s, "Make grass")) {
+          std::fprintf(stderr, "swardsmith: the tool's panel has no \"Make grass\" button\n");
+          s.exitCode = 1;
+        }
+      });
+      break;
+    case ScriptAction::screenshot:
+      script.screenshotPath = step.file;
+      break;
+    case ScriptAction::quit:
+      state.quitRequested = true;
+      break;
+  }
+}
+
+void runLoop(GuiState &state) {
+  while (!state.quitRequested && !glfwWindowShouldClose(state.window)) {
+    if (state.script.next < state.script.steps.size()) {
+      glfwPollEvents();
+    } else {
+      glfwWaitEventsTimeout(kIdlePollSeconds);
+    }
+    state.progress.cancelRequested = false;
+    runToolFrame(state);
+    drawFrame(state, false);
+    advanceScript(state);
+  }
+}
+
+// Textures belong to the GL context and go before it.
+void releasePictures(GuiState &state) {
+  state.viewport.picture = GlTexture();
+  state.thumbnail.picture = GlTexture();
+  state.shelf.presets.clear();
+}
+
+}  // namespace
+
+int runWindow(GuiState &state) {
+  if (!glfwInit()) {
+    std::fprintf(stderr, "swardsmith: cannot open a window: %s\n", lastGlfwError().c_str());
+    return 1;
+  }
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  const std::string title =
+      "Swardsmith2 - " + (state.scenePath.empty() ? std::string("demo scene") : state.scenePath);
+  state.window = glfwCreateWindow(kWindowWidth, kWindowHeight, title.c_str(), nullptr, nullptr);
+  if (!state.window) {
+    std::fprintf(stderr, "swardsmith: cannot open a window: %s\n", lastGlfwError().c_str());
+    glfwTerminate();
+    return 1;
+  }
+  glfwMakeContextCurrent(state.window);
+  glfwSwapInterval(1);
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGui::GetIO().IniFilename = nullptr;  // the window keeps no settings file
+  styleWindow();
+  ImGui_ImplGlfw_InitForOpenGL(state.window, true);
+  ImGui_ImplOpenGL3_Init("#version 130");
+
+  WindowProgress progress(state, [&state] {
+    glfwPollEvents();
+    if (glfwWindowShouldClose(state.window)) {
+      state.progress.cancelRequested = true;
+      state.quitRequested = true;
+    }
+    drawFrame(state, true);
+  });
+  state.session->setProgressView(&progress);
+  runLoop(state);
+  state.session->setProgressView(nullptr);
+  state.session->finish();
+
+  releasePictures(state);
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplGlfw_Shutdown();
+  ImGui::DestroyContext();
+  glfwDestroyWindow(state.window);
+  state.window = nullptr;
+  glfwTerminate();
+  return state.exitCode;
+}
