@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "gui/gui_command.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ int main(int argc, char **argv) {
   CLI::App *thumbnailCommand = addThumbnailCommand(app, thumbnail);
   CLI::App *presetCommand = addPresetCommand(app, preset);
   addInfoCommand(app, info);
+  GuiOptions gui;
+  CLI::App *guiCommand = addGuiCommand(app, gui);
 
   try {
     app.parse(argc, argv);
@@ -65,5 +68,6 @@ int main(int argc, char **argv) {
   if (previewCommand->parsed()) return runPreview(preview);
   if (thumbnailCommand->parsed()) return runThumbnail(thumbnail);
   if (presetCommand->parsed()) return runPreset(preset);
+  if (guiCommand->parsed()) return runGui(gui);
   return runInfo(info);
 }
