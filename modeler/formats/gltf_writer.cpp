@@ -105,8 +105,9 @@ class VertexBuilder {
         channels_(channels),
         vertexOfPoint_(layer.points.size(), kNoVertex),
         firstSplitOfPoint_(layer.points.size(), kNoVertex) {
-    for (const CornerChannel &channel : channels)
+    for (const CornerChannel &channel : channels) {
       cornerValues_.resize(cornerValues_.size() + channel.dimension);
+    }
   }
 
   void build(PrimitiveData &primitive) {
@@ -188,8 +189,9 @@ class VertexBuilder {
   uint32_t addVertex(PrimitiveData &primitive, uint32_t point) {
     const uint32_t vertex = static_cast<uint32_t>(primitive.vertexCount());
     const Position &position = layer_.points[point];
-    for (double coordinate : position)
+    for (double coordinate : position) {
       primitive.positions.push_back(static_cast<float>(coordinate));
+    }
     const float *values = cornerValues_.data();
     for (size_t c = 0; c < channels_.size(); ++c) {
       const int dimension = channels_[c].dimension;
