@@ -22,6 +22,24 @@ Examples:
 
 Exit status: 0 done, 1 failed, 2 wrong command line, 130 cancelled with Ctrl-C.)";
 
+// CLI11 reads an unknown word where a command belongs as a missing command;
+// naming the word and the commands helps more.
+bool knownCommands(const CLI::App &app, int argc, char **argv, int position) {
+  if (position >= argc || argv[position][0] == '-') return true;
+  const std::vector<const CLI::App *> commands = app.get_subcommands({});
+  std::string names;
+  for (const CLI::App *command : commands) {
+    if (command->get_name() == argv[position]) {
+      return knownCommands(*command, argc, argv, position + 1);
+    }
+    names += (names.empty() ? "" : ", ") + command->get_name();
+  }
+  if (commands.empty()) return true;
+  std::fprintf(stderr, "swardsmith: unknown command \"%s\"; the commands are %s\n", argv[position],
+               names.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -58,6 +76,7 @@ int main(int argc, char **argv) {
   GuiOptions gui;
   CLI::App *guiCommand = addGuiCommand(app, gui);
 
+  if (!knownCommands(app, argc, argv, 1)) return kExitUsage;
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &e) {

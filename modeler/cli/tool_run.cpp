@@ -185,7 +185,6 @@ void addSceneOptions(CLI::App &command, SceneOptions &options) {
   command.add_option("--select-surface", options.selectSurfaces,
                      "Grow only on polygons of this surface (repeatable; default: all polygons)")
       ->type_name("NAME")
-      ->expected(1)
       ->allow_extra_args(false)
       ->group("Scene");
   command.add_option("--density-map", options.densityMap,

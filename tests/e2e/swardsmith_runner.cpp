@@ -1,0 +1,112 @@
+#include "swardsmith_runner.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "formats/scene_io.h"
+
+namespace fs = std::filesystem;
+
+ScratchDirectory::ScratchDirectory() {
+  const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+  root_ = fs::temp_directory_path() / ("swardsmith-e2e-" + std::to_string(getpid()) + "-" +
+                                       (test ? std::string(test->name()) : "run"));
+  fs::remove_all(root_);
+  fs::create_directories(root_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments) {
+  const std::string out = directory.path("out.txt");
+  const std::string err = directory.path("err.txt");
+  const pid_t child = fork();
+  if (child != 0) return child;
+  // The child: its own shelf, its own directory, no terminal.
+  if (chdir(directory.root().c_str()) != 0) _exit(127);
+  setenv("XDG_DATA_HOME", directory.path("data").c_str(), 1);
+  const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int nothing = open("/dev/null", O_RDONLY);
+  dup2(nothing, STDIN_FILENO);
+  dup2(outFile, STDOUT_FILENO);
+  dup2(errFile, STDERR_FILENO);
+  std::vector<char *> argv;
+  argv.push_back(const_cast<char *>(SWARDSMITH_EXE));
+  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(SWARDSMITH_EXE, argv.data());
+  _exit(127);
+}
+
+CommandResult waitForSwardsmith(const ScratchDirectory &directory, pid_t child) {
+  CommandResult result;
+  int status = 0;
+  if (waitpid(child, &status, 0) == child) {
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  result.out = readText(directory.path("out.txt"));
+  result.err = readText(directory.path("err.txt"));
+  return result;
+}
+
+CommandResult runSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments) {
+  return waitForSwardsmith(directory, startSwardsmith(directory, arguments));
+}
+
+std::string readText(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<uint8_t> readBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeText(const std::string &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+Layer groundLayer(Scene &scene, int n, double x0, const std::string &surface) {
+  Layer layer;
+  layer.number = int(scene.layers.size());
+  const size_t points = size_t(n + 1) * size_t(n + 1);
+  for (int z = 0; z <= n; ++z) {
+    for (int x = 0; x <= n; ++x) {
+      const uint32_t p = layer.addPoint({x0 + x, 0.0, double(z)});
+      const float wet = p < points / 2 ? 1.0f : 0.0f;
+      layer.vertexMap(LWVMAP_WGHT, "Wet", 1).set(p, &wet);
+    }
+  }
+  const int32_t tag = scene.tagIndex(surface);
+  scene.surface(surface);
+  for (int z = 0; z < n; ++z) {
+    for (int x = 0; x < n; ++x) {
+      const uint32_t a = uint32_t(z * (n + 1) + x);
+      const uint32_t quad[] = {a, a + uint32_t(n + 1), a + uint32_t(n + 2), a + 1};
+      layer.addPolygon(LWPOLTYPE_FACE, quad, 4, tag);
+    }
+  }
+  return layer;
+}
+
+void writeScene(const std::string &path, const Scene &scene) {
+  std::string error;
+  ASSERT_TRUE(writeSceneFile(path, scene, error)) << error;
+}
+
+Scene readScene(const std::string &path) {
+  Scene scene;
+  std::string error;
+  EXPECT_TRUE(readSceneFile(path, scene, error)) << error;
+  return scene;
+}

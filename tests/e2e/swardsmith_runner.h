@@ -1,0 +1,52 @@
+// Running the built `swardsmith` for end-to-end tests: in a scratch
+// directory of the test's own, with the preset shelf kept inside it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scene/scene.h"
+
+struct CommandResult {
+  int status = -1;  // the exit status, or 128 + the signal that ended it
+  std::string out;
+  std::string err;
+};
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory &) = delete;
+  ScratchDirectory &operator=(const ScratchDirectory &) = delete;
+
+  std::string path(const std::string &name) const { return (root_ / name).string(); }
+  const std::filesystem::path &root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// Runs swardsmith with the arguments in the directory; standard output and
+// error are kept apart.
+CommandResult runSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments);
+
+// Starts swardsmith without waiting; its output goes to out.txt and err.txt
+// in the directory.
+pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments);
+CommandResult waitForSwardsmith(const ScratchDirectory &directory, pid_t child);
+
+std::string readText(const std::string &path);
+std::vector<uint8_t> readBytes(const std::string &path);
+void writeText(const std::string &path, const std::string &text);
+
+// n x n quads of 1 m in the plane y = 0, facing up, surface "Ground",
+// starting at (x0, 0, 0); a weight map "Wet" of 1 on the first half of the
+// points and 0 on the rest.
+Layer groundLayer(Scene &scene, int n, double x0, const std::string &surface = "Ground");
+// Writes the scene with our own writer; fails the test on error.
+void writeScene(const std::string &path, const Scene &scene);
+Scene readScene(const std::string &path);
