@@ -100,6 +100,14 @@ void showMessage(GuiState &state, bool error, const std::string &first, const st
   state.messages.push_back(message);
 }
 
+void attachSession(GuiState &state, HostSession &session) {
+  state.session = &session;
+  session.services().messages.setDisplay([&state](const HostMessage &message) {
+    std::fputs(messageText(message).c_str(), stderr);
+    state.messages.push_back(message);
+  });
+}
+
 void runToolFrame(GuiState &state) {
   takeQueuedCalls(state);
   const bool built = pollTool(state);

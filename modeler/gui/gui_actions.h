@@ -8,6 +8,11 @@
 
 #include "gui/gui_state.h"
 
+// The window works on this session; the tool's messages show in the
+// window's dialog (and on standard error, for whoever started the window
+// from a terminal).
+void attachSession(GuiState &state, HostSession &session);
+
 // The work of every frame: the queued calls, the `test` poll with the build
 // it asks for, the preview lines when the tool says they changed, and the
 // panel's layout and thumbnail when the panel changed.

@@ -89,13 +89,7 @@ int runGui(const GuiOptions &options) {
   }
   session->services().shelf.setDirectory(options.shelfDirectory.empty() ? defaultShelfDirectory()
                                                                         : options.shelfDirectory);
-  // The tool's messages show as the window's dialog, and on standard error
-  // for whoever started the window from a terminal.
-  session->services().messages.setDisplay([&state](const HostMessage &message) {
-    std::fputs(messageText(message).c_str(), stderr);
-    state.messages.push_back(message);
-  });
-  state.session = session.get();
+  attachSession(state, *session);
   state.scenePath = options.input;
   restartTool(state, std::move(scene), 0, -1);
   return runWindow(state);

@@ -1,0 +1,33 @@
+#include "gui/gui_script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GuiScriptTest, StepsAreReadInOrder) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(parseGuiScript("make,screenshot:out/window.png,make,quit", steps, error)) << error;
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0].action, ScriptAction::make);
+  EXPECT_EQ(steps[1].action, ScriptAction::screenshot);
+  EXPECT_EQ(steps[1].file, "out/window.png");
+  EXPECT_EQ(steps[2].action, ScriptAction::make);
+  EXPECT_EQ(steps[3].action, ScriptAction::quit);
+}
+
+TEST(GuiScriptTest, UnknownStepsAreNamed) {
+  for (const char *text : {"make,jump", "screenshot:", "", "make,,quit", "Make"}) {
+    SCOPED_TRACE(text);
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_FALSE(parseGuiScript(text, steps, error));
+    EXPECT_FALSE(error.empty());
+  }
+  std::vector<ScriptStep> steps;
+  std::string error;
+  parseGuiScript("make,jump", steps, error);
+  EXPECT_NE(error.find("\"jump\""), std::string::npos) << error;
+}
+
+}  // namespace
