@@ -23,8 +23,8 @@ constexpr double kLevelTolerance = 0.001;
 // keeps every root far inside what the spacing index's arithmetic allows.
 constexpr double kIndexedCoordinateLimit = 1e100;
 
-// Enough cells for a few per blade, and never more than this many.
-constexpr int64_t kMostIndexCells = int64_t{1} << 24;
+// Enough cells for about two per blade, and never more than this many.
+constexpr int64_t kMostIndexCells = int64_t{1} << 22;
 
 // ---------------------------------------------------------------- monitor
 
@@ -244,7 +244,7 @@ class IndexedRoots {
  public:
   IndexedRoots(const GridBounds &bounds, double cellSize, int32_t bladeCount)
       : index_(bounds, cellSize,
-               std::min(4 * int64_t{std::max(bladeCount, 0)} + 64, kMostIndexCells)),
+               std::min(2 * int64_t{std::max(bladeCount, 0)} + 64, kMostIndexCells)),
         polygons_(static_cast<size_t>(moduleState().sourcePolygonCount)) {}
 
   Vector3D samplePoint(int32_t polygon) {
@@ -275,17 +275,25 @@ class IndexedRoots {
     return *nodes_.back();
   }
   void finish(BladeList &list) {
-    std::stable_sort(nodes_.begin(), nodes_.end(),
-                     [](const std::unique_ptr<BladeSpot> &a, const std::unique_ptr<BladeSpot> &b) {
-                       return a->position.x < b->position.x;
-                     });
-    for (size_t i = 1; i < nodes_.size(); ++i) nodes_[i - 1]->next = nodes_[i].get();
-    if (!nodes_.empty()) list.adopt(nodes_.front().get());
+    // Sorting (x, placement index) pairs, not the nodes, keeps the sort in
+    // one contiguous array.
+    std::vector<RootOrder> order(nodes_.size());
+    for (size_t i = 0; i < nodes_.size(); ++i) order[i] = {nodes_[i]->position.x, i};
+    std::stable_sort(order.begin(), order.end(),
+                     [](const RootOrder &a, const RootOrder &b) { return a.x < b.x; });
+    for (size_t i = 1; i < order.size(); ++i) {
+      nodes_[order[i - 1].node]->next = nodes_[order[i].node].get();
+    }
+    if (!order.empty()) list.adopt(nodes_[order.front().node].get());
     for (std::unique_ptr<BladeSpot> &node : nodes_) node.release();
     nodes_.clear();
   }
 
  private:
+  struct RootOrder {
+    double x;
+    size_t node;
+  };
   struct PolygonCache {
     bool flattened = false;
     bool measured = false;

@@ -1,18 +1,18 @@
 #include "distribution/spacing_index.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Below this spacing a squared distance could underflow, above it the margin
-// arithmetic could overflow; such spacings examine every root instead.
-constexpr double kSmallestGridSpacing = 1e-150;
-constexpr double kLargestGridSpacing = 1e150;
 
 // The z window is widened by this factor so that a root outside it is
 // farther than d even after the rounding of distanceTo (three roundings, each
 // far below this).
 constexpr double kZMargin = 1.0 + 1e-9;
+
+// And to at least this, so that a squared z distance outside the window is
+// never so small that its rounding among the subnormal numbers counts.
+constexpr double kSmallestZMargin = 1e-157;
 
 // Monotone in v: a root between two values falls into a cell between theirs,
 // which is what lets a window of values become a window of cells.
@@ -42,7 +42,7 @@ SpacingIndex::SpacingIndex(const GridBounds &bounds, double cellSize, int64_t ma
     rows_ = static_cast<int64_t>(cellsAcross(depth, cellSize));
     inverseCell_ = 1.0 / cellSize;
   }
-  cellHead_.assign(static_cast<size_t>(columns_ * rows_), -1);
+  cells_.resize(static_cast<size_t>(columns_ * rows_));
 }
 
 int64_t SpacingIndex::cellX(double x) const {
@@ -54,42 +54,39 @@ int64_t SpacingIndex::cellZ(double z) const {
 }
 
 void SpacingIndex::add(const Vector3D &root) {
-  const int32_t index = static_cast<int32_t>(roots_.size());
-  int32_t &head = cellHead_[static_cast<size_t>(cellZ(root.z) * columns_ + cellX(root.x))];
-  roots_.push_back({root, head});
-  head = index;
-}
-
-bool SpacingIndex::anyRootTooClose(const Vector3D &p, double d) const {
-  for (const Entry &q : roots_) {
-    if (rootTooClose(p, d, q.position)) return true;
+  Cell &cell = cells_[static_cast<size_t>(cellZ(root.z) * columns_ + cellX(root.x))];
+  if (cell.roots++ == 0) {
+    cell.firstRoot = root;
+    return;
   }
-  return false;
+  extraRoots_.push_back({root, cell.lastExtra});
+  cell.lastExtra = static_cast<int32_t>(extraRoots_.size() - 1);
 }
 
-bool SpacingIndex::rootInCellsTooClose(const CellRange &cells, const Vector3D &p,
-                                       double d) const {
-  for (int64_t row = cells.loZ; row <= cells.hiZ; ++row) {
-    for (int64_t column = cells.loX; column <= cells.hiX; ++column) {
-      for (int32_t i = cellHead_[static_cast<size_t>(row * columns_ + column)]; i >= 0;) {
-        const Entry &q = roots_[static_cast<size_t>(i)];
-        if (rootTooClose(p, d, q.position)) return true;
-        i = q.previousInCell;
-      }
-    }
+bool SpacingIndex::cellHasRootTooClose(const Cell &cell, const Vector3D &p, double d) const {
+  if (cell.roots == 0) return false;
+  if (rootTooClose(p, d, cell.firstRoot)) return true;
+  for (int32_t i = cell.lastExtra; i >= 0;) {
+    const ExtraRoot &q = extraRoots_[static_cast<size_t>(i)];
+    if (rootTooClose(p, d, q.position)) return true;
+    i = q.previous;
   }
   return false;
 }
 
 bool SpacingIndex::hasRootTooClose(const Vector3D &p, double d) const {
   // A spacing of 0, a negative one or NaN rejects on no root.
-  if (!(d > 0.0) || roots_.empty()) return false;
-  if (d < kSmallestGridSpacing || d > kLargestGridSpacing) return anyRootTooClose(p, d);
+  if (!(d > 0.0)) return false;
   // A root can reject only when p.x - d < q.x <= p.x + d (those very sums),
   // and only when |p.z - q.z| < d; outside the z window it is farther than d.
-  const double zMargin = d * kZMargin;
-  const CellRange cells{cellX(p.x - d), cellX(p.x + d), cellZ(p.z - zMargin),
-                        cellZ(p.z + zMargin)};
-  if (cells.count() > static_cast<int64_t>(roots_.size())) return anyRootTooClose(p, d);
-  return rootInCellsTooClose(cells, p, d);
+  const double zMargin = std::max(d * kZMargin, kSmallestZMargin);
+  const int64_t loX = cellX(p.x - d), hiX = cellX(p.x + d);
+  const int64_t loZ = cellZ(p.z - zMargin), hiZ = cellZ(p.z + zMargin);
+  for (int64_t row = loZ; row <= hiZ; ++row) {
+    const Cell *cells = &cells_[static_cast<size_t>(row * columns_)];
+    for (int64_t column = loX; column <= hiX; ++column) {
+      if (cellHasRootTooClose(cells[column], p, d)) return true;
+    }
+  }
+  return false;
 }

@@ -40,25 +40,25 @@ class SpacingIndex {
   bool hasRootTooClose(const Vector3D &p, double d) const;
 
  private:
-  struct CellRange {
-    int64_t loX, hiX, loZ, hiZ;
-    int64_t count() const { return (hiX - loX + 1) * (hiZ - loZ + 1); }
+  // A cell holds its first root in place, so that a window of cells is read
+  // row by row from contiguous memory; later roots of the cell are chained.
+  struct Cell {
+    Vector3D firstRoot;
+    int32_t roots = 0;
+    int32_t lastExtra = -1;  // the last chained root, or -1
+  };
+  struct ExtraRoot {
+    Vector3D position;
+    int32_t previous;  // the cell's chained root before this one, or -1
   };
   int64_t cellX(double x) const;
   int64_t cellZ(double z) const;
-  bool anyRootTooClose(const Vector3D &p, double d) const;
-  bool rootInCellsTooClose(const CellRange &cells, const Vector3D &p, double d) const;
+  bool cellHasRootTooClose(const Cell &cell, const Vector3D &p, double d) const;
 
   GridBounds bounds_;
   double inverseCell_ = 0.0;
   int64_t columns_ = 1;
   int64_t rows_ = 1;
-  // A root with the link to the previous root of its cell (or -1), side by
-  // side so that examining a root touches one place in memory.
-  struct Entry {
-    Vector3D position;
-    int32_t previousInCell;
-  };
-  std::vector<int32_t> cellHead_;  // last root added to each cell, or -1
-  std::vector<Entry> roots_;       // in the order added
+  std::vector<Cell> cells_;  // row by row, rows along z
+  std::vector<ExtraRoot> extraRoots_;
 };
