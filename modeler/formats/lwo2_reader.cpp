@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "formats/file_bytes.h"
@@ -267,12 +268,26 @@ bool readValues(Chunk &chunk, std::vector<float> &values) {
   return true;
 }
 
+// Room for one entry's values, only once the chunk shows it holds them.
+bool makeValueBuffer(Reader &reader, Chunk &chunk, const MapHeader &header,
+                     std::vector<float> &values) {
+  const size_t dimension = static_cast<size_t>(header.dimension);
+  if (chunk.body.left() > 0 && chunk.body.left() / 4 < dimension) {
+    return reader.cutOff(chunk, chunk.body, "the map values");
+  }
+  values.resize(dimension);
+  return true;
+}
+
 bool readVertexMap(Reader &reader, Chunk &chunk) {
   MapHeader header;
   if (!readMapHeader(reader, chunk, header)) return false;
   VertexMap &map = reader.layer().vertexMap(header.type, header.name, header.dimension);
-  if (!checkDimension(reader, chunk, map, header)) return false;
-  std::vector<float> values(static_cast<size_t>(header.dimension));
+  std::vector<float> values;
+  if (!checkDimension(reader, chunk, map, header) ||
+      !makeValueBuffer(reader, chunk, header, values)) {
+    return false;
+  }
   while (chunk.body.left() > 0) {
     uint32_t point = 0;
     if (!readPointIndex(reader, chunk, point)) return false;
@@ -287,8 +302,11 @@ bool readDiscontinuousMap(Reader &reader, Chunk &chunk) {
   if (!readMapHeader(reader, chunk, header)) return false;
   DiscontinuousMap &map =
       reader.layer().discontinuousMap(header.type, header.name, header.dimension);
-  if (!checkDimension(reader, chunk, map, header)) return false;
-  std::vector<float> values(static_cast<size_t>(header.dimension));
+  std::vector<float> values;
+  if (!checkDimension(reader, chunk, map, header) ||
+      !makeValueBuffer(reader, chunk, header, values)) {
+    return false;
+  }
   while (chunk.body.left() > 0) {
     uint32_t point = 0, polygon = 0;
     if (!readPointIndex(reader, chunk, point) || !readPolygonIndex(reader, chunk, polygon)) {
@@ -389,12 +407,17 @@ bool readForm(Reader &reader, const uint8_t *data, size_t size) {
 
 bool readLwo2Bytes(const uint8_t *data, size_t size, const std::string &displayName, Scene &scene,
                    std::string &error) {
-  Scene read;
-  Reader reader(displayName, read, error);
-  if (!readForm(reader, data, size)) return false;
-  if (read.layers.empty()) reader.startLayer();
-  scene = std::move(read);
-  return true;
+  try {
+    Scene read;
+    Reader reader(displayName, read, error);
+    if (!readForm(reader, data, size)) return false;
+    if (read.layers.empty()) reader.startLayer();
+    scene = std::move(read);
+    return true;
+  } catch (const std::bad_alloc &) {
+    error = displayName + ": not enough memory to read the file";
+    return false;
+  }
 }
 
 bool readLwo2File(const std::string &path, Scene &scene, std::string &error) {

@@ -227,7 +227,9 @@ void putU4(Bytes &bytes, uint32_t value) {
   putU2(bytes, value & 0xFFFF);
 }
 
-void putId(Bytes &bytes, const char *id) { bytes.insert(bytes.end(), id, id + 4); }
+void putId(Bytes &bytes, const char *id) {
+  for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(id[k]));
+}
 
 void putF4(Bytes &bytes, float value) {
   uint32_t bits;
