@@ -95,9 +95,10 @@ int64_t spotArrayEntries(const GrassSettings &settings) {
   return std::max<int64_t>(settings.segmentCount, 2) + 1;
 }
 
-// Besides its node and arrays, each blade costs a root copy, a link and a few
-// cell heads in the spacing index, and its place in the node list.
-constexpr int64_t kIndexBytesPerBlade = 64;
+// Besides its node and arrays, each blade costs up to two index cells and a
+// chained root copy (32 bytes each), its place in the node list and, while
+// the list is linked, a sort entry and its merge buffer.
+constexpr int64_t kIndexBytesPerBlade = 3 * 32 + 8 + 2 * 16;
 
 // ---------------------------------------------------------------- one blade
 
