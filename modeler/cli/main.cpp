@@ -19,6 +19,7 @@ Examples:
   swardsmith preview ground.lwo -o preview.png --view top
   swardsmith preset save meadow --blade-length 0.3
   swardsmith info lawn.lwo
+  swardsmith gui ground.lwo
 
 Exit status: 0 done, 1 failed, 2 wrong command line, 130 cancelled with Ctrl-C.)";
 

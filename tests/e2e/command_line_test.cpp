@@ -7,6 +7,7 @@
 #include "swardsmith_runner.h"
 
 namespace fs = std::filesystem;
+using swardsmith_e2e::groundLayer;
 
 namespace {
 

@@ -12,6 +12,8 @@
 
 namespace fs = std::filesystem;
 
+namespace swardsmith_e2e {
+
 ScratchDirectory::ScratchDirectory() {
   const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
   root_ = fs::temp_directory_path() / ("swardsmith-e2e-" + std::to_string(getpid()) + "-" +
@@ -110,3 +112,5 @@ Scene readScene(const std::string &path) {
   EXPECT_TRUE(readSceneFile(path, scene, error)) << error;
   return scene;
 }
+
+}  // namespace swardsmith_e2e

@@ -10,6 +10,11 @@
 
 #include "scene/scene.h"
 
+// In a namespace of their own so that the linker never takes them for the
+// test helpers of other areas with the same names; the using-declarations
+// below keep them short to call.
+namespace swardsmith_e2e {
+
 struct CommandResult {
   int status = -1;  // the exit status, or 128 + the signal that ended it
   std::string out;
@@ -50,3 +55,16 @@ Layer groundLayer(Scene &scene, int n, double x0, const std::string &surface = "
 // Writes the scene with our own writer; fails the test on error.
 void writeScene(const std::string &path, const Scene &scene);
 Scene readScene(const std::string &path);
+
+}  // namespace swardsmith_e2e
+
+using swardsmith_e2e::CommandResult;
+using swardsmith_e2e::readBytes;
+using swardsmith_e2e::readScene;
+using swardsmith_e2e::readText;
+using swardsmith_e2e::runSwardsmith;
+using swardsmith_e2e::ScratchDirectory;
+using swardsmith_e2e::startSwardsmith;
+using swardsmith_e2e::waitForSwardsmith;
+using swardsmith_e2e::writeScene;
+using swardsmith_e2e::writeText;
