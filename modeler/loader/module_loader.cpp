@@ -83,28 +83,26 @@ std::unique_ptr<LoadedModule> loadModule(const std::string &path, std::string &e
   }
   if (const std::string problem = descriptorProblem(*module->descriptor_); !problem.empty()) {
     error = name + " " + problem;
-    module->descriptor_ = nullptr;
     return nullptr;
   }
   module->server_ = findServer(*module->descriptor_, kToolClass, kToolServer);
   if (!module->server_ || !module->server_->activate) {
     error = name + " has no server of class " + quoted(kToolClass) + " named " + quoted(kToolServer);
-    module->descriptor_ = nullptr;
     return nullptr;
   }
   if (module->descriptor_->startup) {
     module->startupToken_ = module->descriptor_->startup();
     if (!module->startupToken_) {
       error = name + " refused to start (its startup answered null)";
-      module->descriptor_ = nullptr;
       return nullptr;
     }
   }
   return module;
 }
 
+// Only a module that started is shut down.
 LoadedModule::~LoadedModule() {
-  if (descriptor_ && startupToken_ && descriptor_->shutdown) descriptor_->shutdown(startupToken_);
+  if (startupToken_ && descriptor_->shutdown) descriptor_->shutdown(startupToken_);
   if (library_) dlclose(library_);
 }
 
