@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+// The end-to-end tests have a ScratchDirectory of their own in the same test
+// program; the inline namespace keeps the two classes apart at link time
+// while both stay unqualified where they are used.
+inline namespace format_testing {
+
 // A fresh directory under the system's temporary directory, removed with its content.
 class ScratchDirectory {
  public:
@@ -35,6 +40,8 @@ class ScratchDirectory {
  private:
   std::string path_;
 };
+
+}  // namespace format_testing
 
 inline std::vector<uint8_t> fileBytes(const std::string &path) {
   std::ifstream stream(path, std::ios::binary);
