@@ -40,6 +40,10 @@ TEST(InterruptedRun, CtrlCKeepsACompleteFileOfExactlyTheReportedBlades) {
     const CommandResult result = waitForSwardsmith(dir, child);
     if (result.status == 0) GTEST_SKIP() << "the build finished before the Ctrl-C";
     ASSERT_EQ(result.status, 130) << result.err;
+    if (result.err.find("cancelled before the grass was made; nothing written") != std::string::npos) {
+      EXPECT_FALSE(fs::exists(dir.path("big.lwo")));
+      continue;
+    }
     std::smatch match;
     ASSERT_TRUE(std::regex_search(result.err, match, report)) << result.err;
     const unsigned long made = std::stoul(match[1]);
