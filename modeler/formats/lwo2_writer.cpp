@@ -124,15 +124,8 @@ bool checkMaps(const Layer &layer, std::string &problem) {
 }
 
 bool checkLayer(const Scene &scene, const Layer &layer, std::string &problem) {
-  constexpr size_t kIndexCount = size_t{kLwoMaxIndex} + 1;
   if (layer.number < 0 || layer.number > 0xFFFF || layer.parent < -1 || layer.parent > 0xFFFF) {
     problem = layerName(layer) + ": LWO2 layer numbers run from 0 to 65535";
-    return false;
-  }
-  if (layer.points.size() > kIndexCount || layer.polygons.size() > kIndexCount) {
-    problem = layerName(layer) + " holds " + std::to_string(layer.points.size()) + " points and " +
-              std::to_string(layer.polygons.size()) + " polygons; an LWO2 layer can index at most " +
-              std::to_string(kIndexCount) + " of each";
     return false;
   }
   return checkPolygons(scene, layer, problem) && checkMaps(layer, problem);
@@ -147,6 +140,127 @@ bool checkScene(const Scene &scene, std::string &problem) {
                      [&](const Layer &layer) { return checkLayer(scene, layer, problem); });
 }
 
+// ---------------------------------------------------------------- layer parts
+
+constexpr uint32_t kNotInPart = UINT32_MAX;
+
+// What one LAYR chunk holds: a range of the layer's polygons and the points
+// they use. A layer within the limits is one part holding all of it under its
+// own indices (points null). A part of a split layer lists its points by their
+// index in the layer, ascending, and localIndex gives each of them its index
+// within the part.
+struct LayerPart {
+  const Layer *layer = nullptr;
+  int number = 0;
+  int parent = -1;
+  std::string name;
+  uint32_t polygonBegin = 0;
+  uint32_t polygonEnd = 0;
+  const std::vector<uint32_t> *points = nullptr;
+  const std::vector<uint32_t> *localIndex = nullptr;
+
+  size_t pointCount() const { return points ? points->size() : layer->points.size(); }
+  const Position &point(size_t k) const { return layer->points[points ? (*points)[k] : k]; }
+  bool holds(uint32_t layerPoint) const {
+    return !localIndex || (*localIndex)[layerPoint] != kNotInPart;
+  }
+  uint32_t local(uint32_t layerPoint) const {
+    return localIndex ? (*localIndex)[layerPoint] : layerPoint;
+  }
+};
+
+// Cuts a layer that exceeds the limit into parts, front to back. A part takes
+// whole polygons in order while its points (the corners, and the points that
+// have per-polygon values in those polygons) and its polygons stay within the
+// limit; a point shared across a cut goes into both parts. Points that no
+// polygon uses fill the last part, then parts of their own.
+class LayerSplitter {
+ public:
+  LayerSplitter(const Layer &layer, uint32_t limit)
+      : layer_(layer), limit_(limit), localIndex_(layer.points.size(), kNotInPart),
+        used_(layer.points.size(), false) {}
+
+  bool done() const {
+    return nextPolygon_ == layer_.polygons.size() && nextLoosePoint_ == layer_.points.size();
+  }
+
+  // Gathers the next part; false when a polygon alone needs more points than the limit.
+  bool gather(std::string &problem) {
+    release();
+    polygonBegin_ = nextPolygon_;
+    while (nextPolygon_ < layer_.polygons.size() && nextPolygon_ - polygonBegin_ < limit_ &&
+           takePolygon(nextPolygon_)) {
+      ++nextPolygon_;
+    }
+    if (nextPolygon_ == polygonBegin_ && nextPolygon_ < layer_.polygons.size()) {
+      problem = layerName(layer_) + ", polygon " + std::to_string(nextPolygon_) +
+                " needs more points than one LWO2 layer can index";
+      return false;
+    }
+    if (nextPolygon_ == layer_.polygons.size()) takeLoosePoints();
+    std::sort(points_.begin(), points_.end());
+    for (uint32_t k = 0; k < points_.size(); ++k) localIndex_[points_[k]] = k;
+    return true;
+  }
+
+  uint32_t polygonBegin() const { return polygonBegin_; }
+  uint32_t polygonEnd() const { return nextPolygon_; }
+  const std::vector<uint32_t> &points() const { return points_; }
+  const std::vector<uint32_t> &localIndex() const { return localIndex_; }
+
+ private:
+  void release() {
+    for (uint32_t point : points_) localIndex_[point] = kNotInPart;
+    points_.clear();
+  }
+
+  void takeIfNew(uint32_t point) {
+    if (localIndex_[point] != kNotInPart) return;
+    localIndex_[point] = 0;  // its index within the part is given once the part is complete
+    points_.push_back(point);
+  }
+
+  // Adds the polygon's points to the part, or leaves the part as it was and
+  // returns false when they do not fit.
+  bool takePolygon(uint32_t polygon) {
+    const size_t before = points_.size();
+    const ScenePolygon &record = layer_.polygons[polygon];
+    const uint32_t *corners = layer_.cornersOf(record);
+    for (uint32_t k = 0; k < record.cornerCount; ++k) takeIfNew(corners[k]);
+    for (const DiscontinuousMap &map : layer_.discontinuousMaps) {
+      if (polygon >= map.firstEntryOfPolygon.size()) continue;
+      for (int32_t entry = map.firstEntryOfPolygon[polygon]; entry >= 0;
+           entry = map.nextEntryOfSamePolygon[entry]) {
+        takeIfNew(map.entryPoint[entry]);
+      }
+    }
+    if (points_.size() > limit_) {
+      for (size_t k = before; k < points_.size(); ++k) localIndex_[points_[k]] = kNotInPart;
+      points_.resize(before);
+      return false;
+    }
+    for (size_t k = before; k < points_.size(); ++k) used_[points_[k]] = true;
+    return true;
+  }
+
+  void takeLoosePoints() {
+    for (;;) {
+      while (nextLoosePoint_ < layer_.points.size() && used_[nextLoosePoint_]) ++nextLoosePoint_;
+      if (nextLoosePoint_ == layer_.points.size() || points_.size() == limit_) return;
+      takeIfNew(nextLoosePoint_++);
+    }
+  }
+
+  const Layer &layer_;
+  const uint32_t limit_;
+  std::vector<uint32_t> localIndex_;  // per layer point: kNotInPart, or its index in the part
+  std::vector<bool> used_;            // per layer point: some part's polygons use it
+  std::vector<uint32_t> points_;
+  uint32_t polygonBegin_ = 0;
+  uint32_t nextPolygon_ = 0;
+  uint32_t nextLoosePoint_ = 0;
+};
+
 // ---------------------------------------------------------------- layer chunks
 
 void writeTags(BufferedWriter &out, const Scene &scene) {
@@ -154,24 +268,25 @@ void writeTags(BufferedWriter &out, const Scene &scene) {
   for (const std::string &tag : scene.tags) putS0(out, tag);
 }
 
-void writeLayerHeader(BufferedWriter &out, const Layer &layer) {
+void writeLayerHeader(BufferedWriter &out, const LayerPart &part) {
   ChunkScope chunk(out, kIdLayr);
-  putU2(out, static_cast<uint32_t>(layer.number));
-  putU2(out, layer.flags);
-  putVector(out, layer.pivot);
-  putS0(out, layer.name);
-  if (layer.parent >= 0) putU2(out, static_cast<uint32_t>(layer.parent));
+  putU2(out, static_cast<uint32_t>(part.number));
+  putU2(out, part.layer->flags);
+  putVector(out, part.layer->pivot);
+  putS0(out, part.name);
+  if (part.parent >= 0) putU2(out, static_cast<uint32_t>(part.parent));
 }
 
-void writePoints(BufferedWriter &out, const Layer &layer) {
+void writePoints(BufferedWriter &out, const LayerPart &part) {
   ChunkScope chunk(out, kIdPnts);
-  for (const Position &position : layer.points) putVector(out, position);
+  for (size_t k = 0; k < part.pointCount(); ++k) putVector(out, part.point(k));
 }
 
 // fmin and fmax pass over NaN, so a NaN point does not spoil the box.
-void writeBoundingBox(BufferedWriter &out, const Layer &layer) {
+void writeBoundingBox(BufferedWriter &out, const LayerPart &part) {
   Position low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
-  for (const Position &position : layer.points) {
+  for (size_t k = 0; k < part.pointCount(); ++k) {
+    const Position &position = part.point(k);
     for (int axis = 0; axis < 3; ++axis) {
       low[axis] = std::fmin(low[axis], position[axis]);
       high[axis] = std::fmax(high[axis], position[axis]);
@@ -188,13 +303,16 @@ void writeMapHeader(BufferedWriter &out, LWID type, int dimension, const std::st
   putS0(out, name);
 }
 
-void writeVertexMap(BufferedWriter &out, const VertexMap &map) {
+// The entries of the part's points, in the order they were set.
+void writeVertexMap(BufferedWriter &out, const LayerPart &part, const VertexMap &map) {
   ChunkScope chunk(out, kIdVmap);
   writeMapHeader(out, map.type, map.dimension, map.name);
-  const float *values = map.entryValues.data();
-  for (uint32_t point : map.entryPoint) {
-    putVx(out, point);
-    for (int k = 0; k < map.dimension; ++k) putF4(out, *values++);
+  for (size_t entry = 0; entry < map.size(); ++entry) {
+    const uint32_t point = map.entryPoint[entry];
+    if (!part.holds(point)) continue;
+    putVx(out, part.local(point));
+    const float *values = map.entryValues.data() + entry * map.dimension;
+    for (int k = 0; k < map.dimension; ++k) putF4(out, values[k]);
   }
 }
 
@@ -205,6 +323,10 @@ struct DiscontinuousMapWalk {
   const DiscontinuousMap *map = nullptr;
   std::vector<uint32_t> order;  // entry indices, by polygon, in insertion order within one
   size_t next = 0;
+
+  bool hasEntryBefore(uint32_t polygonEnd) const {
+    return next < order.size() && map->entryPolygon[order[next]] < polygonEnd;
+  }
 };
 
 DiscontinuousMapWalk walkByPolygon(const DiscontinuousMap &map) {
@@ -221,14 +343,17 @@ DiscontinuousMapWalk walkByPolygon(const DiscontinuousMap &map) {
   return walk;
 }
 
-void writePolygons(BufferedWriter &out, const Layer &layer, uint32_t begin, uint32_t end) {
+void writePolygons(BufferedWriter &out, const LayerPart &part, uint32_t begin, uint32_t end) {
+  const Layer &layer = *part.layer;
   ChunkScope chunk(out, kIdPols);
   putU4(out, layer.polygons[begin].type);
   for (uint32_t index = begin; index < end; ++index) {
     const ScenePolygon &polygon = layer.polygons[index];
     putU2(out, polygon.cornerCount);
     const uint32_t *corners = layer.cornersOf(polygon);
-    for (uint32_t corner = 0; corner < polygon.cornerCount; ++corner) putVx(out, corners[corner]);
+    for (uint32_t corner = 0; corner < polygon.cornerCount; ++corner) {
+      putVx(out, part.local(corners[corner]));
+    }
   }
 }
 
@@ -247,59 +372,98 @@ void writePolygonTags(BufferedWriter &out, const Layer &layer, uint32_t begin, u
   }
 }
 
-void writeDiscontinuousRun(BufferedWriter &out, DiscontinuousMapWalk &walk, uint32_t begin,
-                           uint32_t end) {
+void writeDiscontinuousRun(BufferedWriter &out, const LayerPart &part,
+                           DiscontinuousMapWalk &walk, uint32_t begin, uint32_t end) {
   const DiscontinuousMap &map = *walk.map;
-  const auto inRun = [&] {
-    return walk.next < walk.order.size() && map.entryPolygon[walk.order[walk.next]] < end;
-  };
-  if (!inRun()) return;
+  if (!walk.hasEntryBefore(end)) return;
   ChunkScope chunk(out, kIdVmad);
   writeMapHeader(out, map.type, map.dimension, map.name);
-  for (; inRun(); ++walk.next) {
+  for (; walk.hasEntryBefore(end); ++walk.next) {
     const uint32_t entry = walk.order[walk.next];
-    putVx(out, map.entryPoint[entry]);
+    putVx(out, part.local(map.entryPoint[entry]));
     putVx(out, map.entryPolygon[entry] - begin);
     const float *values = map.entryValues.data() + size_t{entry} * map.dimension;
     for (int k = 0; k < map.dimension; ++k) putF4(out, values[k]);
   }
 }
 
-uint32_t runEnd(const Layer &layer, uint32_t begin) {
+uint32_t runEnd(const Layer &layer, uint32_t begin, uint32_t partEnd) {
   uint32_t end = begin + 1;
-  while (end < layer.polygons.size() && layer.polygons[end].type == layer.polygons[begin].type) {
-    ++end;
-  }
+  while (end < partEnd && layer.polygons[end].type == layer.polygons[begin].type) ++end;
   return end;
 }
 
-void writePolygonRuns(BufferedWriter &out, const Layer &layer) {
-  std::vector<DiscontinuousMapWalk> walks;
-  for (const DiscontinuousMap &map : layer.discontinuousMaps) walks.push_back(walkByPolygon(map));
-  const uint32_t count = static_cast<uint32_t>(layer.polygons.size());
-  for (uint32_t begin = 0, end = 0; begin < count; begin = end) {
-    end = runEnd(layer, begin);
-    writePolygons(out, layer, begin, end);
+void writePolygonRuns(BufferedWriter &out, const LayerPart &part,
+                      std::vector<DiscontinuousMapWalk> &walks) {
+  const Layer &layer = *part.layer;
+  for (uint32_t begin = part.polygonBegin, end = 0; begin < part.polygonEnd; begin = end) {
+    end = runEnd(layer, begin, part.polygonEnd);
+    writePolygons(out, part, begin, end);
     writePolygonTags(out, layer, begin, end, LWPTAG_SURF, &ScenePolygon::surfaceTag);
     writePolygonTags(out, layer, begin, end, LWPTAG_PART, &ScenePolygon::partTag);
     writePolygonTags(out, layer, begin, end, LWPTAG_COLR, &ScenePolygon::colourTag);
-    for (DiscontinuousMapWalk &walk : walks) writeDiscontinuousRun(out, walk, begin, end);
+    for (DiscontinuousMapWalk &walk : walks) writeDiscontinuousRun(out, part, walk, begin, end);
   }
 }
 
-void writeLayer(BufferedWriter &out, const Layer &layer) {
-  writeLayerHeader(out, layer);
-  if (!layer.points.empty()) {
-    writePoints(out, layer);
-    writeBoundingBox(out, layer);
+// ---------------------------------------------------------------- layers
+
+// Per-polygon maps with no values in the part get an empty VMAD, so that their names survive.
+void writeLayerPart(BufferedWriter &out, const LayerPart &part,
+                    std::vector<DiscontinuousMapWalk> &walks) {
+  writeLayerHeader(out, part);
+  if (part.pointCount() != 0) {
+    writePoints(out, part);
+    writeBoundingBox(out, part);
   }
-  for (const VertexMap &map : layer.vertexMaps) writeVertexMap(out, map);
-  for (const DiscontinuousMap &map : layer.discontinuousMaps) {
-    if (map.size() != 0) continue;
+  for (const VertexMap &map : part.layer->vertexMaps) writeVertexMap(out, part, map);
+  for (const DiscontinuousMapWalk &walk : walks) {
+    if (walk.hasEntryBefore(part.polygonEnd)) continue;
     ChunkScope chunk(out, kIdVmad);
-    writeMapHeader(out, map.type, map.dimension, map.name);
+    writeMapHeader(out, walk.map->type, walk.map->dimension, walk.map->name);
   }
-  writePolygonRuns(out, layer);
+  writePolygonRuns(out, part, walks);
+}
+
+std::string continuationName(const Layer &layer, int partNumber) {
+  const std::string base = layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name;
+  return base + " (" + std::to_string(partNumber) + ")";
+}
+
+// The layer as its parts; continuations take the numbers from nextFreeNumber on.
+bool writeSplitLayer(BufferedWriter &out, const Layer &layer, uint32_t limit,
+                     std::vector<DiscontinuousMapWalk> &walks, int &nextFreeNumber,
+                     std::string &problem) {
+  LayerSplitter splitter(layer, limit);
+  for (int partNumber = 1; !splitter.done(); ++partNumber) {
+    if (!splitter.gather(problem)) return false;
+    LayerPart part{&layer, layer.number, layer.parent, layer.name, splitter.polygonBegin(),
+                   splitter.polygonEnd(), &splitter.points(), &splitter.localIndex()};
+    if (partNumber > 1) {
+      if (nextFreeNumber > 0xFFFF) {
+        problem = layerName(layer) + " needs more layers than LWO2 layer numbers allow";
+        return false;
+      }
+      part.number = nextFreeNumber++;
+      part.parent = layer.number;
+      part.name = continuationName(layer, partNumber);
+    }
+    writeLayerPart(out, part, walks);
+  }
+  return true;
+}
+
+bool writeLayer(BufferedWriter &out, const Layer &layer, uint32_t limit, int &nextFreeNumber,
+                std::string &problem) {
+  std::vector<DiscontinuousMapWalk> walks;
+  for (const DiscontinuousMap &map : layer.discontinuousMaps) walks.push_back(walkByPolygon(map));
+  if (layer.points.size() > limit || layer.polygons.size() > limit) {
+    return writeSplitLayer(out, layer, limit, walks, nextFreeNumber, problem);
+  }
+  const LayerPart whole{&layer, layer.number, layer.parent, layer.name,
+                        0, static_cast<uint32_t>(layer.polygons.size())};
+  writeLayerPart(out, whole, walks);
+  return true;
 }
 
 // ---------------------------------------------------------------- surfaces
@@ -334,13 +498,22 @@ void writeSurface(BufferedWriter &out, const Surface &surface) {
 
 // ---------------------------------------------------------------- file
 
-bool writeForm(std::FILE *file, const Scene &scene, std::string &problem) {
+int firstFreeLayerNumber(const Scene &scene) {
+  int highest = -1;
+  for (const Layer &layer : scene.layers) highest = std::max(highest, layer.number);
+  return highest + 1;
+}
+
+bool writeForm(std::FILE *file, const Scene &scene, uint32_t layerLimit, std::string &problem) {
   BufferedWriter out(file);
   {
     ChunkScope form(out, kIdForm);
     putU4(out, kIdLwo2);
     writeTags(out, scene);
-    for (const Layer &layer : scene.layers) writeLayer(out, layer);
+    int nextFreeNumber = firstFreeLayerNumber(scene);
+    for (const Layer &layer : scene.layers) {
+      if (!writeLayer(out, layer, layerLimit, nextFreeNumber, problem)) return false;
+    }
     for (const Surface &surface : surfacesToWrite(scene)) writeSurface(out, surface);
   }
   out.flush();
@@ -358,13 +531,21 @@ bool writeForm(std::FILE *file, const Scene &scene, std::string &problem) {
 
 }  // namespace
 
-bool writeLwo2File(const std::string &path, const Scene &scene, std::string &error) {
+bool writeLwo2FileWithLayerLimit(const std::string &path, const Scene &scene, uint32_t layerLimit,
+                                 std::string &error) {
   std::string problem;
   if (!checkScene(scene, problem)) {
     error = path + ": " + problem;
     return false;
   }
   return writeFileAtomically(
-      path, [&](std::FILE *file, std::string &message) { return writeForm(file, scene, message); },
+      path,
+      [&](std::FILE *file, std::string &message) {
+        return writeForm(file, scene, std::max(layerLimit, 1u), message);
+      },
       error);
+}
+
+bool writeLwo2File(const std::string &path, const Scene &scene, std::string &error) {
+  return writeLwo2FileWithLayerLimit(path, scene, kLwoMaxIndex + 1, error);
 }
