@@ -42,6 +42,7 @@ void followPanel(GuiState &state) {
   if (panel == state.layoutSource) return;
   state.layoutSource = panel;
   state.layout = panel ? buildPanelLayout(*panel) : PanelLayout{};
+  state.panelRefreshesSeen = panel ? panel->refreshCount : 0;
   state.thumbnail.controlId = 0;
   for (const LayoutControl &control : state.layout.header) {
     if (control.kind == WidgetKind::thumbnail) state.thumbnail.controlId = control.id;

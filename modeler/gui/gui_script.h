@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// Frames drawn before the first step and after each, so that a step's
+// result (a build, the preview it asks for) is on the screen before the next.
+inline constexpr int kFramesBetweenScriptSteps = 3;
+
 enum class ScriptAction {
   make,        // press "Make grass" and wait for the grass
   screenshot,  // save the window as a PNG file

@@ -78,8 +78,8 @@ struct FileDialogState {
 struct ScriptState {
   std::vector<ScriptStep> steps;
   size_t next = 0;
-  int framesToWait = 3;        // frames drawn before the next step, so its effect shows
-  std::string screenshotPath;  // taken at the end of the frame being drawn
+  int framesToWait = kFramesBetweenScriptSteps;  // frames to draw before the next step
+  std::string screenshotPath;                    // taken at the end of the frame being drawn
 };
 
 struct GuiState {

@@ -21,9 +21,6 @@ namespace {
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 800;
 constexpr float kPanelWidth = 400;
-// Frames drawn after each script step before the next, so that its result
-// (a build, the preview it asks for) is on the screen.
-constexpr int kFramesBetweenSteps = 3;
 // An idle window wakes at least this often to poll the tool.
 constexpr double kIdlePollSeconds = 1.0 / 30;
 
@@ -158,7 +155,7 @@ void advanceScript(GuiState &state) {
   ScriptState &script = state.script;
   if (script.next >= script.steps.size() || --script.framesToWait > 0) return;
   const ScriptStep step = script.steps[script.next++];
-  script.framesToWait = kFramesBetweenSteps;
+  script.framesToWait = kFramesBetweenScriptSteps;
   switch (step.action) {
     case ScriptAction::make:
       state.toolCalls.push_back([](GuiState &s) {
