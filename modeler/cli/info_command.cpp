@@ -9,7 +9,10 @@ namespace {
 
 const char kInfoFooter[] = R"(
 Layers are numbered from 1 in file order, as --fg-layer and --bg-layer take
-them; the file's own layer number follows in brackets.
+them; the file's own layer number follows in brackets, and the number of the
+parent layer where there is one. An LWO2 layer holds at most 16777216 points:
+a bigger one is written as that layer followed by its continuations, named
+after it with (2), (3) and so on, each with the first as its parent.
 
 Examples:
   swardsmith info ground.lwo
@@ -68,9 +71,11 @@ void printLayer(const Scene &scene, const Layer &layer, size_t position) {
     countInto(types, polygon.type);
     countInto(surfaces, surfaceName(scene, polygon));
   }
-  std::printf("  layer %zu [%d]%s%s: %zu points, %zu polygons%s\n", position, layer.number,
+  const std::string parent =
+      layer.parent >= 0 ? ", parent [" + std::to_string(layer.parent) + "]" : std::string();
+  std::printf("  layer %zu [%d]%s%s%s: %zu points, %zu polygons%s\n", position, layer.number,
               layer.name.empty() ? "" : " ", layer.name.empty() ? "" : quoted(layer.name).c_str(),
-              layer.points.size(), layer.polygons.size(),
+              parent.c_str(), layer.points.size(), layer.polygons.size(),
               types.empty() ? "" : (" (" + countedList(types, typeText) + ")").c_str());
   if (!surfaces.empty()) std::printf("    surfaces: %s\n", countedList(surfaces, nameText).c_str());
   std::printf("    weight maps: %s\n", mapNames(layer, LWVMAP_WGHT).c_str());

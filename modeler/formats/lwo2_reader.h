@@ -6,6 +6,11 @@
 // sub-chunk and PTAG type is skipped. Points and polygons before the first
 // LAYR, or in a file without one, go to an implicit layer 0.
 //
+// Every LAYR starts a layer of its own, with the parent its chunk names. A
+// layer that was too big for one LWO2 layer, and that our writer split into
+// consecutive layers ("Ground", "Ground (2)", ... with the first as parent),
+// therefore reads back as those layers, each within the format's limits.
+//
 // PTAG and VMAD polygon indices count within the most recent POLS chunk of
 // their layer, so a layer may hold several POLS chunks, each followed by the
 // tags and per-polygon values of its own polygons.
