@@ -24,6 +24,13 @@ struct DefinedCounts {
   int64_t normals = 0;
 };
 
+// The numbers of the v and vt lines, read exactly: tinyobjloader's own number
+// parser is not correctly rounded, so a written double would not come back.
+struct ExactValues {
+  std::vector<Position> positions;
+  std::vector<float> texcoords;  // u, v of every vt
+};
+
 bool isBlank(char character) { return character == ' ' || character == '\t'; }
 
 // The blank-separated words of one line, one after another.
@@ -50,7 +57,7 @@ size_t skipDigits(std::string_view text, size_t at) {
 
 // [+-] digits [. digits] | [+-] . digits, then an optional exponent: the forms
 // that tinyobjloader reads the same way, and finite in single precision.
-bool isNumber(std::string_view token) {
+bool isNumber(std::string_view token, double &value) {
   size_t at = (!token.empty() && (token[0] == '+' || token[0] == '-')) ? 1 : 0;
   const size_t integerEnd = skipDigits(token, at);
   size_t end = integerEnd;
@@ -64,7 +71,7 @@ bool isNumber(std::string_view token) {
   }
   if (end != token.size()) return false;
   if (token[0] == '+') token.remove_prefix(1);
-  double value = 0.0;
+  value = 0.0;
   const auto [last, status] = std::from_chars(token.data(), token.data() + token.size(), value);
   return status == std::errc() && last == token.data() + token.size() && std::fabs(value) <= FLT_MAX;
 }
@@ -96,13 +103,17 @@ bool isCorner(std::string_view token, const DefinedCounts &counts) {
          (partCount < 3 || isReference(parts[2], counts.normals));
 }
 
-bool checkNumbers(std::string_view keyword, Words &words, int least, std::string &problem) {
+// At least `least` numbers; the first `capacity` of them go to values.
+bool checkNumbers(std::string_view keyword, Words &words, int least, double *values, int capacity,
+                  std::string &problem) {
   int count = 0;
   for (std::string_view word; words.next(word); ++count) {
-    if (!isNumber(word)) {
+    double value = 0.0;
+    if (!isNumber(word, value)) {
       problem = "\"" + std::string(word) + "\" is not a finite number";
       return false;
     }
+    if (count < capacity) values[count] = value;
   }
   if (count < least) {
     problem = "'" + std::string(keyword) + "' needs " + std::to_string(least) + " numbers";
@@ -127,28 +138,36 @@ bool checkFace(Words &words, const DefinedCounts &counts, std::string &problem) 
   return true;
 }
 
-bool checkLine(std::string_view line, DefinedCounts &counts, std::string &problem) {
+bool checkLine(std::string_view line, DefinedCounts &counts, ExactValues &exact,
+               std::string &problem) {
   Words words(line);
   std::string_view keyword;
   if (!words.next(keyword) || keyword[0] == '#') return true;
+  double values[3] = {0.0, 0.0, 0.0};
   if (keyword == "v") {
     ++counts.positions;
-    return checkNumbers(keyword, words, 3, problem);
+    if (!checkNumbers(keyword, words, 3, values, 3, problem)) return false;
+    exact.positions.push_back({values[0], values[1], values[2]});
+    return true;
   }
   if (keyword == "vt") {
     ++counts.texcoords;
-    return checkNumbers(keyword, words, 1, problem);
+    if (!checkNumbers(keyword, words, 1, values, 2, problem)) return false;
+    exact.texcoords.push_back(static_cast<float>(values[0]));
+    exact.texcoords.push_back(static_cast<float>(values[1]));
+    return true;
   }
   if (keyword == "vn") {
     ++counts.normals;
-    return checkNumbers(keyword, words, 3, problem);
+    return checkNumbers(keyword, words, 3, values, 3, problem);
   }
   if (keyword == "f") return checkFace(words, counts, problem);
   return true;
 }
 
 // Lines end at \n, \r or \r\n, as tinyobjloader splits them.
-bool checkObjText(std::string_view text, const std::string &name, std::string &error) {
+bool checkObjText(std::string_view text, const std::string &name, ExactValues &exact,
+                  std::string &error) {
   DefinedCounts counts;
   std::string problem;
   size_t lineNumber = 1;
@@ -157,7 +176,7 @@ bool checkObjText(std::string_view text, const std::string &name, std::string &e
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(begin, end - begin);
     if (line.find('\0') != std::string_view::npos) problem = "a NUL byte: this is not a text file";
-    if (problem.empty()) checkLine(line, counts, problem);
+    if (problem.empty()) checkLine(line, counts, exact, problem);
     if (!problem.empty()) {
       error = name + ": line " + std::to_string(lineNumber) + ": " + problem;
       return false;
@@ -179,6 +198,9 @@ class MemoryStreamBuffer : public std::streambuf {
 
 struct ObjBuild {
   Scene scene;
+  ExactValues exact;                    // every v and vt, in file order
+  size_t positionsSeen = 0;
+  size_t texcoordsSeen = 0;
   std::vector<float> texcoords;         // u, v of every vt
   std::vector<int32_t> cornerTexcoord;  // per corner of the layer: its vt, or -1
   std::vector<uint32_t> faceCorners;
@@ -188,15 +210,25 @@ struct ObjBuild {
 
 Layer &buildLayer(ObjBuild &build) { return build.scene.layers.front(); }
 
-void addVertex(void *user, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z,
-               tinyobj::real_t) {
-  buildLayer(*static_cast<ObjBuild *>(user)).addPoint({x, y, z});
+// The parser's numbers are replaced by the exactly read ones of the same line.
+void addVertex(void *user, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t) {
+  ObjBuild &build = *static_cast<ObjBuild *>(user);
+  if (build.positionsSeen >= build.exact.positions.size()) {
+    build.problem = "the parser found more vertices than the file lists";
+    return;
+  }
+  buildLayer(build).addPoint(build.exact.positions[build.positionsSeen++]);
 }
 
-void addTexcoord(void *user, tinyobj::real_t u, tinyobj::real_t v, tinyobj::real_t) {
-  std::vector<float> &texcoords = static_cast<ObjBuild *>(user)->texcoords;
-  texcoords.push_back(u);
-  texcoords.push_back(v);
+void addTexcoord(void *user, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t) {
+  ObjBuild &build = *static_cast<ObjBuild *>(user);
+  if (2 * build.texcoordsSeen + 1 >= build.exact.texcoords.size()) {
+    build.problem = "the parser found more texture coordinates than the file lists";
+    return;
+  }
+  build.texcoords.push_back(build.exact.texcoords[2 * build.texcoordsSeen]);
+  build.texcoords.push_back(build.exact.texcoords[2 * build.texcoordsSeen + 1]);
+  ++build.texcoordsSeen;
 }
 
 // A raw reference as 0-based index, or -1 when missing or out of range.
@@ -297,9 +329,9 @@ bool parseObj(const uint8_t *data, size_t size, ObjBuild &build) {
 bool readObjBytes(const uint8_t *data, size_t size, const std::string &displayName, Scene &scene,
                   std::string &error) {
   const std::string_view text(reinterpret_cast<const char *>(data), size);
-  if (!checkObjText(text, displayName, error)) return false;
   try {
     ObjBuild build;
+    if (!checkObjText(text, displayName, build.exact, error)) return false;
     if (!parseObj(data, size, build)) {
       error = displayName + ": " + build.problem;
       return false;

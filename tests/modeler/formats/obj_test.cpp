@@ -190,3 +190,36 @@ TEST(ObjWriter, RefusesNonFiniteCoordinatesAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+// Grass points are doubles that no float holds; the round trip must return
+// each of them bit for bit, and the UVs as the floats they were.
+TEST(ObjRoundTrip, ReturnsEveryDoubleAndFloatExactly) {
+  ScratchDirectory directory;
+  const std::string path = directory.file("exact.obj");
+  Scene scene;
+  Layer &layer = scene.layers.emplace_back();
+  const Position points[] = {{0.1, 1.0 / 3.0, -2.718281828459045},
+                             {1e-300, 123456789.123456789, -0.30000000000000004},
+                             {5e-324, -1.7976931348623157e308 / 1e300, 0.7071067811865476}};
+  const float uvs[][2] = {{0.1f, 1.0f / 3.0f}, {0.7f, 0.99999994f}, {1e-38f, 0.5f}};
+  VertexMap &uv = layer.vertexMap(LWVMAP_TXUV, "grass", 2);
+  for (uint32_t k = 0; k < 3; ++k) {
+    layer.addPoint(points[k]);
+    uv.set(k, uvs[k]);
+  }
+  const uint32_t corners[] = {0, 1, 2};
+  layer.addPolygon(LWPOLTYPE_FACE, corners, 3, scene.tagIndex("grass"));
+  std::string error;
+  ASSERT_TRUE(writeObjFile(path, scene, error)) << error;
+  Scene read;
+  ASSERT_TRUE(readObjFile(path, read, error)) << error;
+  ASSERT_EQ(read.layers.at(0).points.size(), 3u);
+  const VertexMap *readUv = read.layers[0].findVertexMap(LWVMAP_TXUV, "txuv");
+  ASSERT_NE(readUv, nullptr);
+  for (uint32_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(read.layers[0].points[k], points[k]) << "point " << k;
+    ASSERT_NE(readUv->find(k), nullptr);
+    EXPECT_EQ(readUv->find(k)[0], uvs[k][0]) << "u of point " << k;
+    EXPECT_EQ(readUv->find(k)[1], uvs[k][1]) << "v of point " << k;
+  }
+}
