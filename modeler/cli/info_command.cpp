@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/scene_files.h"
+#include "formats/supported_formats.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ CLI::App *addInfoCommand(CLI::App &app, InfoOptions &options) {
   CLI::App *info = app.add_subcommand(
       "info", "Show a file's layers, point and polygon counts, surfaces and vertex maps");
   info->add_option("file", options.input, "Mesh file (.lwo, .obj, ...)")->type_name("FILE")->required();
-  info->footer(kInfoFooter);
+  info->footer(std::string(kInfoFooter) + "\n\n" + describeSupportedFormats());
   return info;
 }
 

@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "formats/supported_formats.h"
 #include "gui/gui_command.h"
 
 namespace {
@@ -47,7 +48,7 @@ int main(int argc, char **argv) {
   CLI::App app("Grows grass blades on the polygons of a mesh.", "swardsmith");
   app.set_version_flag("--version", kVersion);
   app.require_subcommand(1);
-  app.footer(kFooter);
+  app.footer(std::string(kFooter) + "\n\n" + describeSupportedFormats());
   // Points at the help of the command that was being read.
   app.failure_message([](const CLI::App *command, const CLI::Error &e) {
     std::string name = command->get_name();
