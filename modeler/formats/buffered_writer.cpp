@@ -5,14 +5,12 @@
 BufferedWriter::BufferedWriter(std::FILE *file, size_t capacity)
     : file_(file), buffer_(capacity) {}
 
-void BufferedWriter::write(const void *bytes, size_t size) {
-  if (buffer_.size() - used_ < size) {
-    flush();
-    if (size > buffer_.size()) {
-      if (std::fwrite(bytes, 1, size, file_) != size) failed_ = true;
-      flushed_ += size;
-      return;
-    }
+void BufferedWriter::writePastBuffer(const void *bytes, size_t size) {
+  flush();
+  if (size > buffer_.size()) {
+    if (std::fwrite(bytes, 1, size, file_) != size) failed_ = true;
+    flushed_ += size;
+    return;
   }
   std::memcpy(buffer_.data() + used_, bytes, size);
   used_ += size;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,15 @@ class BufferedWriter {
   // Flushes what is left.
   ~BufferedWriter() { flush(); }
 
-  void write(const void *bytes, size_t size);
+  // Inline while the bytes fit, so that a two- or four-byte value costs a store.
+  void write(const void *bytes, size_t size) {
+    if (buffer_.size() - used_ < size) {
+      writePastBuffer(bytes, size);
+      return;
+    }
+    std::memcpy(buffer_.data() + used_, bytes, size);
+    used_ += size;
+  }
   void text(std::string_view characters) { write(characters.data(), characters.size()); }
   void put(char character) {
     if (used_ == buffer_.size()) flush();
@@ -40,6 +49,9 @@ class BufferedWriter {
   bool failed() const { return failed_; }
 
  private:
+  // Flushes, then buffers the bytes or, when they exceed the buffer, writes them straight out.
+  void writePastBuffer(const void *bytes, size_t size);
+
   std::FILE *file_;
   std::vector<char> buffer_;
   size_t used_ = 0;

@@ -19,16 +19,29 @@ void putU2(BufferedWriter &out, uint32_t value) {
   out.write(bytes, 2);
 }
 
+void storeU4(char *at, uint32_t value) {
+  at[0] = static_cast<char>(value >> 24);
+  at[1] = static_cast<char>(value >> 16);
+  at[2] = static_cast<char>(value >> 8);
+  at[3] = static_cast<char>(value);
+}
+
+void storeF4(char *at, float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  storeU4(at, bits);
+}
+
 void putU4(BufferedWriter &out, uint32_t value) {
-  const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                         static_cast<char>(value >> 8), static_cast<char>(value)};
+  char bytes[4];
+  storeU4(bytes, value);
   out.write(bytes, 4);
 }
 
 void putF4(BufferedWriter &out, float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  putU4(out, bits);
+  char bytes[4];
+  storeF4(bytes, value);
+  out.write(bytes, 4);
 }
 
 void putVx(BufferedWriter &out, uint32_t index) {
@@ -45,7 +58,9 @@ void putS0(BufferedWriter &out, const std::string &text) {
 }
 
 void putVector(BufferedWriter &out, const Position &position) {
-  for (double coordinate : position) putF4(out, static_cast<float>(coordinate));
+  char bytes[12];
+  for (int axis = 0; axis < 3; ++axis) storeF4(bytes + 4 * axis, static_cast<float>(position[axis]));
+  out.write(bytes, sizeof bytes);
 }
 
 // A chunk whose length is filled in once its body is written; odd bodies get a pad byte.
@@ -142,7 +157,10 @@ bool checkScene(const Scene &scene, std::string &problem) {
 
 // ---------------------------------------------------------------- layer parts
 
-constexpr uint32_t kNotInPart = UINT32_MAX;
+// While a layer is split, each of its points has its index in the part being
+// written, or one of these.
+constexpr uint32_t kInNoPart = UINT32_MAX;         // no part so far has the point
+constexpr uint32_t kInEarlierPart = UINT32_MAX - 1;  // only earlier parts have it
 
 // What one LAYR chunk holds: a range of the layer's polygons and the points
 // they use. A layer within the limits is one part holding all of it under its
@@ -161,9 +179,6 @@ struct LayerPart {
 
   size_t pointCount() const { return points ? points->size() : layer->points.size(); }
   const Position &point(size_t k) const { return layer->points[points ? (*points)[k] : k]; }
-  bool holds(uint32_t layerPoint) const {
-    return !localIndex || (*localIndex)[layerPoint] != kNotInPart;
-  }
   uint32_t local(uint32_t layerPoint) const {
     return localIndex ? (*localIndex)[layerPoint] : layerPoint;
   }
@@ -177,8 +192,7 @@ struct LayerPart {
 class LayerSplitter {
  public:
   LayerSplitter(const Layer &layer, uint32_t limit)
-      : layer_(layer), limit_(limit), localIndex_(layer.points.size(), kNotInPart),
-        used_(layer.points.size(), false) {}
+      : layer_(layer), limit_(limit), localIndex_(layer.points.size(), kInNoPart) {}
 
   bool done() const {
     return nextPolygon_ == layer_.polygons.size() && nextLoosePoint_ == layer_.points.size();
@@ -198,7 +212,7 @@ class LayerSplitter {
       return false;
     }
     if (nextPolygon_ == layer_.polygons.size()) takeLoosePoints();
-    std::sort(points_.begin(), points_.end());
+    putPointsInOrder();
     for (uint32_t k = 0; k < points_.size(); ++k) localIndex_[points_[k]] = k;
     return true;
   }
@@ -210,18 +224,36 @@ class LayerSplitter {
 
  private:
   void release() {
-    for (uint32_t point : points_) localIndex_[point] = kNotInPart;
+    for (uint32_t point : points_) localIndex_[point] = kInEarlierPart;
     points_.clear();
   }
 
+  // A part's points mostly lie close together in the layer (a field of blades
+  // uses them in the order they were added), so collecting the marked ones
+  // across their span is cheaper than sorting; scattered points are sorted.
+  void putPointsInOrder() {
+    if (points_.empty()) return;
+    const auto [low, high] = std::minmax_element(points_.begin(), points_.end());
+    const uint32_t first = *low, last = *high;
+    if (last - first >= 8 * points_.size()) {
+      std::sort(points_.begin(), points_.end());
+      return;
+    }
+    points_.clear();
+    for (uint32_t point = first; point <= last; ++point) {
+      if (localIndex_[point] < kInEarlierPart) points_.push_back(point);
+    }
+  }
+
   void takeIfNew(uint32_t point) {
-    if (localIndex_[point] != kNotInPart) return;
+    if (localIndex_[point] < kInEarlierPart) return;
     localIndex_[point] = 0;  // its index within the part is given once the part is complete
     points_.push_back(point);
   }
 
-  // Adds the polygon's points to the part, or leaves the part as it was and
-  // returns false when they do not fit.
+  // Adds the polygon's points to the part, or takes them out again and returns
+  // false when they do not fit. They then count as in an earlier part, which
+  // is sound: the polygon is the first of the next part, or the split fails.
   bool takePolygon(uint32_t polygon) {
     const size_t before = points_.size();
     const ScenePolygon &record = layer_.polygons[polygon];
@@ -235,17 +267,18 @@ class LayerSplitter {
       }
     }
     if (points_.size() > limit_) {
-      for (size_t k = before; k < points_.size(); ++k) localIndex_[points_[k]] = kNotInPart;
+      for (size_t k = before; k < points_.size(); ++k) localIndex_[points_[k]] = kInEarlierPart;
       points_.resize(before);
       return false;
     }
-    for (size_t k = before; k < points_.size(); ++k) used_[points_[k]] = true;
     return true;
   }
 
   void takeLoosePoints() {
     for (;;) {
-      while (nextLoosePoint_ < layer_.points.size() && used_[nextLoosePoint_]) ++nextLoosePoint_;
+      while (nextLoosePoint_ < layer_.points.size() && localIndex_[nextLoosePoint_] != kInNoPart) {
+        ++nextLoosePoint_;
+      }
       if (nextLoosePoint_ == layer_.points.size() || points_.size() == limit_) return;
       takeIfNew(nextLoosePoint_++);
     }
@@ -253,8 +286,7 @@ class LayerSplitter {
 
   const Layer &layer_;
   const uint32_t limit_;
-  std::vector<uint32_t> localIndex_;  // per layer point: kNotInPart, or its index in the part
-  std::vector<bool> used_;            // per layer point: some part's polygons use it
+  std::vector<uint32_t> localIndex_;
   std::vector<uint32_t> points_;
   uint32_t polygonBegin_ = 0;
   uint32_t nextPolygon_ = 0;
@@ -303,16 +335,28 @@ void writeMapHeader(BufferedWriter &out, LWID type, int dimension, const std::st
   putS0(out, name);
 }
 
-// The entries of the part's points, in the order they were set.
+void putMapEntry(BufferedWriter &out, uint32_t point, const float *values, int dimension) {
+  putVx(out, point);
+  for (int k = 0; k < dimension; ++k) putF4(out, values[k]);
+}
+
+// A whole layer's entries go out in the order they were set; a part of a
+// split layer's in the order of its points, so that writing a part costs its
+// own points, not the whole map.
 void writeVertexMap(BufferedWriter &out, const LayerPart &part, const VertexMap &map) {
   ChunkScope chunk(out, kIdVmap);
   writeMapHeader(out, map.type, map.dimension, map.name);
+  if (part.points) {
+    for (uint32_t k = 0; k < part.points->size(); ++k) {
+      if (const float *values = map.find((*part.points)[k])) {
+        putMapEntry(out, k, values, map.dimension);
+      }
+    }
+    return;
+  }
   for (size_t entry = 0; entry < map.size(); ++entry) {
-    const uint32_t point = map.entryPoint[entry];
-    if (!part.holds(point)) continue;
-    putVx(out, part.local(point));
-    const float *values = map.entryValues.data() + entry * map.dimension;
-    for (int k = 0; k < map.dimension; ++k) putF4(out, values[k]);
+    putMapEntry(out, map.entryPoint[entry], map.entryValues.data() + entry * map.dimension,
+                map.dimension);
   }
 }
 

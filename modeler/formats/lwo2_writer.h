@@ -14,8 +14,8 @@
 // A layer holds at most 16777216 points and 16777216 polygons (indices are 24
 // bits). A bigger layer is written as several consecutive LAYR chunks, each
 // with whole polygons in their order and the points they use, indexed anew,
-// with those points' map values and those polygons' tags and per-polygon
-// values; a point that polygons on both sides of a cut use is written in both
+// with those points' map values (listed point by point) and those polygons'
+// tags and per-polygon values; a point that polygons on both sides of a cut use is written in both
 // parts. The first part keeps the layer's number, name and parent; each
 // continuation is named after it ("Ground (2)", "Ground (3)", ...), takes the
 // next layer number above every number in the scene, and has the layer as its

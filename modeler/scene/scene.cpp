@@ -8,8 +8,13 @@ void VertexMap::set(uint32_t point, const float *values) {
     std::copy(values, values + width, existing);
     return;
   }
-  if (entryOfPoint.size() <= point) entryOfPoint.resize(static_cast<size_t>(point) + 1, -1);
-  entryOfPoint[point] = static_cast<int32_t>(entryPoint.size());
+  const int32_t entry = static_cast<int32_t>(entryPoint.size());
+  if (entryOfPoint.size() == point) {
+    entryOfPoint.push_back(entry);  // the common case: values set as the points are added
+  } else {
+    if (entryOfPoint.size() < point) entryOfPoint.resize(static_cast<size_t>(point) + 1, -1);
+    entryOfPoint[point] = entry;
+  }
   entryPoint.push_back(point);
   entryValues.insert(entryValues.end(), values, values + width);
 }
