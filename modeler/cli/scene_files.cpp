@@ -15,16 +15,6 @@ bool isNative(const std::string &extension) { return extension == ".lwo" || exte
 
 }  // namespace
 
-std::string lowerExtension(const std::string &path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
-
 bool readInputScene(const std::string &path, Scene &scene, std::string &error) {
   const std::string extension = lowerExtension(path);
   const std::vector<std::string> imported = assimpExtensions();

@@ -5,11 +5,10 @@
 
 #include <string>
 
+#include "formats/file_extension.h"
 #include "scene/scene.h"
 
 bool readInputScene(const std::string &path, Scene &scene, std::string &error);
 bool writeOutputScene(const std::string &path, const Scene &scene, std::string &error);
 // "" when an output of that name can be written, else why not.
 std::string outputNameProblem(const std::string &path);
-// The lower-case extension with its dot, or "".
-std::string lowerExtension(const std::string &path);

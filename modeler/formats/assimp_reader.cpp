@@ -1,4 +1,5 @@
 #include "formats/assimp_reader.h"
+#include "formats/file_extension.h"
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -215,12 +216,6 @@ std::string lowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
-}
-
-std::string lowerExtension(const std::string &path) {
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return "";
-  return lowerCase(path.substr(dot));
 }
 
 // The JSON of a glTF file: the whole of a .gltf, the first chunk of a binary

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/atomic_file.h"
+#include "formats/file_extension.h"
 
 namespace {
 
@@ -346,14 +347,7 @@ tinygltf::Model buildModel(const Scene &scene) {
   return std::move(document.model);
 }
 
-bool hasBinaryName(const std::string &path) {
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
-  std::string extension = path.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".glb";
-}
+bool hasBinaryName(const std::string &path) { return lowerExtension(path) == ".glb"; }
 
 // Lets the serialiser's stream write straight into the file, so that the
 // document is not held in memory a second time; counts what it wrote.

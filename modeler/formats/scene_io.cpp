@@ -7,6 +7,7 @@
 #include "formats/lwo2_writer.h"
 #include "formats/obj_reader.h"
 #include "formats/obj_writer.h"
+#include "formats/file_extension.h"
 
 namespace {
 
@@ -26,17 +27,6 @@ struct WriteFormat {
 constexpr ReadFormat kReadFormats[] = {{".lwo", readLwo2File}, {".obj", readObjFile}};
 constexpr WriteFormat kWriteFormats[] = {{".lwo", writeLwo2File}, {".obj", writeObjFile}};
 
-// The lower-case extension of the file name, dot included, or "".
-std::string extensionOf(const std::string &path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
-
 template <typename Format, size_t Count>
 const Format *findFormat(const Format (&formats)[Count], const std::string &extension) {
   for (const Format &format : formats) {
@@ -52,7 +42,7 @@ bool unsupported(const Format (&formats)[Count], const std::string &path, const 
   for (const Format &format : formats) {
     supported += (supported.empty() ? "" : ", ") + std::string(format.extension);
   }
-  const std::string extension = extensionOf(path);
+  const std::string extension = lowerExtension(path);
   error = path + ": cannot " + action + " " +
           (extension.empty() ? std::string("a file without an extension")
                              : "\"" + extension + "\" files") +
@@ -63,13 +53,13 @@ bool unsupported(const Format (&formats)[Count], const std::string &path, const 
 }  // namespace
 
 bool readSceneFile(const std::string &path, Scene &scene, std::string &error) {
-  const ReadFormat *format = findFormat(kReadFormats, extensionOf(path));
+  const ReadFormat *format = findFormat(kReadFormats, lowerExtension(path));
   if (!format) return unsupported(kReadFormats, path, "read", error);
   return format->read(path, scene, error);
 }
 
 bool writeSceneFile(const std::string &path, const Scene &scene, std::string &error) {
-  const WriteFormat *format = findFormat(kWriteFormats, extensionOf(path));
+  const WriteFormat *format = findFormat(kWriteFormats, lowerExtension(path));
   if (!format) return unsupported(kWriteFormats, path, "write", error);
   return format->write(path, scene, error);
 }

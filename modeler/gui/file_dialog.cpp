@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "gui/gui_actions.h"
+#include "formats/file_extension.h"
 
 namespace fs = std::filesystem;
 
@@ -16,9 +17,7 @@ namespace {
 const char *const kDialogTitles[] = {"", "Open scene", "Save scene as", "Layers"};
 
 bool isSceneFile(const fs::path &path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = lowerExtension(path.string());
   return extension == ".lwo" || extension == ".obj";
 }
 

@@ -6,20 +6,11 @@
 #include "formats/atomic_file.h"
 #include "formats/png_writer.h"
 #include "view/scene_picture.h"
+#include "formats/file_extension.h"
 
 namespace {
 
 constexpr int kLargestSide = 16384;
-
-std::string lowerCaseExtension(const std::string &path) {
-  const size_t dot = path.find_last_of('.');
-  const size_t slash = path.find_last_of('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
 
 const Layer *layerByNumber(const Scene &scene, int number) {
   for (const Layer &layer : scene.layers) {
@@ -43,7 +34,7 @@ bool writeSvgFile(const std::string &path, const std::string &document, std::str
 bool renderPreviewPicture(const std::string &path, const Scene &scene, int fgLayer, int bgLayer,
                           const std::vector<std::array<float, 6>> &previewLines, ViewKind view,
                           int width, int height, std::string &error) {
-  const std::string extension = lowerCaseExtension(path);
+  const std::string extension = lowerExtension(path);
   if (extension != ".png" && extension != ".svg") {
     error = path + ": the picture must be a .png or an .svg file";
     return false;
