@@ -143,7 +143,7 @@ void applyHints(const LWXPanelFuncs &panelFuncs, LWXPanelID panel) {
       XPH_MINMAXSTEP, kIdLength, 0, 2, 1,
       XPH_MINMAXSTEP, kIdWidth, 0, 1, 1,
       XPH_MINMAXSTEP, kIdPreviewGrasses, 1, 50, 1,
-      XPH_DRAWAREA, kIdThumbnail, 0, 0x100000,
+      XPH_DRAWAREA, kIdThumbnail, 0, XPDRAW_LARGE,
       XPH_DRAWFUNC, kIdThumbnail, xpFunc(drawPanelBladePreview),
       XPH_HIDE, kIdActive, -1, 0, 0,
       XPH_HIDE, kIdBgPolyCount, -1, 0, 0,

@@ -133,6 +133,38 @@ TEST_F(ActivationTest, AMissingRequiredServiceFailsTheStart) {
   }
 }
 
+// The monitor and the weight-map names come first, and the density map
+// choices are collected before the panel, message, shelf and image services
+// are asked for; every look-up is for transient use. Without the monitor the
+// object service is still looked up, and the start stops there.
+TEST_F(ActivationTest, ServicesAreLookedUpInTheOrderOfTheStart) {
+  static std::vector<std::string> *calls;
+  std::vector<std::string> seen;
+  calls = &seen;
+  static LWObjectFuncs objects{
+      [](LWID) {
+        calls->push_back("numVMaps");
+        return 0;
+      },
+      [](LWID, int) -> const char * { return nullptr; },
+  };
+  host.offerService(LWOBJECTFUNCS_SERVICE, &objects);
+  GlobalFunc *lookUp = [](const char *name, int mode) -> void * {
+    calls->push_back(std::string(name) + " " + std::to_string(mode));
+    return RecordingHost::globalFunc()(name, mode);
+  };
+
+  ASSERT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, lookUp, &local, nullptr), AFUNC_OK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"LWM: Dynamic Monitor 0", "Scene Objects 3 0",
+                                            "numVMaps", "LWXPanel 0", "Info Messages 2 0",
+                                            "LWShelfFuncs 0", "Image Utility 0"}));
+
+  seen.clear();
+  host.removeService(LWMONITOR_SERVICE);
+  EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, lookUp, &local, nullptr), AFUNC_BADGLOBAL);
+  EXPECT_EQ(seen, (std::vector<std::string>{"LWM: Dynamic Monitor 0", "Scene Objects 3 0"}));
+}
+
 TEST_F(ActivationTest, ShelfAndImageServicesAreOptional) {
   host.removeService(LWSHELFFUNCS_SERVICE);
   host.removeService(LWIMAGEUTIL_SERVICE);

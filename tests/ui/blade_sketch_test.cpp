@@ -49,6 +49,14 @@ TEST_F(BladeSketchTest, LayoutDividesWholePixelsTowardZero) {
   EXPECT_EQ(layout.profileScale, 50.0);
 }
 
+// The blade scale keeps its fraction: 128 / 0.3 is 426.67 pixels per unit, not 426.
+TEST_F(BladeSketchTest, BladeScaleIsTheUnroundedHeightPerLength) {
+  record().bladeLength = 0.3;
+  const SketchLayout layout = sketchLayout(record(), 128, 128);
+  EXPECT_EQ(layout.bladeScale, 128 / 0.3);
+  EXPECT_NE(layout.bladeScale, std::trunc(layout.bladeScale));
+}
+
 TEST_F(BladeSketchTest, ThreeBladesThenTheProfileInDrawingOrder) {
   const std::vector<SketchLine> lines = sketch(128, 128, false);
   ASSERT_EQ(lines.size(), 30u);
@@ -173,6 +181,47 @@ TEST_F(BladeSketchTest, LowHighAndMiddleBladesBendAsTheVariationsAllow) {
       EXPECT_EQ(line.ends.y1, 128 - std::trunc(pen.y * 640)) << k;
     }
   }
+}
+
+// A blade that leans left walks the pen to negative x, where whole pixels are
+// cut toward zero (-1.6 gives -1, not -2). Each blade is the skeleton of its
+// copy, crook kept, drawn from the same random state as the sketch.
+TEST_F(BladeSketchTest, PenPositionsLeftOfTheRootTruncateTowardZero) {
+  record().bend = -0.9;
+  record().bladeLength = 0.3;
+  moduleState().randomSource.reseed(31);
+  const std::vector<SketchLine> lines = sketch(128, 128, false);
+
+  moduleState().randomSource.reseed(31);
+  std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
+  const double scale = 128 / 0.3;
+  int cutTowardZero = 0;
+  for (int b = 0; b < 3; ++b) {
+    SCOPED_TRACE(b);
+    GrassSettings cp = record();
+    const double sign = b == 0 ? -1.0 : b == 1 ? 1.0 : 0.0;
+    cp.bend = -0.9 + sign * (-0.9 * 0.1);
+    cp.curling = 0.5 + sign * (0.5 * 0.1);
+    cp.bendVariation = cp.curlingVariation = cp.sizeVariation = 0.0;
+    spot->segments[0] = Vector3D{0, 1, 0};
+    buildBladeSkeleton(cp, *spot);
+    Vector3D pen;
+    double px = 0.0;
+    double py = 0.0;
+    for (int k = 0; k < 5; ++k) {
+      pen.addInPlace(spot->segments[k]);
+      const double x = pen.x * scale;
+      if (x < 0.0 && std::floor(x) != std::trunc(x)) ++cutTowardZero;
+      const SketchLine &line = lines[b * 5 + k];
+      EXPECT_EQ(line.ends.x0, px + 25) << k;
+      EXPECT_EQ(line.ends.y0, 128 - py) << k;
+      EXPECT_EQ(line.ends.x1, std::trunc(x) + 25) << k;
+      EXPECT_EQ(line.ends.y1, 128 - std::trunc(pen.y * scale)) << k;
+      px = std::trunc(x);
+      py = std::trunc(pen.y * scale);
+    }
+  }
+  EXPECT_GT(cutTowardZero, 0) << "the blades must reach left of the root";
 }
 
 TEST_F(BladeSketchTest, ScratchSpotHoldsTheBladeSegmentCountPlusOneZeroedEntries) {
