@@ -96,6 +96,41 @@ TEST_F(CoverageLineTest, SlopedLineSplitsCoverageByTheFixedPointFraction) {
   EXPECT_EQ(image.green(0, 2), 0.0f);
 }
 
+// A step that does not divide evenly is the quotient cut toward zero: a rise
+// of 1 over 3 columns steps by -21845, not -21846. Each case lists every pixel
+// it lights with the 16-bit fraction of its coverage; the rest stay black.
+TEST_F(CoverageLineTest, UnevenStepsAreTheQuotientCutTowardZero) {
+  struct Lit {
+    int x, y, fraction;
+  };
+  struct Case {
+    const char *name;
+    int x0, y0, x1, y1;
+    std::vector<Lit> lit;
+  };
+  const Case cases[] = {
+      {"rising, mainly horizontal", 0, 1, 3, 0,
+       {{0, 2, 65535}, {1, 0, 43691}, {1, 1, 21844}, {2, 0, 21846}, {2, 1, 43689}}},
+      {"leaning left, mainly vertical", 1, 0, 0, 3,
+       {{2, 0, 65535}, {0, 1, 43691}, {1, 1, 21844}, {0, 2, 21846}, {1, 2, 43689}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const CoverageRaster raster = blackRaster(8, 8);
+    drawCoverageLine(raster, c.x0, c.y0, c.x1, c.y1, 1.0);
+    const FakeImage &image = pixels(raster);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        float want = 0.0f;
+        for (const Lit &l : c.lit) {
+          if (l.x == x && l.y == y) want = float(coverageOf(l.fraction));
+        }
+        EXPECT_EQ(image.green(x, y), want) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(CoverageLineTest, IntensityScalesTheCoverage) {
   const CoverageRaster raster = blackRaster(32, 32);
   drawCoverageLine(raster, 10, 20, 14, 20, 0.25);
