@@ -165,6 +165,87 @@ TEST(PlacementEquivalence, IndexedPlacementEqualsTheListWalk) {
   }
 }
 
+// Polygons the grids and triangles above never make: many corners, notches
+// (the chord between the first two crossings runs outside), corners off the
+// plane, corners all at one point (every root on it, so roots coincide),
+// normals that are not unit or point down, at scales from the subnormal
+// squares of 1e-160 to 1e99 and far from the origin, where the spacing is a
+// few units in the last place of the coordinates.
+class AwkwardScene {
+ public:
+  AwkwardScene(RecordingHost &host, SceneMaker &make) : host_(host), make_(make) {}
+
+  void add(int polygons, double scale, const Vector3D &offset) {
+    for (int i = 0; i < polygons; ++i) {
+      const int kind = make_.integer(0, 4);
+      const Vector3D centre = offset.sum(
+          Vector3D{make_.uniform(-4, 4), make_.uniform(-1, 1), make_.uniform(-4, 4)}.scaled(scale));
+      std::vector<Vector3D> corners;
+      if (kind == 0) {
+        corners.assign(static_cast<size_t>(make_.integer(3, 6)), centre);
+      } else {
+        const int n = make_.integer(5, 16);
+        const double tilt = kind == 4 ? make_.uniform(0.2, 1.5) : 0.0;
+        for (int k = 0; k < n; ++k) {
+          const double angle = 2 * kPi * k / n + (kind == 3 ? make_.uniform(-0.2, 0.2) : 0.0);
+          const double radius = (kind == 1 && k % 2) ? make_.uniform(0.05, 0.4) : make_.uniform(0.8, 1.2);
+          const double lift = kind == 3 ? make_.uniform(-0.3, 0.3) : 0.0;
+          const Vector3D local{radius * std::cos(angle), lift, radius * std::sin(angle)};
+          corners.push_back(centre.sum(local.rotateX(tilt).scaled(scale)));
+        }
+      }
+      const int polygon = addScenePolygon(host_, corners);
+      if (make_.integer(0, 2) == 0) {
+        host_.setSceneNormal(polygon, make_.uniform(-3, 3), make_.pick<double>({-2, 0, 1e-3, 0.5, 4}),
+                             make_.uniform(-3, 3));
+      }
+    }
+  }
+
+ private:
+  RecordingHost &host_;
+  SceneMaker &make_;
+};
+
+TEST(PlacementEquivalence, AwkwardPolygonsAtEveryScaleGiveTheListWalksGrass) {
+  std::mt19937 rng(77);
+  const double scales[] = {1e-200, 1e-160, 1e-100, 1e-9, 1.0, 3e5, 1e50, 1e99};
+  for (int trial = 0; trial < 240; ++trial) {
+    resetModuleState();
+    RecordingHost host;
+    SceneMaker make(host, rng);
+    const double scale = scales[trial % 8];
+    const Vector3D offset = make.pick<Vector3D>(
+        {{0, 0, 0}, {-1e8 * scale, 0, 3e7 * scale}, {scale * 1e15, -scale, -scale * 1e15}});
+    AwkwardScene(host, make).add(make.integer(1, 12), scale, offset);
+    const std::vector<std::string> maps = {"Moss", "Path"};
+    make.weighVertices(maps);
+    captureScene(host);
+    host.setWeightMapNames(maps);
+    DensityMapChoices choices = createDensityMapList(
+        *static_cast<const LWObjectFuncs *>(RecordingHost::globalFunc()(LWOBJECTFUNCS_SERVICE, 0)));
+    choices.list->attach(host.editOp());
+    // Settings that test most candidates: the settings' own edge cases are
+    // the business of the test above.
+    GrassSettings settings = randomSettings(make);
+    settings.grassCount = make.pick<int32_t>({40, 150, 300});
+    settings.iterations = make.pick<int32_t>({1, 3, 20});
+    settings.distributionPower = make.pick<double>({0.3, 0.8, 2.0, 6.0});
+    const DensityMapList *densityMaps = make.integer(0, 2) ? choices.list.get() : nullptr;
+    const uint32_t start = static_cast<uint32_t>(rng());
+
+    BladeList fast, plain;
+    const RunResult a = run([&] { placeBlades(nullptr, settings, densityMaps, fast); }, host, start);
+    const RunResult b =
+        run([&] { placeBladesReference(nullptr, settings, densityMaps, plain); }, host, start);
+    SCOPED_TRACE("trial " + std::to_string(trial) + " scale " + std::to_string(scale));
+    ASSERT_EQ(listDifference(fast.head(), plain.head(), settings.segmentCount + 1), "");
+    ASSERT_EQ(a.draws, b.draws);
+    ASSERT_EQ(a.state, b.state);
+    ASSERT_EQ(a.trace, b.trace);
+  }
+}
+
 // A field dense enough that most candidates are rejected and the index is
 // doing real work.
 TEST(PlacementEquivalence, ThreeThousandBladesOnAHillside) {

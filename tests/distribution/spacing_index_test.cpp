@@ -63,6 +63,26 @@ TEST(SpacingIndex, AnswersWhatTheSortedListWalkAnswers) {
   }
 }
 
+// Where squared distances are subnormal their rounding is coarse: a root
+// farther than d along z can still measure nearer than d, and the walk then
+// rejects on it. The index must look that far beyond the z window.
+TEST(SpacingIndex, ARootJustOutsideTheZWindowStillRejectsWhereSquaresAreSubnormal) {
+  resetModuleState();
+  const GrassSettings settings = makeDefaultSettings();
+  const double d = 1.001e-160;
+  const Vector3D root{0, 0, 1.00101001e-160}, candidate{0, 0, 0};
+  ASSERT_GT(candidate.z + d, candidate.z) << "the window's end is a value of its own";
+  ASSERT_LT(candidate.z + d, root.z);
+  ASSERT_LT(candidate.distanceTo(root), d);
+  BladeList sorted;
+  insertByX(root, sorted);
+  ASSERT_FALSE(spacingTest(candidate, 0.0, 0.0, d, settings, sorted.head()));
+  // A cell border between the window's end and the root.
+  SpacingIndex index({-1e-160, 1.005e-163, 1e-160, 2e-160}, 1e-162, 1 << 20);
+  index.add(root);
+  EXPECT_TRUE(index.hasRootTooClose(candidate, d));
+}
+
 TEST(SpacingIndex, AnEmptyIndexRejectsNothing) {
   const SpacingIndex index({0, 0, 0, 0}, 1.0, 1);
   EXPECT_FALSE(index.hasRootTooClose({0, 0, 0}, std::numeric_limits<double>::infinity()));
