@@ -34,8 +34,6 @@ struct P {
   double x, y, z;
 };
 
-const P kRoot{0.5, 2.0, -1.25};
-
 // One blade: its settings, the spot's polygon area, the seed and the raw
 // values that seed yields, in the order the blade takes them (curlVar,
 // bendVar, then d, j, a, b of every step, then the size factor), and the raw
@@ -44,6 +42,7 @@ struct Case {
   const char *name;
   int n;
   double length, crook, growPower, bend, dependencePower, area;
+  P root;  // at the origin no root coordinate absorbs the last bits of the blade's own shape
   int32_t seed;
   std::vector<int> raw;
   int nextRaw;
@@ -61,29 +60,33 @@ const Case kCases[] = {
      0.8,
      0.2,
      0.6,
-     1.5,
+     2.3,
+     {0.5, 2.0, -1.25},
      90214,
      {32495, 26565, 23826, 2990, 14975, 2958, 6028, 28421, 19312, 19997, 31990},
      4029,
      {true, false},
      {false, false}},
-    // A strong crook lays the spine down after step 1 and the grow power lifts
-    // it again at step 2; the polygon is small enough for the 0.7 floor, and
-    // a third of the length leaves no exact fractions.
-    {"three_segments_rising_again",
-     3,
-     2.9,
-     1.4,
+    // Six segments of 4.6: inexact fractions everywhere, a running
+    // subtraction that differs from L (N - i) / N, and a curl exponent whose
+    // grouping matters. The crook's turn about Z lifts step 1 over the 0.5
+    // test and drops steps 2 and 3 below it; step 5 rises after a segment
+    // that pointed down. The polygon is small enough for the 0.7 floor.
+    {"six_segments_rising_again",
+     6,
+     4.6,
+     1.2,
      1.0,
-     0.1,
+     0.2,
      0.6,
      0.5,
-     780,
-     {2585, 2868, 28892, 28525, 26063, 27222, 11245, 10003, 11666, 19247, 21558, 29689, 729,
-      28591, 28920},
-     6448,
-     {false, false, false},
-     {false, true, false}},
+     {0.0, 0.0, 0.0},
+     719,
+     {2386,  2575, 20521, 2455,  19466, 17068, 17993, 24727, 20267, 1063,  30581, 27002, 26514, 2305,
+      18686, 30168, 23498, 2981, 8564,  20630, 3956,  21565, 3876,  23130, 32236, 22730, 14303},
+     19009,
+     {true, false, false, false, false, false},
+     {false, false, false, false, true, false}},
 };
 
 // The three axis rotations, each by the negated angle.
@@ -208,11 +211,11 @@ std::vector<std::vector<P>> sweptByHand(const Case &c, const HandBlade &h, std::
   return levels;
 }
 
-P toWorld(P p) {
+P toWorld(const Case &c, P p) {
   p = rotY(p, kSpin);
   p = rotZ(p, kTilt);
   p = rotY(p, kHeading);
-  return {p.x + kRoot.x, p.y + kRoot.y, p.z + kRoot.z};
+  return {p.x + c.root.x, p.y + c.root.y, p.z + c.root.z};
 }
 
 // "Standard: M" at root half-width w.
@@ -277,7 +280,7 @@ std::vector<std::string> expectedMeshCalls(const Case &c, const HandBlade &h, bo
 
   std::vector<std::string> calls{"pointCount 2"};
   for (int k = 0; k < 5; ++k) {
-    calls.push_back(addPoint(toWorld(levels[0][k])));
+    calls.push_back(addPoint(toWorld(c, levels[0][k])));
     calls.push_back(value(k, uvMap, {static_cast<float>(u[k]), 0.0f}));
     calls.push_back(value(k, weightMap, {0.0f}));
   }
@@ -286,7 +289,7 @@ std::vector<std::string> expectedMeshCalls(const Case &c, const HandBlade &h, bo
     const int previous = 5 * (i - 1), current = 5 * i;
     if (i < N) {
       for (int k = 0; k < 5; ++k) {
-        calls.push_back(addPoint(toWorld(levels[i][k])));
+        calls.push_back(addPoint(toWorld(c, levels[i][k])));
         calls.push_back(value(current + k, uvMap, {static_cast<float>(u[k]), v(i)}));
         calls.push_back(value(current + k, weightMap, {weight(i)}));
       }
@@ -295,7 +298,7 @@ std::vector<std::string> expectedMeshCalls(const Case &c, const HandBlade &h, bo
         calls.push_back(tag(polygon++));
       }
     } else {
-      calls.push_back(addPoint(toWorld(levels[i][0])));
+      calls.push_back(addPoint(toWorld(c, levels[i][0])));
       calls.push_back(value(current, uvMap, {0.5f, 1.0f}));
       calls.push_back(value(current, weightMap, {weight(i)}));
       for (int k = 0; k < 4; ++k) {
@@ -363,7 +366,7 @@ class BladeReference : public ::testing::TestWithParam<Case> {
 
     const P start = startDirection(c.crook);
     spot = std::make_unique<BladeSpot>();
-    spot->position = {kRoot.x, kRoot.y, kRoot.z};
+    spot->position = {c.root.x, c.root.y, c.root.z};
     spot->heading = kHeading;
     spot->tilt = kTilt;
     spot->spin = kSpin;
@@ -405,6 +408,16 @@ TEST_P(BladeReference, SkeletonAndSizeFactorMatchExactly) {
   expectNoOtherDraws();
 }
 
+// At the widths of every level, where the sweep reads them.
+TEST_P(BladeReference, WidthProfileMatchesExactly) {
+  const Case &c = GetParam();
+  double t = c.length;
+  for (int i = 0; i <= c.n; ++i) {
+    EXPECT_EQ(bladeWidthAt(t, settings), widthAt(c, t)) << "level " << i;
+    t = t - c.length / c.n;
+  }
+}
+
 TEST_P(BladeReference, MeshCallsMatchExactly) {
   for (const int32_t closed : {0, 1}) {
     SCOPED_TRACE(closed);
@@ -430,7 +443,7 @@ TEST_P(BladeReference, WireframeMatchesExactly) {
 
   std::vector<PenCall> expected;
   auto add = [&](bool draws, const P &local) {
-    const P p = toWorld(local);
+    const P p = toWorld(GetParam(), local);
     expected.push_back({draws,
                         &pen,
                         {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)},
