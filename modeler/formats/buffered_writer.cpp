@@ -1,6 +1,15 @@
 #include "formats/buffered_writer.h"
 
+#include <fcntl.h>
+
 #include <cstring>
+
+namespace {
+
+constexpr uint64_t kStreamingStart = uint64_t{256} << 20;
+constexpr uint64_t kStreamingWindow = uint64_t{64} << 20;
+
+}  // namespace
 
 BufferedWriter::BufferedWriter(std::FILE *file, size_t capacity)
     : file_(file), buffer_(capacity) {}
@@ -33,4 +42,27 @@ void BufferedWriter::flush() {
   if (std::fwrite(buffer_.data(), 1, used_, file_) != used_) failed_ = true;
   flushed_ += used_;
   used_ = 0;
+  if (flushed_ >= kStreamingStart) streamToDisk();
+}
+
+// Waits for the oldest complete window to reach the disk, drops it from the
+// page cache and starts the disk on the next one, keeping one window ahead.
+// These are hints: a failed write shows in the stream's error state or when
+// the file is synced, and bytes overwritten later are simply read back.
+void BufferedWriter::streamToDisk() {
+  if (flushed_ - streamed_ < 2 * kStreamingWindow) return;
+  if (std::fflush(file_) != 0) {
+    failed_ = true;
+    return;
+  }
+  const int descriptor = fileno(file_);
+  for (; flushed_ - streamed_ >= 2 * kStreamingWindow; streamed_ += kStreamingWindow) {
+    const auto start = static_cast<off_t>(streamed_);
+    const auto window = static_cast<off_t>(kStreamingWindow);
+    sync_file_range(descriptor, start, window,
+                    SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                        SYNC_FILE_RANGE_WAIT_AFTER);
+    posix_fadvise(descriptor, start, window, POSIX_FADV_DONTNEED);
+    sync_file_range(descriptor, start + window, window, SYNC_FILE_RANGE_WRITE);
+  }
 }

@@ -1,6 +1,9 @@
 // Output for the file writers: bytes collect in one large buffer and reach the
 // file in big writes, so that writing tens of millions of values costs no call
-// and no allocation per value.
+// and no allocation per value. Past the first 256 MiB the written bytes are
+// handed to the disk window by window and dropped from the page cache, so that
+// a file of gigabytes is not held in memory as dirty pages and writing it
+// reuses the same page frames instead of taking fresh ones all along.
 #pragma once
 
 #include <cstdint>
@@ -51,10 +54,12 @@ class BufferedWriter {
  private:
   // Flushes, then buffers the bytes or, when they exceed the buffer, writes them straight out.
   void writePastBuffer(const void *bytes, size_t size);
+  void streamToDisk();
 
   std::FILE *file_;
   std::vector<char> buffer_;
   size_t used_ = 0;
   uint64_t flushed_ = 0;
+  uint64_t streamed_ = 0;  // bytes from the start already on disk and out of the page cache
   bool failed_ = false;
 };

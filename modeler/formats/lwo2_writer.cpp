@@ -1,6 +1,7 @@
 #include "formats/lwo2_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -14,35 +15,30 @@ namespace {
 
 // ---------------------------------------------------------------- values
 
+// LWO2 is big-endian. Values are turned in a register and stored whole: bytes
+// put one by one and then copied out as a word stall the store forwarding.
+uint16_t bigEndian16(uint32_t value) {
+  const auto half = static_cast<uint16_t>(value);
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap16(half);
+  return half;
+}
+
+uint32_t bigEndian32(uint32_t value) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap32(value);
+  return value;
+}
+
 void putU2(BufferedWriter &out, uint32_t value) {
-  const char bytes[2] = {static_cast<char>(value >> 8), static_cast<char>(value)};
-  out.write(bytes, 2);
-}
-
-void storeU4(char *at, uint32_t value) {
-  at[0] = static_cast<char>(value >> 24);
-  at[1] = static_cast<char>(value >> 16);
-  at[2] = static_cast<char>(value >> 8);
-  at[3] = static_cast<char>(value);
-}
-
-void storeF4(char *at, float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  storeU4(at, bits);
+  const uint16_t stored = bigEndian16(value);
+  out.write(&stored, 2);
 }
 
 void putU4(BufferedWriter &out, uint32_t value) {
-  char bytes[4];
-  storeU4(bytes, value);
-  out.write(bytes, 4);
+  const uint32_t stored = bigEndian32(value);
+  out.write(&stored, 4);
 }
 
-void putF4(BufferedWriter &out, float value) {
-  char bytes[4];
-  storeF4(bytes, value);
-  out.write(bytes, 4);
-}
+void putF4(BufferedWriter &out, float value) { putU4(out, std::bit_cast<uint32_t>(value)); }
 
 void putVx(BufferedWriter &out, uint32_t index) {
   if (index < kLwoShortIndexLimit) {
@@ -58,9 +54,11 @@ void putS0(BufferedWriter &out, const std::string &text) {
 }
 
 void putVector(BufferedWriter &out, const Position &position) {
-  char bytes[12];
-  for (int axis = 0; axis < 3; ++axis) storeF4(bytes + 4 * axis, static_cast<float>(position[axis]));
-  out.write(bytes, sizeof bytes);
+  uint32_t stored[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    stored[axis] = bigEndian32(std::bit_cast<uint32_t>(static_cast<float>(position[axis])));
+  }
+  out.write(stored, sizeof stored);
 }
 
 // A chunk whose length is filled in once its body is written; odd bodies get a pad byte.
@@ -73,10 +71,9 @@ class ChunkScope {
   }
   ~ChunkScope() {
     const uint64_t length = out_.offset() - lengthOffset_ - 4;
-    const uint32_t stored = static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX));
-    const char bytes[4] = {static_cast<char>(stored >> 24), static_cast<char>(stored >> 16),
-                           static_cast<char>(stored >> 8), static_cast<char>(stored)};
-    out_.overwrite(lengthOffset_, bytes, 4);
+    const uint32_t stored =
+        bigEndian32(static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX)));
+    out_.overwrite(lengthOffset_, &stored, 4);
     if (length & 1) out_.put('\0');
   }
 

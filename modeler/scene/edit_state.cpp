@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -45,6 +46,20 @@ LWPolID polygonId(bool background, uint32_t index) {
 }
 
 bool inMask(int layers, int layer) { return (layers & layer) != 0; }
+
+// Room for the vector to grow by what it grew since it was markedSize long,
+// that many times more; at least as much as the vector holds now.
+template <typename Vector>
+void reserveGrowth(Vector &vector, size_t markedSize, double repeats) {
+  const double growth = static_cast<double>(vector.size() - std::min(markedSize, vector.size()));
+  const double wanted = static_cast<double>(vector.size()) + growth * repeats;
+  if (!(wanted < static_cast<double>(vector.max_size()))) return;
+  try {
+    vector.reserve(static_cast<size_t>(wanted));
+  } catch (const std::bad_alloc &) {
+    // Growing as it goes will do.
+  }
+}
 
 }  // namespace
 
@@ -316,14 +331,28 @@ struct EditStateCallbacks {
     uint32_t index = 0;
     if (!foregroundPoint(s, pnt, index)) return kBadElement;
     if (!validMapArguments(name, dim, value)) return kBadValue;
-    for (VertexMap &map : s.foreground_.vertexMaps) {
-      if (map.type != type || map.name != name) continue;
-      if (map.dimension != dim) return kBadValue;
-      map.set(index, value);
-      return EDERR_NONE;
-    }
-    s.foreground_.vertexMap(type, name, dim).set(index, value);
+    VertexMap &map = foregroundVertexMap(s, type, name, dim);
+    if (map.dimension != dim) return kBadValue;
+    map.set(index, value);
     return EDERR_NONE;
+  }
+
+  // The foreground's map of that type and name, made when missing. A tool
+  // sets a point's UV and then its weight, point after point, so the two maps
+  // found last are tried first and each value costs one name comparison.
+  static VertexMap &foregroundVertexMap(MeshEditState &s, LWID type, const char *name, int dim) {
+    std::vector<VertexMap> &maps = s.foreground_.vertexMaps;
+    for (const size_t recent : s.recentVertexMaps_) {
+      if (recent < maps.size() && maps[recent].type == type && maps[recent].name == name) {
+        return maps[recent];
+      }
+    }
+    const auto same = [&](const VertexMap &map) { return map.type == type && map.name == name; };
+    const size_t found = static_cast<size_t>(std::find_if(maps.begin(), maps.end(), same) - maps.begin());
+    if (found == maps.size()) s.foreground_.vertexMap(type, name, dim);
+    s.recentVertexMaps_[1] = s.recentVertexMaps_[0];
+    s.recentVertexMaps_[0] = found;
+    return maps[found];
   }
 
   static EDError pntVPMap(EDStateRef state, LWPntID pnt, LWPolID pol, LWID type, const char *name,
@@ -356,6 +385,48 @@ struct EditStateCallbacks {
     return const_cast<VertexMap *>(map);
   }
 };
+
+void MeshEditState::markGrowth() {
+  const Layer &layer = foreground_;
+  growthMark_.points = layer.points.size();
+  growthMark_.corners = layer.corners.size();
+  growthMark_.polygons = layer.polygons.size();
+  growthMark_.vertexMapEntries.clear();
+  for (const VertexMap &map : layer.vertexMaps) growthMark_.vertexMapEntries.push_back(map.size());
+  growthMark_.discontinuousMapEntries.clear();
+  for (const DiscontinuousMap &map : layer.discontinuousMaps) {
+    growthMark_.discontinuousMapEntries.push_back(map.size());
+  }
+}
+
+void MeshEditState::reserveRepeats(double repeats) {
+  if (!(repeats > 0)) return;
+  Layer &layer = foreground_;
+  const GrowthMark &mark = growthMark_;
+  reserveGrowth(layer.points, mark.points, repeats);
+  reserveGrowth(layer.corners, mark.corners, repeats);
+  reserveGrowth(layer.polygons, mark.polygons, repeats);
+  for (size_t m = 0; m < layer.vertexMaps.size(); ++m) {
+    VertexMap &map = layer.vertexMaps[m];
+    const size_t entries = m < mark.vertexMapEntries.size() ? mark.vertexMapEntries[m] : 0;
+    const size_t width = static_cast<size_t>(map.dimension);
+    reserveGrowth(map.entryPoint, entries, repeats);
+    reserveGrowth(map.entryValues, entries * width, repeats);
+    reserveGrowth(map.entryOfPoint, std::min(mark.points, map.entryOfPoint.size()), repeats);
+  }
+  for (size_t m = 0; m < layer.discontinuousMaps.size(); ++m) {
+    DiscontinuousMap &map = layer.discontinuousMaps[m];
+    const size_t entries =
+        m < mark.discontinuousMapEntries.size() ? mark.discontinuousMapEntries[m] : 0;
+    const size_t width = static_cast<size_t>(map.dimension);
+    reserveGrowth(map.entryPoint, entries, repeats);
+    reserveGrowth(map.entryPolygon, entries, repeats);
+    reserveGrowth(map.entryValues, entries * width, repeats);
+    reserveGrowth(map.nextEntryOfSamePolygon, entries, repeats);
+    reserveGrowth(map.firstEntryOfPolygon,
+                  std::min(mark.polygons, map.firstEntryOfPolygon.size()), repeats);
+  }
+}
 
 MeshEditState::MeshEditState(Scene &scene, Layer &foreground, const Layer *background)
     : scene_(scene), foreground_(foreground), background_(background) {

@@ -22,6 +22,7 @@
 // touching memory.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,14 @@ class MeshEditState {
   uint64_t pointsAdded() const { return pointsAdded_; }
   uint64_t polygonsAdded() const { return polygonsAdded_; }
 
+  // Notes the foreground's array sizes, so that what is added from here on can be told.
+  void markGrowth();
+  // Makes room in the foreground's arrays for what was added since the mark
+  // to come `repeats` times more. A build of a million blades then grows each
+  // array once, where doubling would copy it again and again and touch twice
+  // the memory. Only a hint: room that cannot be had is simply not made.
+  void reserveRepeats(double repeats);
+
  private:
   friend struct EditStateCallbacks;
 
@@ -58,6 +67,15 @@ class MeshEditState {
     int32_t index = kNoTag;
   };
 
+  // The foreground's array sizes at the mark; maps made later start from none.
+  struct GrowthMark {
+    size_t points = 0;
+    size_t corners = 0;
+    size_t polygons = 0;
+    std::vector<size_t> vertexMapEntries;
+    std::vector<size_t> discontinuousMapEntries;
+  };
+
   Scene &scene_;
   Layer &foreground_;
   const Layer *background_;
@@ -65,8 +83,11 @@ class MeshEditState {
   MapChoice mapChoice_;
   TagCache surfaceCache_;
   TagCache tagCache_;
+  // Indices of the foreground's vertex maps that pntVMap found last, newest first.
+  std::array<size_t, 2> recentVertexMaps_{SIZE_MAX, SIZE_MAX};
   uint64_t pointsAdded_ = 0;
   uint64_t polygonsAdded_ = 0;
+  GrowthMark growthMark_;
 
   // Records handed out by pointInfo and polyInfo; each stays valid until the
   // next call of the same operation. (Scans keep their own, so a scan

@@ -1,5 +1,7 @@
 #include "session/host_session.h"
 
+#include <algorithm>
+
 #include "scene/edit_state.h"
 
 namespace {
@@ -29,23 +31,28 @@ void wireLineTo(void *data, const LWFVector position, int) {
 // Sits between the monitor service and the front end's view. A blade is
 // what the tool adds between two steps of a monitor, so counting the steps
 // after which the foreground grew gives the blades made, cancelled or not,
-// without knowing how many points a blade has.
+// without knowing how many points a blade has. The first step of a monitor
+// after which the foreground grew also tells what the steps still to come
+// will add, so the foreground's arrays are made that big at once.
 class BladeCounter : public ProgressView {
  public:
   explicit BladeCounter(HostSession &session) : session_(session) {}
 
   void setInner(ProgressView *view) { inner_ = view; }
-  void watch(const MeshEditState *edit) {
+  void watch(MeshEditState *edit) {
     edit_ = edit;
     lastPoints_ = edit ? edit->pointsAdded() : 0;
+    reserved_ = false;
   }
 
   void started(const MonitorProgress &progress) override {
     noteBlade();
+    if (edit_) edit_->markGrowth();
+    reserved_ = false;
     if (inner_) inner_->started(progress);
   }
   bool advanced(const MonitorProgress &progress) override {
-    noteBlade();
+    if (noteBlade()) reserveForTheRest(progress);
     const bool cancel = inner_ && inner_->advanced(progress);
     if (cancel) session_.counts_.cancelled = true;
     return cancel;
@@ -56,17 +63,32 @@ class BladeCounter : public ProgressView {
   }
 
  private:
-  void noteBlade() {
-    if (!edit_) return;
+  // True when the foreground grew since the last step.
+  bool noteBlade() {
+    if (!edit_) return false;
     const uint64_t points = edit_->pointsAdded();
-    if (points != lastPoints_) ++session_.counts_.blades;
+    const bool grew = points != lastPoints_;
+    if (grew) ++session_.counts_.blades;
     lastPoints_ = points;
+    return grew;
+  }
+
+  // A tool may step before or after each piece of work: the growth is taken
+  // as that of done - 1 steps (at least one), with the current step's work
+  // still to come, so that the room is never short by more than one step.
+  void reserveForTheRest(const MonitorProgress &progress) {
+    if (reserved_ || progress.done == 0 || progress.total < progress.done) return;
+    reserved_ = true;
+    const uint64_t stepsGrown = std::max<uint64_t>(progress.done - 1, 1);
+    const uint64_t stepsToCome = progress.total - progress.done + 1;
+    edit_->reserveRepeats(static_cast<double>(stepsToCome) / static_cast<double>(stepsGrown));
   }
 
   HostSession &session_;
   ProgressView *inner_ = nullptr;
-  const MeshEditState *edit_ = nullptr;
+  MeshEditState *edit_ = nullptr;
   uint64_t lastPoints_ = 0;
+  bool reserved_ = false;  // this monitor's room is made
 };
 
 std::unique_ptr<HostSession> HostSession::open(const std::string &modulePath, std::string &error) {
