@@ -1,20 +1,53 @@
 #include "session/added_geometry.h"
 
 #include <limits>
+#include <set>
+#include <vector>
 
 namespace {
 
 constexpr uint32_t kUnmapped = std::numeric_limits<uint32_t>::max();
 
-int32_t copiedTag(const Scene &from, Scene &to, int32_t tag) {
-  if (tag < 0 || size_t(tag) >= from.tags.size()) return kNoTag;
-  return to.tagIndex(from.tags[size_t(tag)]);
-}
+// The copy's index of each of the source's tags, looked up once per tag
+// rather than once per polygon; a tag used as a surface brings its surface.
+class TagCopier {
+ public:
+  TagCopier(const Scene &from, Scene &to)
+      : from_(from), to_(to), copied_(from.tags.size(), kUnknown) {}
+
+  int32_t tag(int32_t tag) {
+    if (tag < 0 || size_t(tag) >= from_.tags.size()) return kNoTag;
+    int32_t &copied = copied_[size_t(tag)];
+    if (copied == kUnknown) copied = to_.tagIndex(from_.tags[size_t(tag)]);
+    return copied;
+  }
+
+  int32_t surface(int32_t tag) {
+    const int32_t copied = this->tag(tag);
+    if (copied == kNoTag || surfaceCopied_.count(copied)) return copied;
+    surfaceCopied_.insert(copied);
+    const std::string &name = to_.tags[size_t(copied)];
+    if (const Surface *surface = from_.findSurface(name)) {
+      to_.surface(name).colour = surface->colour;
+    } else {
+      to_.surface(name);
+    }
+    return copied;
+  }
+
+ private:
+  static constexpr int32_t kUnknown = -2;
+  const Scene &from_;
+  Scene &to_;
+  std::vector<int32_t> copied_;
+  std::set<int32_t> surfaceCopied_;
+};
 
 // Point indices of the new layer: added points keep their order; older ones
 // that polygons use come after them.
 std::vector<uint32_t> pointMapping(const Layer &source, const LayerMark &mark, Layer &target) {
   std::vector<uint32_t> mapping(source.points.size(), kUnmapped);
+  target.points.reserve(source.points.size() - mark.points);
   for (size_t i = mark.points; i < source.points.size(); ++i) {
     mapping[i] = target.addPoint(source.points[i]);
   }
@@ -32,6 +65,11 @@ std::vector<uint32_t> pointMapping(const Layer &source, const LayerMark &mark, L
 
 void copyPolygons(const Scene &from, const Layer &source, const LayerMark &mark,
                   const std::vector<uint32_t> &mapping, Scene &to, Layer &target) {
+  TagCopier tags(from, to);
+  if (mark.polygons < source.polygons.size()) {
+    target.polygons.reserve(source.polygons.size() - mark.polygons);
+    target.corners.reserve(source.corners.size() - source.polygons[mark.polygons].firstCorner);
+  }
   std::vector<uint32_t> corners;
   for (size_t p = mark.polygons; p < source.polygons.size(); ++p) {
     const ScenePolygon &polygon = source.polygons[p];
@@ -39,19 +77,11 @@ void copyPolygons(const Scene &from, const Layer &source, const LayerMark &mark,
     corners.assign(sourceCorners, sourceCorners + polygon.cornerCount);
     for (uint32_t &corner : corners) corner = mapping[corner];
     const uint32_t index = target.addPolygon(polygon.type, corners.data(), polygon.cornerCount,
-                                             copiedTag(from, to, polygon.surfaceTag));
+                                             tags.surface(polygon.surfaceTag));
     ScenePolygon &copy = target.polygons[index];
-    copy.partTag = copiedTag(from, to, polygon.partTag);
-    copy.colourTag = copiedTag(from, to, polygon.colourTag);
+    copy.partTag = tags.tag(polygon.partTag);
+    copy.colourTag = tags.tag(polygon.colourTag);
     copy.selected = polygon.selected;
-    if (copy.surfaceTag != kNoTag) {
-      const std::string &name = to.tags[size_t(copy.surfaceTag)];
-      if (const Surface *surface = from.findSurface(name)) {
-        to.surface(name).colour = surface->colour;
-      } else {
-        to.surface(name);
-      }
-    }
   }
 }
 
@@ -62,7 +92,12 @@ void copyMaps(const Layer &source, const LayerMark &mark, const std::vector<uint
     for (size_t e = 0; e < map.size(); ++e) {
       const uint32_t point = mapping[map.entryPoint[e]];
       if (point == kUnmapped) continue;
-      if (!copy) copy = &target.vertexMap(map.type, map.name, map.dimension);
+      if (!copy) {
+        copy = &target.vertexMap(map.type, map.name, map.dimension);
+        copy->entryPoint.reserve(map.size() - e);
+        copy->entryValues.reserve((map.size() - e) * size_t(map.dimension));
+        copy->entryOfPoint.reserve(target.points.size());
+      }
       copy->set(point, &map.entryValues[e * size_t(map.dimension)]);
     }
   }
