@@ -160,10 +160,10 @@ constexpr uint32_t kInNoPart = UINT32_MAX;         // no part so far has the poi
 constexpr uint32_t kInEarlierPart = UINT32_MAX - 1;  // only earlier parts have it
 
 // What one LAYR chunk holds: a range of the layer's polygons and the points
-// they use. A layer within the limits is one part holding all of it under its
-// own indices (points null). A part of a split layer lists its points by their
-// index in the layer, ascending, and localIndex gives each of them its index
-// within the part.
+// they use. Most parts hold a run of consecutive points (a whole layer, or a
+// part of a field of blades), which keep their order and are indexed from the
+// run's first; a part of scattered points lists them by their index in the
+// layer, ascending, and localIndex gives each of them its index in the part.
 struct LayerPart {
   const Layer *layer = nullptr;
   int number = 0;
@@ -171,13 +171,17 @@ struct LayerPart {
   std::string name;
   uint32_t polygonBegin = 0;
   uint32_t polygonEnd = 0;
-  const std::vector<uint32_t> *points = nullptr;
+  uint32_t firstPoint = 0;  // of a run
+  size_t pointCount = 0;
+  const std::vector<uint32_t> *points = nullptr;  // scattered points, else null
   const std::vector<uint32_t> *localIndex = nullptr;
 
-  size_t pointCount() const { return points ? points->size() : layer->points.size(); }
-  const Position &point(size_t k) const { return layer->points[points ? (*points)[k] : k]; }
-  uint32_t local(uint32_t layerPoint) const {
-    return localIndex ? (*localIndex)[layerPoint] : layerPoint;
+  uint32_t layerPoint(size_t k) const {
+    return points ? (*points)[k] : firstPoint + static_cast<uint32_t>(k);
+  }
+  const Position &point(size_t k) const { return layer->points[layerPoint(k)]; }
+  uint32_t local(uint32_t point) const {
+    return points ? (*localIndex)[point] : point - firstPoint;
   }
 };
 
@@ -308,13 +312,13 @@ void writeLayerHeader(BufferedWriter &out, const LayerPart &part) {
 
 void writePoints(BufferedWriter &out, const LayerPart &part) {
   ChunkScope chunk(out, kIdPnts);
-  for (size_t k = 0; k < part.pointCount(); ++k) putVector(out, part.point(k));
+  for (size_t k = 0; k < part.pointCount; ++k) putVector(out, part.point(k));
 }
 
 // fmin and fmax pass over NaN, so a NaN point does not spoil the box.
 void writeBoundingBox(BufferedWriter &out, const LayerPart &part) {
   Position low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
-  for (size_t k = 0; k < part.pointCount(); ++k) {
+  for (size_t k = 0; k < part.pointCount; ++k) {
     const Position &position = part.point(k);
     for (int axis = 0; axis < 3; ++axis) {
       low[axis] = std::fmin(low[axis], position[axis]);
@@ -337,23 +341,31 @@ void putMapEntry(BufferedWriter &out, uint32_t point, const float *values, int d
   for (int k = 0; k < dimension; ++k) putF4(out, values[k]);
 }
 
-// A whole layer's entries go out in the order they were set; a part of a
-// split layer's in the order of its points, so that writing a part costs its
-// own points, not the whole map.
+// A part that holds every point of its layer (a whole layer always does)
+// writes the entries in the order they were set; a part of a split layer in
+// the order of its points, so that writing a part costs its own points, not
+// the whole map.
 void writeVertexMap(BufferedWriter &out, const LayerPart &part, const VertexMap &map) {
   ChunkScope chunk(out, kIdVmap);
   writeMapHeader(out, map.type, map.dimension, map.name);
-  if (part.points) {
-    for (uint32_t k = 0; k < part.points->size(); ++k) {
-      if (const float *values = map.find((*part.points)[k])) {
-        putMapEntry(out, k, values, map.dimension);
-      }
+  const size_t width = static_cast<size_t>(map.dimension);
+  if (part.layer->points.size() == part.pointCount) {
+    for (size_t entry = 0; entry < map.size(); ++entry) {
+      putMapEntry(out, map.entryPoint[entry], map.entryValues.data() + entry * width,
+                  map.dimension);
     }
     return;
   }
-  for (size_t entry = 0; entry < map.size(); ++entry) {
-    putMapEntry(out, map.entryPoint[entry], map.entryValues.data() + entry * map.dimension,
-                map.dimension);
+  for (size_t k = 0; k < part.pointCount; ++k) {
+    const uint32_t point = part.layerPoint(k);
+    if (point >= map.entryOfPoint.size()) {
+      if (!part.points) break;  // a run ascends: no later point has a value either
+      continue;
+    }
+    if (const int32_t entry = map.entryOfPoint[point]; entry >= 0) {
+      putMapEntry(out, static_cast<uint32_t>(k), map.entryValues.data() + size_t(entry) * width,
+                  map.dimension);
+    }
   }
 }
 
@@ -453,7 +465,7 @@ void writePolygonRuns(BufferedWriter &out, const LayerPart &part,
 void writeLayerPart(BufferedWriter &out, const LayerPart &part,
                     std::vector<DiscontinuousMapWalk> &walks) {
   writeLayerHeader(out, part);
-  if (part.pointCount() != 0) {
+  if (part.pointCount != 0) {
     writePoints(out, part);
     writeBoundingBox(out, part);
   }
@@ -478,8 +490,13 @@ bool writeSplitLayer(BufferedWriter &out, const Layer &layer, uint32_t limit,
   LayerSplitter splitter(layer, limit);
   for (int partNumber = 1; !splitter.done(); ++partNumber) {
     if (!splitter.gather(problem)) return false;
+    const std::vector<uint32_t> &points = splitter.points();
     LayerPart part{&layer, layer.number, layer.parent, layer.name, splitter.polygonBegin(),
-                   splitter.polygonEnd(), &splitter.points(), &splitter.localIndex()};
+                   splitter.polygonEnd(), points.empty() ? 0 : points.front(), points.size()};
+    if (!points.empty() && points.back() - points.front() + 1 != points.size()) {
+      part.points = &points;
+      part.localIndex = &splitter.localIndex();
+    }
     if (partNumber > 1) {
       if (nextFreeNumber > 0xFFFF) {
         problem = layerName(layer) + " needs more layers than LWO2 layer numbers allow";
@@ -502,7 +519,8 @@ bool writeLayer(BufferedWriter &out, const Layer &layer, uint32_t limit, int &ne
     return writeSplitLayer(out, layer, limit, walks, nextFreeNumber, problem);
   }
   const LayerPart whole{&layer, layer.number, layer.parent, layer.name,
-                        0, static_cast<uint32_t>(layer.polygons.size())};
+                        0, static_cast<uint32_t>(layer.polygons.size()),
+                        0, layer.points.size()};
   writeLayerPart(out, whole, walks);
   return true;
 }

@@ -25,8 +25,10 @@ void addPolygon(Layer &layer, LWID type, std::initializer_list<uint32_t> corners
 }
 
 // Layer 0 "Base" and layer 7 "Rocks" are small; layer 2 "Meadow" holds 272
-// points and 70 polygons.
-Scene makeMeadowScene() {
+// points and 70 polygons. Without the scattered extras (triangles back to
+// point 0, a per-polygon value of a point that is no corner, points no
+// polygon uses) the meadow is a plain strip of 122 points and 60 polygons.
+Scene makeMeadowScene(bool scattered = true) {
   Scene scene;
   const int32_t ground = scene.tagIndex("Ground");
   const int32_t grass = scene.tagIndex("grass");
@@ -45,7 +47,7 @@ Scene makeMeadowScene() {
   meadow.flags = 1;
   meadow.pivot = {0.5, 1.5, -2.0};
   const uint32_t stripPoints = 2 * kStripColumns;
-  for (uint32_t k = 0; k < stripPoints + kLoosePoints; ++k) {
+  for (uint32_t k = 0; k < stripPoints + (scattered ? kLoosePoints : 0); ++k) {
     meadow.addPoint({static_cast<double>(k), k % 2 * 0.5, -0.25 * k});
   }
   for (uint32_t column = 0; column + 1 < kStripColumns; ++column) {
@@ -54,7 +56,7 @@ Scene makeMeadowScene() {
                grass);
     if (column % 3 == 0) meadow.polygons.back().colourTag = green;
     if (column % 5 == 0) meadow.polygons.back().partTag = tuft;
-    if (column % 6 == 0) {
+    if (scattered && column % 6 == 0) {
       // Triangles that reach back to the strip's start share points with earlier parts.
       addPolygon(meadow, LWPOLTYPE_FACE, {0, a + 2, a + 3}, kNoTag);
     }
@@ -78,7 +80,7 @@ Scene makeMeadowScene() {
   // A per-polygon value of a point that is not a corner of its polygon: the
   // point goes with the polygon all the same.
   const float stray[2] = {0.5f, 0.5f};
-  seams.set(stripPoints + 3, 50, stray);
+  if (scattered) seams.set(stripPoints + 3, 50, stray);
   meadow.discontinuousMap(LWVMAP_TXUV, "no seams", 2);
 
   Layer &rocks = scene.layers.emplace_back();
@@ -173,15 +175,19 @@ void expectPartPolygonsFromTheMeadow(const Layer &meadow, const Layer &part,
   }
 }
 
-TEST(Lwo2Split, BigLayerBecomesConsecutiveLayersOfWholePolygons) {
+// Writes the scene split at the limit and reads it back: the meadow's parts,
+// checked against the meadow point by point and polygon by polygon, between
+// the layers before and after it.
+std::vector<Layer> splitMeadow(const Scene &scene) {
   ScratchDirectory directory;
-  const Scene scene = makeMeadowScene();
   const Layer &meadow = scene.layers[1];
   std::string error;
-  ASSERT_TRUE(writeSplit(directory.file("meadow.lwo"), scene, error)) << error;
+  EXPECT_TRUE(writeSplit(directory.file("meadow.lwo"), scene, error)) << error;
   const Scene read = readBack(directory.file("meadow.lwo"));
-
-  ASSERT_GE(read.layers.size(), 5u);
+  if (read.layers.size() < 4) {
+    ADD_FAILURE() << "no split: " << read.layers.size() << " layers";
+    return {};
+  }
   EXPECT_EQ(read.tags, scene.tags);
   EXPECT_EQ(read.layers.front().name, "Base");
   EXPECT_EQ(read.layers.back().name, "Rocks");
@@ -209,6 +215,11 @@ TEST(Lwo2Split, BigLayerBecomesConsecutiveLayersOfWholePolygons) {
   }
   EXPECT_EQ(nextPolygon, meadow.polygons.size());
   EXPECT_TRUE(std::all_of(pointSeen.begin(), pointSeen.end(), [](bool seen) { return seen; }));
+  return parts;
+}
+
+TEST(Lwo2Split, BigLayerBecomesConsecutiveLayersOfWholePolygons) {
+  const std::vector<Layer> parts = splitMeadow(makeMeadowScene());
   // Part 1 ends before the quadrilateral of column 48, which would make 101
   // points (the strip's first 98 and the stray point of polygon 50). Part 2
   // has the strip's last 26 points, point 0 (for the triangles) and the first
@@ -218,6 +229,19 @@ TEST(Lwo2Split, BigLayerBecomesConsecutiveLayersOfWholePolygons) {
   EXPECT_EQ(parts[1].points.size(), 100u);
   EXPECT_EQ(parts[2].points.size(), 76u);
   EXPECT_TRUE(parts[2].polygons.empty());
+}
+
+// A strip splits into two runs of consecutive points, as a field of blades
+// does: points 0 to 99 (columns 0 to 48), then 98 to 121, the two points the
+// quadrilaterals of columns 48 and 49 share written in both.
+TEST(Lwo2Split, AStripSplitsIntoRunsOfConsecutivePoints) {
+  const std::vector<Layer> parts = splitMeadow(makeMeadowScene(false));
+  ASSERT_EQ(parts.size(), 2u);
+  ASSERT_EQ(parts[0].points.size(), 100u);
+  EXPECT_EQ(originalIndex(parts[0].points.back()), 99u);
+  ASSERT_EQ(parts[1].points.size(), 24u);
+  EXPECT_EQ(originalIndex(parts[1].points.front()), 98u);
+  EXPECT_EQ(parts[0].polygons.size(), 49u);
 }
 
 // A layer at the limit is one layer; a split file read and written again at
