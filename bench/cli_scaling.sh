@@ -6,7 +6,9 @@
 # Builds a Release tree first ($BUILD_DIR, default build-release) when it is
 # missing or out of date. Each size runs $RUNS times (default 3); the fastest
 # wall time counts, as other load on the machine only ever adds time. The
-# output files go to a temporary directory that is removed afterwards.
+# smaller size runs first: its runs follow each other with warm memory, which
+# makes the comparison strict. The output files go to a temporary directory
+# that is removed afterwards.
 # Exit status: 0 when both targets pass, 1 when one fails.
 set -euo pipefail
 shopt -s inherit_errexit
