@@ -15,26 +15,36 @@
 
 namespace {
 
-// Any byte out of place, by any shift that is not a multiple of 8 MiB, reads wrong.
-uint8_t patternByte(uint64_t offset) {
-  return static_cast<uint8_t>(offset ^ (offset >> 9) ^ (offset >> 17) ^ (offset >> 23));
+constexpr uint64_t kPieceMost = uint64_t{4} << 20;
+// The file's bytes repeat with this period, which no window or buffer size
+// divides, so a byte written or read back at a wrong offset shows.
+constexpr uint64_t kPeriod = (uint64_t{8} << 20) + 7;
+
+// The pattern, long enough that any piece starting within one period is contiguous in it.
+std::vector<char> patternTable() {
+  std::vector<char> table(kPeriod + kPieceMost);
+  for (uint64_t k = 0; k < table.size(); ++k) {
+    const uint64_t offset = k % kPeriod;
+    table[k] = static_cast<char>(offset ^ (offset >> 9) ^ (offset >> 17));
+  }
+  return table;
 }
 
 TEST(BufferedWriter, BigFilesKeepEveryByteAndLatePatches) {
   constexpr uint64_t kSize = (uint64_t{260} << 20) + 12345;
+  const std::vector<char> pattern = patternTable();
   ScratchDirectory directory;
   const std::string path = directory.file("big.bin");
   std::FILE *file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
-  const std::vector<uint64_t> patches = {4, uint64_t{100} << 20, (uint64_t{260} << 20) - 2};
+  const std::vector<uint64_t> patches = {4, uint64_t{100} << 20, kSize - 7};
   {
     BufferedWriter out(file, size_t{1} << 20);
-    std::vector<uint8_t> piece;
     // Pieces of many sizes, some bigger than the buffer, so that both ways of writing are taken.
-    for (uint64_t offset = 0, size = 1; offset < kSize; offset += piece.size(), size = size * 3 % 3000001 + 1) {
-      piece.resize(static_cast<size_t>(std::min(size, kSize - offset)));
-      for (size_t k = 0; k < piece.size(); ++k) piece[k] = patternByte(offset + k);
-      out.write(piece.data(), piece.size());
+    uint64_t size = 1;
+    for (uint64_t offset = 0; offset < kSize; offset += size, size = size * 3 % kPieceMost + 1) {
+      size = std::min(size, kSize - offset);
+      out.write(pattern.data() + offset % kPeriod, size);
     }
     for (uint64_t at : patches) out.overwrite(at, "PATCH", 5);
     out.flush();
@@ -44,11 +54,11 @@ TEST(BufferedWriter, BigFilesKeepEveryByteAndLatePatches) {
   ASSERT_EQ(std::fclose(file), 0);
 
   std::ifstream stream(path, std::ios::binary);
-  std::vector<char> chunk(size_t{1} << 22), expected(chunk.size());
+  std::vector<char> chunk(kPieceMost), expected(kPieceMost);
   uint64_t offset = 0, wrongChunks = 0;
   while (stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || stream.gcount() > 0) {
     const size_t count = static_cast<size_t>(stream.gcount());
-    for (size_t k = 0; k < count; ++k) expected[k] = static_cast<char>(patternByte(offset + k));
+    std::memcpy(expected.data(), pattern.data() + offset % kPeriod, count);
     for (uint64_t at : patches) {
       for (uint64_t k = 0; k < 5; ++k) {
         if (at + k >= offset && at + k < offset + count) expected[at + k - offset] = "PATCH"[k];
