@@ -66,22 +66,6 @@ Vector3D grownSegment(const Vector3D &prev, int32_t i, int32_t n, double segLen,
   return applyWander(applyCurl(v, i, n, settings, factors), settings.crook);
 }
 
-// The same arithmetic as Vector3D::rotateZAbout, with the angle's cosine and
-// sine taken once for a whole ring.
-Vector3D turnAbout(const Vector3D &p, const Vector3D &centre, double c, double s) {
-  const Vector3D d = p.difference(centre);
-  const Vector3D turned{d.x * c + d.y * s, d.y * c - d.x * s, d.z};
-  return turned.sum(centre);
-}
-
-Vector3D turnY(const Vector3D &p, double c, double s) {
-  return {p.x * c - p.z * s, p.y, p.z * c + p.x * s};
-}
-
-Vector3D turnZ(const Vector3D &p, double c, double s) {
-  return {p.x * c + p.y * s, p.y * c - p.x * s, p.z};
-}
-
 }  // namespace
 
 int32_t bladeSegmentCount(const GrassSettings &settings) {
@@ -130,7 +114,7 @@ void advanceRing(Vector3D *ring, int count, Vector3D &centre, double ratio, doub
   for (int k = 0; k < count; ++k) {
     const Vector3D p = ring[k];
     const Vector3D narrowed = p.sum(centre.difference(p).scaled(1.0 - ratio));
-    ring[k] = turnAbout(narrowed, centre, c, sn).sum(move);
+    ring[k] = narrowed.rotateZAboutBy(centre, c, sn).sum(move);
   }
   centre = centre.sum(move);
 }
@@ -149,7 +133,8 @@ BladeTransform::BladeTransform(const BladeSpot &spot)
       position_(spot.position) {}
 
 Vector3D BladeTransform::toWorld(const Vector3D &p) const {
-  const Vector3D spun = turnY(p, cosSpin_, sinSpin_);
-  const Vector3D tilted = turnZ(spun, cosTilt_, sinTilt_);
-  return turnY(tilted, cosHeading_, sinHeading_).sum(position_);
+  return p.rotateYBy(cosSpin_, sinSpin_)
+      .rotateZBy(cosTilt_, sinTilt_)
+      .rotateYBy(cosHeading_, sinHeading_)
+      .sum(position_);
 }

@@ -64,18 +64,6 @@ Vector3D drawLocalPoint(const Vector3D *local, int32_t n, const ExtentX &extent,
   return {x, 0.0, random.randomRange(z[0], z[1])};
 }
 
-// Vector3D's rotations with the sine and cosine given; the same expressions,
-// so the same doubles.
-Vector3D rotatedX(const Vector3D &v, double c, double s) {
-  return {v.x, v.y * c + v.z * s, v.z * c - v.y * s};
-}
-Vector3D rotatedY(const Vector3D &v, double c, double s) {
-  return {v.x * c - v.z * s, v.y, v.z * c + v.x * s};
-}
-Vector3D rotatedZ(const Vector3D &v, double c, double s) {
-  return {v.x * c + v.y * s, v.y * c - v.x * s, v.z};
-}
-
 }  // namespace
 
 Vector3D randomPointInPolygon(const SourcePolygon &polygon) {
@@ -117,7 +105,8 @@ Vector3D randomPointOnFlatPolygon(const FlatPolygon &flat, RandomSource &random)
   if (flat.vertexCount < 3) return {};
   const Vector3D local =
       drawLocalPoint(flat.local.get(), flat.vertexCount, {flat.minX, flat.maxX}, random);
-  const Vector3D rolled = rotatedX(local, flat.cosRoll, flat.sinRoll);
-  const Vector3D pitched = rotatedZ(rolled, flat.cosPitch, flat.sinPitch);
-  return rotatedY(pitched, flat.cosYaw, flat.sinYaw).sum(flat.origin);
+  return local.rotateXBy(flat.cosRoll, flat.sinRoll)
+      .rotateZBy(flat.cosPitch, flat.sinPitch)
+      .rotateYBy(flat.cosYaw, flat.sinYaw)
+      .sum(flat.origin);
 }

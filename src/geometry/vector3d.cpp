@@ -15,21 +15,12 @@ Vector3D Vector3D::normalized() const {
   return {x / l, y / l, z / l};
 }
 
-Vector3D Vector3D::rotateX(double a) const {
-  const double c = std::cos(a), s = std::sin(a);
-  return {x, y * c + z * s, z * c - y * s};
-}
+Vector3D Vector3D::rotateX(double a) const { return rotateXBy(std::cos(a), std::sin(a)); }
 
-Vector3D Vector3D::rotateY(double a) const {
-  const double c = std::cos(a), s = std::sin(a);
-  return {x * c - z * s, y, z * c + x * s};
-}
+Vector3D Vector3D::rotateY(double a) const { return rotateYBy(std::cos(a), std::sin(a)); }
 
-Vector3D Vector3D::rotateZ(double a) const {
-  const double c = std::cos(a), s = std::sin(a);
-  return {x * c + y * s, y * c - x * s, z};
-}
+Vector3D Vector3D::rotateZ(double a) const { return rotateZBy(std::cos(a), std::sin(a)); }
 
 Vector3D Vector3D::rotateZAbout(const Vector3D &centre, double a) const {
-  return difference(centre).rotateZ(a).sum(centre);
+  return rotateZAboutBy(centre, std::cos(a), std::sin(a));
 }

@@ -37,6 +37,16 @@ struct Vector3D {
   Vector3D rotateZ(double angle) const;
   // rotateZ about the line through centre parallel to Z; z is kept.
   Vector3D rotateZAbout(const Vector3D &centre, double angle) const;
+
+  // The same rotations given the angle's cosine c and sine s, for callers that
+  // turn many points by one angle. The angle forms use these, so both give
+  // the same doubles.
+  Vector3D rotateXBy(double c, double s) const { return {x, y * c + z * s, z * c - y * s}; }
+  Vector3D rotateYBy(double c, double s) const { return {x * c - z * s, y, z * c + x * s}; }
+  Vector3D rotateZBy(double c, double s) const { return {x * c + y * s, y * c - x * s, z}; }
+  Vector3D rotateZAboutBy(const Vector3D &centre, double c, double s) const {
+    return difference(centre).rotateZBy(c, s).sum(centre);
+  }
   // The three components as a contiguous array, for host operations.
   const double *components() const { return &x; }
 };
