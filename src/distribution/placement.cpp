@@ -11,6 +11,7 @@
 #include "distribution/point_sampler.h"
 #include "distribution/spacing_index.h"
 #include "host/module_state.h"
+#include "host/scoped_monitor.h"
 
 namespace {
 
@@ -25,30 +26,6 @@ constexpr double kIndexedCoordinateLimit = 1e100;
 
 // Enough cells for about two per blade, and never more than this many.
 constexpr int64_t kMostIndexCells = int64_t{1} << 22;
-
-// ---------------------------------------------------------------- monitor
-
-class PlacementMonitor {
- public:
-  PlacementMonitor(const LWMonitorFuncs *funcs, int32_t total) : funcs_(funcs) {
-    if (!funcs_) return;
-    monitor_ = funcs_->create("Please wait", "Randomising positions...");
-    if (monitor_) monitor_->init(monitor_->data, total > 0 ? static_cast<unsigned>(total) : 0u);
-  }
-  ~PlacementMonitor() {
-    if (!monitor_) return;
-    monitor_->done(monitor_->data);
-    funcs_->destroy(monitor_);
-  }
-  PlacementMonitor(const PlacementMonitor &) = delete;
-  PlacementMonitor &operator=(const PlacementMonitor &) = delete;
-
-  bool cancelledAtStep() { return monitor_ && monitor_->step(monitor_->data, 1) != 0; }
-
- private:
-  const LWMonitorFuncs *funcs_;
-  LWMonitor *monitor_ = nullptr;
-};
 
 // ---------------------------------------------------------------- spacing
 
@@ -205,7 +182,8 @@ BladeSpot *runPlacement(Roots &roots, const LWMonitorFuncs *monitorFuncs,
   m.meanPolygonArea = m.totalSourceArea / m.sourcePolygonCount;
   if (settings.randomSeed != 0) m.randomSource.reseed(settings.randomSeed);
   {
-    PlacementMonitor monitor(monitorFuncs, settings.grassCount);
+    ScopedMonitor monitor(monitorFuncs, "Please wait", "Randomising positions...",
+                          settings.grassCount);
     if (densityMaps) run.densityNode = densityMaps->nodeAt(settings.densityMapIndex);
     for (int32_t j = 0; j < settings.grassCount; ++j) {
       placeOneBlade(roots, run);

@@ -1,12 +1,12 @@
 #include "host/build_driver.h"
 
-#include <algorithm>
 #include <string>
 
 #include "blade/blade_model.h"
 #include "blade/mesh_output.h"
 #include "distribution/placement.h"
 #include "host/module_state.h"
+#include "host/scoped_monitor.h"
 
 namespace {
 
@@ -98,39 +98,16 @@ BuildOutcome runCapturePass(GrassSettings &record, MeshEditOp &op) {
   return BuildOutcome::completed;
 }
 
-// Closes the monitor on every way out of the blade loop.
-class BuildMonitor {
- public:
-  BuildMonitor(const LWMonitorFuncs *funcs, int32_t total)
-      : funcs_(funcs), monitor_(funcs ? funcs->create("", "Creating grasses....") : nullptr) {
-    if (monitor_) monitor_->init(monitor_->data, static_cast<unsigned>(std::max(total, 0)));
-  }
-  ~BuildMonitor() {
-    if (!monitor_) return;
-    monitor_->done(monitor_->data);
-    funcs_->destroy(monitor_);
-  }
-  BuildMonitor(const BuildMonitor &) = delete;
-  BuildMonitor &operator=(const BuildMonitor &) = delete;
-
-  // Without a monitor the build cannot be cancelled.
-  bool cancelled() { return monitor_ && monitor_->step(monitor_->data, 1) != 0; }
-
- private:
-  const LWMonitorFuncs *funcs_;
-  LWMonitor *monitor_;
-};
-
 // The monitor is stepped grassCount times even when placement stopped early
 // and left fewer spots; a cancel stops before the next blade, and the blades
 // already added stay in the mesh.
 void buildPlacedBlades(GrassSettings &record, const MeshEditOp &op) {
   ModuleState &m = moduleState();
-  BuildMonitor monitor(m.hostGlobals.monitorFuncs, record.grassCount);
+  ScopedMonitor monitor(m.hostGlobals.monitorFuncs, "", "Creating grasses....", record.grassCount);
   m.bladeCursor = m.bladeList.head();
   m.skippedBladeCount = 0;
   for (int32_t i = 0; i < record.grassCount; ++i) {
-    if (monitor.cancelled()) break;
+    if (monitor.cancelledAtStep()) break;
     if (!m.bladeCursor) continue;
     buildBladeSkeleton(record, *m.bladeCursor);
     if (!emitBladeMesh(record, &op, *m.bladeCursor)) ++m.skippedBladeCount;

@@ -1,0 +1,17 @@
+#include "host/scoped_monitor.h"
+
+ScopedMonitor::ScopedMonitor(const LWMonitorFuncs *funcs, const char *title, const char *text,
+                             int32_t total)
+    : funcs_(funcs), monitor_(funcs ? funcs->create(title, text) : nullptr) {
+  if (monitor_) monitor_->init(monitor_->data, total > 0 ? static_cast<unsigned>(total) : 0u);
+}
+
+ScopedMonitor::~ScopedMonitor() {
+  if (!monitor_) return;
+  monitor_->done(monitor_->data);
+  funcs_->destroy(monitor_);
+}
+
+bool ScopedMonitor::cancelledAtStep() {
+  return monitor_ && monitor_->step(monitor_->data, 1) != 0;
+}
