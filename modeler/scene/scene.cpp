@@ -77,40 +77,44 @@ uint32_t Layer::addPolygon(LWID type, const uint32_t *pointIndices, uint32_t cou
   return static_cast<uint32_t>(polygons.size() - 1);
 }
 
-VertexMap &Layer::vertexMap(LWID type, const std::string &name, int dimension) {
-  for (VertexMap &map : vertexMaps) {
-    if (map.type == type && map.name == name) return map;
+namespace {
+
+// Per-point and per-polygon maps are found and made alike, by type and name.
+// Maps is a vector of maps, const or not; the result is as const as it is.
+template <typename Maps>
+auto findMap(Maps &maps, LWID type, const std::string &name) -> decltype(maps.data()) {
+  for (auto &map : maps) {
+    if (map.type == type && map.name == name) return &map;
   }
-  VertexMap &map = vertexMaps.emplace_back();
+  return nullptr;
+}
+
+template <typename Map>
+Map &findOrAddMap(std::vector<Map> &maps, LWID type, const std::string &name, int dimension) {
+  if (Map *found = findMap(maps, type, name)) return *found;
+  Map &map = maps.emplace_back();
   map.type = type;
   map.name = name;
   map.dimension = dimension;
   return map;
+}
+
+}  // namespace
+
+VertexMap &Layer::vertexMap(LWID type, const std::string &name, int dimension) {
+  return findOrAddMap(vertexMaps, type, name, dimension);
 }
 
 DiscontinuousMap &Layer::discontinuousMap(LWID type, const std::string &name, int dimension) {
-  for (DiscontinuousMap &map : discontinuousMaps) {
-    if (map.type == type && map.name == name) return map;
-  }
-  DiscontinuousMap &map = discontinuousMaps.emplace_back();
-  map.type = type;
-  map.name = name;
-  map.dimension = dimension;
-  return map;
+  return findOrAddMap(discontinuousMaps, type, name, dimension);
 }
 
 const VertexMap *Layer::findVertexMap(LWID type, const std::string &name) const {
-  for (const VertexMap &map : vertexMaps) {
-    if (map.type == type && map.name == name) return &map;
-  }
-  return nullptr;
+  return findMap(vertexMaps, type, name);
 }
 
 const DiscontinuousMap *Layer::findDiscontinuousMap(LWID type, const std::string &name) const {
-  for (const DiscontinuousMap &map : discontinuousMaps) {
-    if (map.type == type && map.name == name) return &map;
-  }
-  return nullptr;
+  return findMap(discontinuousMaps, type, name);
 }
 
 int32_t Scene::tagIndex(const std::string &tag) {
