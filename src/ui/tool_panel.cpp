@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "blade/blade_outline.h"
 #include "host/module_state.h"
@@ -20,80 +21,70 @@ constexpr const char *kPanelTitle = "Quen's Swardsmith2";
 constexpr const char *kAboutCredit = "Swardsmith2 grass tool by the Swardsmith developers";
 constexpr const char *kAboutHomePage = "Home page: https://swardsmith.example.org";
 
-constexpr size_t kControlCount = 30;
+// Every control in panel order with its label and control type, and the data
+// name and data type the host reads its value by. The data name equals the
+// label except for 0x800d, whose host-visible name is "Bentd variations".
+struct PanelControl {
+  uint32_t id;
+  const char *label;
+  const char *controlType;
+  const char *dataName;
+  const char *dataType;
+};
 
-// The host's view panel takes its control and data lists as writable arrays.
+constexpr PanelControl kPanelControls[] = {
+    {kIdAbout, "About", "vButton", "About", "vButton"},
+    {kIdPresets, "Presets", "vButton", "Presets", "vButton"},
+    {kIdAddPreset, "Add preset", "vButton", "Add preset", "vButton"},
+    {kIdMakeGrass, "Make grass", "vButton", "Make grass", "vButton"},
+    {kIdThumbnail, "", "dThumbnail", "", "dThumbnail"},
+    {kIdShapeType, "Shape type", "iPopChoice", "Shape type", "iPopChoice"},
+    {kIdGrasses, "Grasses", "integer", "Grasses", "integer"},
+    {kIdSegments, "Segmens", "integer", "Segmens", "integer"},
+    {kIdLength, "Length", "distance", "Length", "float"},
+    {kIdWidth, "Width", "distance", "Width", "float"},
+    {kIdSizeVariation, "Size Variations", "percent", "Size Variations", "float"},
+    {kIdSizeByArea, "Size Depends on polygon area", "iBoolean", "Size Depends on polygon area",
+     "integer"},
+    {kIdDependencePower, "Dependence power", "percent", "Dependence power", "float"},
+    {kIdClosed, "Closed", "iBoolean", "Closed", "integer"},
+    {kIdShape, "Shape", "percent", "Shape", "float"},
+    {kIdCrook, "Crook", "angle", "Crook", "float"},
+    {kIdGrowPower, "Grow power", "percent", "Grow power", "float"},
+    {kIdBend, "Bend", "percent", "Bend", "float"},
+    {kIdBendVariation, "Bend variations", "percent", "Bentd variations", "float"},
+    {kIdCurling, "Curling", "percent", "Curling", "float"},
+    {kIdCurlingVariation, "Curling variations", "percent", "Curling variations", "float"},
+    {kIdPolygonAngleLimit, "Limit polygon angle", "angle", "Limit polygon angle", "float"},
+    {kIdDistributionPower, "Distribution Power", "float", "Distribution Power", "float"},
+    {kIdIterations, "Iterations", "integer", "Iterations", "integer"},
+    {kIdRandomSeed, "Random seed", "integer", "Random seed", "integer"},
+    {kIdDensityMap, "Density map", "iPopChoice", "Density map", "integer"},
+    {kIdActive, "--hidden--", "integer", "--hidden--", "integer"},
+    {kIdBgPolyCount, "--hidden--", "integer", "--hidden--", "integer"},
+    {kIdNoBgPolys, "--hidden--", "integer", "--hidden--", "integer"},
+    {kIdPreviewGrasses, "Preview grasses", "integer", "Preview grasses", "integer"},
+};
+constexpr size_t kControlCount = std::size(kPanelControls);
+
+// The host's view panel takes its control and data lists as writable arrays,
+// each ended by an entry with id 0.
 std::array<LWXPanelControl, kControlCount + 1> toolControls() {
-  return {{
-      {kIdAbout, "About", "vButton"},
-      {kIdPresets, "Presets", "vButton"},
-      {kIdAddPreset, "Add preset", "vButton"},
-      {kIdMakeGrass, "Make grass", "vButton"},
-      {kIdThumbnail, "", "dThumbnail"},
-      {kIdShapeType, "Shape type", "iPopChoice"},
-      {kIdGrasses, "Grasses", "integer"},
-      {kIdSegments, "Segmens", "integer"},
-      {kIdLength, "Length", "distance"},
-      {kIdWidth, "Width", "distance"},
-      {kIdSizeVariation, "Size Variations", "percent"},
-      {kIdSizeByArea, "Size Depends on polygon area", "iBoolean"},
-      {kIdDependencePower, "Dependence power", "percent"},
-      {kIdClosed, "Closed", "iBoolean"},
-      {kIdShape, "Shape", "percent"},
-      {kIdCrook, "Crook", "angle"},
-      {kIdGrowPower, "Grow power", "percent"},
-      {kIdBend, "Bend", "percent"},
-      {kIdBendVariation, "Bend variations", "percent"},
-      {kIdCurling, "Curling", "percent"},
-      {kIdCurlingVariation, "Curling variations", "percent"},
-      {kIdPolygonAngleLimit, "Limit polygon angle", "angle"},
-      {kIdDistributionPower, "Distribution Power", "float"},
-      {kIdIterations, "Iterations", "integer"},
-      {kIdRandomSeed, "Random seed", "integer"},
-      {kIdDensityMap, "Density map", "iPopChoice"},
-      {kIdActive, "--hidden--", "integer"},
-      {kIdBgPolyCount, "--hidden--", "integer"},
-      {kIdNoBgPolys, "--hidden--", "integer"},
-      {kIdPreviewGrasses, "Preview grasses", "integer"},
-      {0, nullptr, nullptr},
-  }};
+  std::array<LWXPanelControl, kControlCount + 1> controls{};
+  for (size_t k = 0; k < kControlCount; ++k) {
+    const PanelControl &c = kPanelControls[k];
+    controls[k] = {c.id, c.label, c.controlType};
+  }
+  return controls;
 }
 
-// The data name of 0x800d is the host-visible "Bentd variations", unlike its label.
 std::array<LWXPanelDataDesc, kControlCount + 1> toolDataDescription() {
-  return {{
-      {kIdAbout, "About", "vButton"},
-      {kIdPresets, "Presets", "vButton"},
-      {kIdAddPreset, "Add preset", "vButton"},
-      {kIdMakeGrass, "Make grass", "vButton"},
-      {kIdThumbnail, "", "dThumbnail"},
-      {kIdShapeType, "Shape type", "iPopChoice"},
-      {kIdGrasses, "Grasses", "integer"},
-      {kIdSegments, "Segmens", "integer"},
-      {kIdLength, "Length", "float"},
-      {kIdWidth, "Width", "float"},
-      {kIdSizeVariation, "Size Variations", "float"},
-      {kIdSizeByArea, "Size Depends on polygon area", "integer"},
-      {kIdDependencePower, "Dependence power", "float"},
-      {kIdClosed, "Closed", "integer"},
-      {kIdShape, "Shape", "float"},
-      {kIdCrook, "Crook", "float"},
-      {kIdGrowPower, "Grow power", "float"},
-      {kIdBend, "Bend", "float"},
-      {kIdBendVariation, "Bentd variations", "float"},
-      {kIdCurling, "Curling", "float"},
-      {kIdCurlingVariation, "Curling variations", "float"},
-      {kIdPolygonAngleLimit, "Limit polygon angle", "float"},
-      {kIdDistributionPower, "Distribution Power", "float"},
-      {kIdIterations, "Iterations", "integer"},
-      {kIdRandomSeed, "Random seed", "integer"},
-      {kIdDensityMap, "Density map", "integer"},
-      {kIdActive, "--hidden--", "integer"},
-      {kIdBgPolyCount, "--hidden--", "integer"},
-      {kIdNoBgPolys, "--hidden--", "integer"},
-      {kIdPreviewGrasses, "Preview grasses", "integer"},
-      {0, nullptr, nullptr},
-  }};
+  std::array<LWXPanelDataDesc, kControlCount + 1> data{};
+  for (size_t k = 0; k < kControlCount; ++k) {
+    const PanelControl &c = kPanelControls[k];
+    data[k] = {c.id, c.dataName, c.dataType};
+  }
+  return data;
 }
 
 const char *const *densityMapEntries() {
