@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host_services.h"
+#include "swardsmith/host_services.h"
 
 inline constexpr LWID kIdForm = LWID_('F', 'O', 'R', 'M');
 inline constexpr LWID kIdLwo2 = LWID_('L', 'W', 'O', '2');

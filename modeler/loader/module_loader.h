@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host_services.h"
+#include "swardsmith/host_services.h"
 
 inline constexpr char kToolClass[] = "MeshEditTool";
 inline constexpr char kToolServer[] = "Swardsmith2";

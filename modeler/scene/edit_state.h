@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.h"
+#include "swardsmith/host_services.h"
 #include "scene/scene.h"
 
 class MeshEditState {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.h"
+#include "swardsmith/host_services.h"
 
 using Position = std::array<double, 3>;
 

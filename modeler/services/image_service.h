@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.h"
+#include "swardsmith/host_services.h"
 
 struct Pixmap {
   int width = 0;

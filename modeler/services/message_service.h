@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.h"
+#include "swardsmith/host_services.h"
 
 struct HostMessage {
   bool error = false;

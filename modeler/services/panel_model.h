@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.h"
+#include "swardsmith/host_services.h"
 
 struct PanelControl {
   uint32_t id = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.h"
+#include "swardsmith/host_services.h"
 #include "services/panel_model.h"
 
 class PanelService {

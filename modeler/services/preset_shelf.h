@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.h"
+#include "swardsmith/host_services.h"
 #include "services/image_service.h"
 
 class PresetShelf {

@@ -4,7 +4,7 @@
 // makes its set current while it drives the tool.
 #pragma once
 
-#include "host_services.h"
+#include "swardsmith/host_services.h"
 #include "services/image_service.h"
 #include "services/message_service.h"
 #include "services/monitor_service.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.h"
+#include "swardsmith/host_services.h"
 #include "loader/module_loader.h"
 #include "scene/scene.h"
 #include "services/service_registry.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geometry/vector3d.h"
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 #include "settings/grass_settings.h"
 
 struct BladeOutline {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "distribution/blade_list.h"
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 #include "settings/grass_settings.h"
 
 // Call once per placement, right after buildBladeSkeleton. 3 x N lines: the

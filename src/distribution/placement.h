@@ -11,7 +11,7 @@
 #include "distribution/blade_list.h"
 #include "geometry/vector3d.h"
 #include "host/density_map_list.h"
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 #include "settings/grass_settings.h"
 
 // The most memory one placement run's blades may take. A preset can ask for

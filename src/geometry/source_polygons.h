@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "geometry/vector3d.h"
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 struct SourcePolygon {
   int32_t vertexCount = 0;

@@ -3,7 +3,7 @@
 // handed the tool record with every tool callback.
 #pragma once
 
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 // The "MeshEditTool" activation function. local is the host's LWMeshEditTool.
 // Returns AFUNC_OK, AFUNC_BADVERSION for any class version but 4 (or a record

@@ -4,7 +4,7 @@
 // monitor), or nothing but the end of a request.
 #pragma once
 
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 // Always returns null: problems reach the user through the message service.
 const char *buildGrass(void *instance, MeshEditOp *op);

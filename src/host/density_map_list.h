@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 struct DensityMapNode {
   const char *name = nullptr;

@@ -3,7 +3,7 @@
 // defaults and the clock-seeded random source are made when the file is
 // loaded, before the host calls anything.
 #include "host/activation.h"
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 namespace {
 

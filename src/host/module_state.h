@@ -10,7 +10,7 @@
 #include "distribution/random_source.h"
 #include "geometry/source_polygons.h"
 #include "host/density_map_list.h"
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 #include "settings/grass_settings.h"
 
 // The host's service tables, kept from activation on; null when not offered.

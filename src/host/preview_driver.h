@@ -2,7 +2,7 @@
 // captured polygons, drawn from a private copy of the tool record.
 #pragma once
 
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 // Changes nothing in the tool record but redrawNeeded, which only a completed draw clears.
 void drawGrassPreview(void *instance, LWWireDrawAccess *access);

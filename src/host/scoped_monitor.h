@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 class ScopedMonitor {
  public:

@@ -3,7 +3,7 @@
 // event records are never read.
 #pragma once
 
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 // LWT_TEST_REJECT while a build runs, else the record's testCode (0 for a null instance).
 int toolTest(void *instance);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 inline constexpr int kPreviewBackgroundPalette = 0;
 inline constexpr int kPreviewOuterLinePalette = 2;  // low and high blades, profile cross lines

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 // An image together with its size, which the image service does not report.
 struct CoverageRaster {

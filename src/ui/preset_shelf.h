@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 // Looks up "LWXPanel", "Info Messages 2", "LWShelfFuncs" and "Image Utility"
 // into moduleState().hostGlobals and, when the shelf exists, subscribes to it

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 // Control ids of the panel. The groups and the tab set appear only in hints.
 inline constexpr uint32_t kIdAbout = 0x8001;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 
 struct RecordedPoint {
   double position[3];

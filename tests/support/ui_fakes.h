@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_services.h"
+#include "swardsmith/host_services.h"
 #include "support/recording_host.h"
 
 struct RecordedControl {

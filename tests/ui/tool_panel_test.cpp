@@ -1,4 +1,5 @@
 #include "ui/tool_panel.h"
+#include "swardsmith/hint_tokens.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,5 @@
 #include "services/panel_model.h"
+#include "swardsmith/hint_tokens.h"
 
 #include <gtest/gtest.h>
 

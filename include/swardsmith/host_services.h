@@ -20,9 +20,11 @@
 //   [Panel]           LWXPanelFuncs, the panel description and the hint encoding
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // ---------------------------------------------------------------- [Identifiers]
 
@@ -384,13 +386,6 @@ typedef struct st_LWXPanelFuncs {
   LWXPDrawFuncs *drawf;
 } LWXPanelFuncs;
 
+#ifdef __cplusplus
 }  // extern "C"
-
-inline LWXPanelHint xpText(const char *text) { return reinterpret_cast<LWXPanelHint>(text); }
-inline LWXPanelHint xpTexts(const char *const *texts) {
-  return reinterpret_cast<LWXPanelHint>(texts);
-}
-template <typename Function>
-inline LWXPanelHint xpFunc(Function *function) {
-  return reinterpret_cast<LWXPanelHint>(function);
-}
+#endif
