@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang into build-fuzz/ (or
 # $FUZZ_BUILD_DIR) and runs each for FUZZ_SECONDS seconds (default 60),
-# starting from its seed corpus fuzz/corpus/<target>/. Fails on the first
+# starting from its seed corpus fuzz/corpus/<target>/ with a fixed random seed
+# (FUZZ_SEED, default 1), so a run explores the same inputs on every machine. Fails on the first
 # crash, sanitizer report, leak, input slower than 10 s or use of more than
 # 2 GB; the input that did it is kept in build-fuzz/artifacts/<target>/.
 # Inputs the fuzzer finds go to build-fuzz/corpus/<target>/, not into the repo.
@@ -10,6 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
+seed=${FUZZ_SEED:-1}
 
 "$root/scripts/setup.sh"
 CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja >/dev/null
@@ -24,7 +26,7 @@ for target in $targets; do
   artifacts="$build/artifacts/$target"
   mkdir -p "$found" "$artifacts" "$root/fuzz/corpus/$target"
   echo "fuzzing $target for ${seconds}s"
-  "$build/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$build/bin/$target" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" \
     "$found" "$root/fuzz/corpus/$target"
 done
