@@ -1,97 +1,124 @@
 #!/usr/bin/env bash
-# Times `swardsmith grow` on the demo scene at 100,000 and 1,000,000 blades
-# with LWO2 output and checks the command line's scaling targets:
-#   - the time per blade at 1,000,000 is at most 1.3 times that at 100,000;
-#   - peak resident memory at 1,000,000 is at most 200 bytes per output point.
+# Times `swardsmith grow` on the demo scene and checks the command line's
+# goals, each printed beside its limit:
+#   - at 1,000,000 blades, the wall time for each of LWO2, OBJ and GLB against
+#     the time `dd ... conv=fdatasync` takes to write a file of the same size
+#     in the same folder (at most 1.5x, 1.3x and 2x);
+#   - peak resident memory at most 80 bytes per output point in every format;
+#   - the time per blade at 1,000,000 at most 1.3 times that at 100,000;
+#   - every output identical byte for byte to a run on one thread
+#     (SWARDSMITH_THREADS=1).
 # Builds a Release tree first ($BUILD_DIR, default build-release) when it is
-# missing or out of date. Each size runs $RUNS times (default 3); the fastest
-# wall time counts, as other load on the machine only ever adds time. The
-# smaller size runs first: its runs follow each other with warm memory, which
-# makes the comparison strict. The output files go to a temporary directory
-# that is removed afterwards.
-# Exit status: 0 when both targets pass, 1 when one fails.
+# missing or out of date. Each measurement runs $RUNS times (default 3); the
+# fastest wall time counts, as other load on the machine only ever adds time.
+# Outputs go to $SCRATCH_DIR (default a temporary folder under $TMPDIR), which
+# should be on the disk a user would write to; it is removed afterwards.
+# Exit status: 0 when every goal passes, 1 when one fails.
 set -euo pipefail
 shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-release}
 runs=${RUNS:-3}
 small=100000
-large=1000000
+large=${LARGE:-1000000}
 max_ratio=1.3
-max_bytes_per_point=200
+max_bytes_per_point=80
+declare -A disk_limit=([lwo]=1.5 [obj]=1.3 [glb]=2)
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/swardsmith-scaling-XXXXXX")
+scratch=$(mktemp -d "${SCRATCH_DIR:-${TMPDIR:-/tmp}}/swardsmith-scaling-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
 [[ -x /usr/bin/time ]] || "$root/scripts/setup.sh"
-build_release() {
-  if ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" 2>/dev/null; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-  fi
-  cmake --build "$build" --target swardsmith swardsmith2
-}
-build_release >"$scratch/build.txt" 2>&1 || {
-  cat "$scratch/build.txt" >&2
-  echo "cli_scaling: the Release build in $build failed" >&2
-  exit 1
-}
+source "$root/bench/release_build.sh"
+build_release "$build" swardsmith swardsmith2
 swardsmith=$build/bin/swardsmith
 
-# One run: prints "wall_seconds cpu_seconds peak_kilobytes output_points".
+wall_of() { awk '/Elapsed \(wall clock\)/ { n = split($NF, t, ":"); w = 0; for (i = 1; i <= n; i++) w = w * 60 + t[i]; printf "%.2f", w }' "$1"; }
+
+# One run: prints "wall_seconds peak_kilobytes output_points file_bytes" and
+# leaves the output in $scratch/field.EXT.
 run_once() {
-  local blades=$1
+  local blades=$1 ext=$2
+  rm -f "$scratch/field.$ext"
   /usr/bin/time -v -o "$scratch/time.txt" \
-    "$swardsmith" grow --grass-count "$blades" -o "$scratch/field.lwo" 2>"$scratch/err.txt" || {
+    "$swardsmith" grow --grass-count "$blades" -o "$scratch/field.$ext" 2>"$scratch/err.txt" || {
     cat "$scratch/err.txt" >&2
-    echo "cli_scaling: swardsmith grow --grass-count $blades failed" >&2
+    echo "cli_scaling: swardsmith grow --grass-count $blades -o field.$ext failed" >&2
     exit 1
   }
-  rm -f "$scratch/field.lwo"
   local points
   points=$(sed -n 's/.*grew [0-9]* blades\{0,1\} (\([0-9]*\) points.*/\1/p' "$scratch/err.txt")
-  awk -v points="$points" '
-    /Elapsed \(wall clock\)/ { n = split($NF, t, ":"); wall = 0; for (i = 1; i <= n; i++) wall = wall * 60 + t[i] }
-    /User time/ { cpu += $NF }
-    /System time/ { cpu += $NF }
-    /Maximum resident set size/ { rss = $NF }
-    END { printf "%.2f %.2f %d %d\n", wall, cpu, rss, points }' "$scratch/time.txt"
+  echo "$(wall_of "$scratch/time.txt") $(awk '/Maximum resident set size/ { print $NF }' "$scratch/time.txt") $points $(stat -c %s "$scratch/field.$ext")"
 }
 
-# The fastest of the runs, with the largest peak memory: "wall cpu peak points".
+# The fastest of the runs, with the largest peak memory.
 measure() {
-  local blades=$1 best="" line
+  local best="" line
   for ((k = 0; k < runs; k++)); do
-    line=$(run_once "$blades")
+    line=$(run_once "$@")
     best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF {
-      if (!seen || $1 < wall) { wall = $1; cpu = $2; points = $4 }
-      if ($3 > peak) peak = $3; seen = 1 }
-      END { printf "%.2f %.2f %d %d\n", wall, cpu, peak, points }')
+      if (!seen || $1 < wall) { wall = $1; points = $3; size = $4 }
+      if ($2 > peak) peak = $2; seen = 1 }
+      END { printf "%.2f %d %d %d\n", wall, peak, points, size }')
   done
   echo "$best"
 }
 
-echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; $(date -u '+%Y-%m-%d %H:%M UTC')"
-echo "swardsmith grow on the demo scene, LWO2 output, best of $runs runs:"
-small_result=$(measure $small)
-large_result=$(measure $large)
-read -r small_wall small_cpu small_peak small_points <<<"$small_result"
-read -r large_wall large_cpu large_peak large_points <<<"$large_result"
+# The best wall time of dd writing BYTES to the scratch folder and syncing them.
+disk_seconds() {
+  local bytes=$1 best="" line
+  local mib=$(((bytes + 1048575) / 1048576))
+  for ((k = 0; k < runs; k++)); do
+    /usr/bin/time -v -o "$scratch/time.txt" \
+      dd if=/dev/zero of="$scratch/dd.bin" bs=1M count="$mib" conv=fdatasync status=none
+    rm -f "$scratch/dd.bin"
+    line=$(wall_of "$scratch/time.txt")
+    best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF' | sort -n | head -1)
+  done
+  echo "$best"
+}
 
-awk -v sb=$small -v sw="$small_wall" -v sc="$small_cpu" -v sk="$small_peak" -v sp="$small_points" \
-    -v lb=$large -v lw="$large_wall" -v lc="$large_cpu" -v lk="$large_peak" -v lp="$large_points" \
-    -v max_ratio=$max_ratio -v max_bytes=$max_bytes_per_point '
-  function row(blades, wall, cpu, kb, points) {
-    printf "  %9d blades: %6.2f s wall (%6.2f s CPU), %6.2f us per blade, %9d points, peak %7.1f MB, %5.1f bytes per point\n",
-      blades, wall, cpu, wall / blades * 1e6, points, kb / 1024, kb * 1024 / points
-  }
+# Compares the output in $scratch/field.EXT with a run on one thread.
+same_as_one_thread() {
+  local blades=$1 ext=$2
+  mv "$scratch/field.$ext" "$scratch/threads.$ext"
+  SWARDSMITH_THREADS=1 "$swardsmith" grow -q --grass-count "$blades" -o "$scratch/field.$ext"
+  local same=0
+  cmp -s "$scratch/threads.$ext" "$scratch/field.$ext" && same=1
+  rm -f "$scratch/threads.$ext" "$scratch/field.$ext"
+  echo $same
+}
+
+echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "swardsmith grow on the demo scene, best of $runs runs, outputs in $(df --output=source "$scratch" | tail -1):"
+failed=0
+report() { awk "$@" || failed=1; }
+
+read -r small_wall _ small_points _ <<<"$(measure $small lwo)"
+rm -f "$scratch/field.lwo"
+for ext in lwo obj glb; do
+  read -r wall peak points size <<<"$(measure "$large" "$ext")"
+  same=$(same_as_one_thread "$large" "$ext")
+  disk=$(disk_seconds "$size")
+  report -v ext=$ext -v wall="$wall" -v peak="$peak" -v points="$points" -v size="$size" \
+      -v disk="$disk" -v limit="${disk_limit[$ext]}" -v max_bytes=$max_bytes_per_point \
+      -v blades="$large" -v same="$same" '
+    BEGIN {
+      ratio = wall / disk; bytes = peak * 1024 / points
+      printf "  .%s, %d blades: %.2f s, %d points, %.0f MB file, peak %.0f MB\n", ext, blades, wall, points, size / 1e6, peak / 1024
+      printf "    wall time / dd time of the same size (%.2f s): %.2f (at most %.1f): %s\n", disk, ratio, limit, (ratio <= limit ? "PASS" : "FAIL")
+      printf "    peak memory: %.1f bytes per point (at most %d): %s\n", bytes, max_bytes, (bytes <= max_bytes ? "PASS" : "FAIL")
+      printf "    identical to a run on one thread: %s\n", (same ? "PASS" : "FAIL")
+      exit !(ratio <= limit && bytes <= max_bytes && same)
+    }'
+  [[ $ext == lwo ]] && large_wall=$wall
+done
+
+report -v sb=$small -v sw="$small_wall" -v lb="$large" -v lw="$large_wall" -v max_ratio=$max_ratio '
   BEGIN {
-    row(sb, sw, sc, sk, sp)
-    row(lb, lw, lc, lk, lp)
     ratio = (lw / lb) / (sw / sb)
-    bytes = lk * 1024 / lp
-    time_ok = ratio <= max_ratio
-    memory_ok = bytes <= max_bytes
-    printf "Time per blade at %d / at %d: %.2f (target at most %.1f): %s\n", lb, sb, ratio, max_ratio, time_ok ? "PASS" : "FAIL"
-    printf "Peak memory at %d: %.1f bytes per output point (target at most %d): %s\n", lb, bytes, max_bytes, memory_ok ? "PASS" : "FAIL"
-    exit !(time_ok && memory_ok)
+    printf "  time per blade (.lwo): %.2f us at %d, %.2f us at %d; ratio %.2f (at most %.1f): %s\n",
+      sw / sb * 1e6, sb, lw / lb * 1e6, lb, ratio, max_ratio, (ratio <= max_ratio ? "PASS" : "FAIL")
+    exit !(ratio <= max_ratio)
   }'
+exit $failed
