@@ -37,7 +37,7 @@ int savePreset(const PresetOptions &options) {
   HostSession &session = *run.session;
   PresetShelf &shelf = session.services().shelf;
   shelf.setNextPresetName(options.name, options.replace);
-  const PanelControl *button = findControlByLabel(*session.panel(), "Add preset");
+  const PanelControl *button = findButton(*session.panel(), "Add preset");
   if (!button || !session.pressButton(button->id)) {
     printError("module " + session.module().path() + " has no \"Add preset\" button");
     return kExitFailure;

@@ -125,7 +125,7 @@ bool loadScene(HostSession &session, const SceneOptions &options, std::string &s
 bool chooseDensityMap(HostSession &session, const std::string &name, const std::string &sceneName,
                       std::string &error) {
   PanelModel *panel = session.panel();
-  const PanelControl *control = panel ? findControl(*panel, kDensityMapControl) : nullptr;
+  const PanelControl *control = panel ? findControlByDataName(*panel, kDensityMapName) : nullptr;
   if (!control) {
     error = "--density-map: the tool's panel has no density map choice";
     return false;
@@ -281,6 +281,7 @@ int startTool(const ToolOptions &options, const SceneOptions *sceneOptions, Tool
 }
 
 int32_t requestedBlades(HostSession &session) {
-  if (!session.panel()) return 0;
-  return integerValue(*session.panel(), kGrassCountControl).value_or(0);
+  const PanelControl *count =
+      session.panel() ? findControlByDataName(*session.panel(), kGrassCountName) : nullptr;
+  return count ? integerValue(*session.panel(), count->id).value_or(0) : 0;
 }

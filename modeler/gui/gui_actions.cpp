@@ -45,7 +45,7 @@ void followPanel(GuiState &state) {
   state.panelRefreshesSeen = panel ? panel->refreshCount : 0;
   state.thumbnail.controlId = 0;
   for (const LayoutControl &control : state.layout.header) {
-    if (control.kind == WidgetKind::thumbnail) state.thumbnail.controlId = control.id;
+    if (control.kind == ControlKind::thumbnail) state.thumbnail.controlId = control.id;
   }
   state.thumbnail.stale = true;
 }
@@ -215,7 +215,7 @@ void pressPanelButton(GuiState &state, uint32_t id) {
 
 bool pressPanelButtonByLabel(GuiState &state, const std::string &label) {
   const PanelModel *panel = state.session->panel();
-  const PanelControl *button = panel ? findControlByLabel(*panel, label) : nullptr;
+  const PanelControl *button = panel ? findButton(*panel, label) : nullptr;
   if (!button || !button->onClick) return false;
   pressPanelButton(state, button->id);
   return true;

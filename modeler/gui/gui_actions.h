@@ -31,7 +31,7 @@ bool chooseLayers(GuiState &state, int foreground, int background);
 bool undoLastMake(GuiState &state);
 
 void pressPanelButton(GuiState &state, uint32_t id);
-// The label's button ("Make grass"), pressed as the user would.
+// The button of this data name ("Make grass"), pressed as the user would.
 bool pressPanelButtonByLabel(GuiState &state, const std::string &label);
 void editPanelInteger(GuiState &state, const LayoutControl &control, int32_t value);
 void editPanelReal(GuiState &state, const LayoutControl &control, double shown);
