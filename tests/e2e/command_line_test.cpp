@@ -285,6 +285,9 @@ TEST(CommandLine, AWrongCommandLineIsAUsageError) {
       {{"grow", "-o", "x.lwo", "--crook", "30 degrees"}, "is not an angle"},
       {{"grow", "-o", "x.lwo", "--closed", "maybe"}, "is not on or off"},
       {{"grow", "-o", "x.lwo", "--shape-type", "Round"}, "no entry \"Round\"; the entries are 0 \"Standard: M\""},
+      {{"grow", "-o", "x.lwo", "--shape-type", "6"}, "--shape-type: no entry 6; the entries are 0"},
+      {{"grow", "-o", "x.lwo", "--shape-type", "99"}, "--shape-type: no entry 99"},
+      {{"preset", "save", "odd", "--shape-type", "6"}, "--shape-type: no entry 6"},
       {{"grow", "-o", "x.lwo", "--fg-layer", "0"}, "--fg-layer"},
       {{"preview", "-o", "x.jpg"}, "must be a .png or .svg"},
       {{"preview", "-o", "x.png", "--size", "10x10"}, "not a size"},
@@ -305,6 +308,7 @@ TEST(CommandLine, AWrongCommandLineIsAUsageError) {
     EXPECT_TRUE(contains(result.err, c.message)) << result.err;
     EXPECT_FALSE(fs::exists(dir.path("x.lwo")));
   }
+  EXPECT_FALSE(fs::exists(dir.path("data/swardsmith/presets/odd.preset")));
 }
 
 TEST(CommandLine, HelpTeachesEveryCommand) {
@@ -330,6 +334,9 @@ TEST(CommandLine, HelpTeachesEveryCommand) {
                            "--module", "--quiet", "--shelf"}) {
     EXPECT_TRUE(contains(grow.out, flag)) << flag;
   }
+  // The bounds policy, and the one flag it deliberately leaves open above.
+  EXPECT_TRUE(contains(grow.out, "is held to that\nrange")) << grow.out;
+  EXPECT_TRUE(contains(grow.out, "--grass-count alone has no upper")) << grow.out;
   const CommandResult version = runSwardsmith(dir, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(contains(version.out, "swardsmith 2.0.0"));
@@ -367,6 +374,9 @@ TEST(CommandLine, EntryRulesApplyAsInThePanel) {
       dir, args({"grow", "ground.obj", "-o", "short.lwo", "--grass-only", "--segment-count", "1"}, kSmall));
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(readScene(dir.path("short.lwo")).layers.at(0).points.size(), 10u * 11u);
+  EXPECT_TRUE(contains(result.err, "--segment-count 1: beyond the panel's range of \"Segmens\" "
+                                   "(2 to 25); 2 is used"))
+      << result.err;
   // By label, ignoring case: "Low Resoulution: -" has two points per level.
   result = runSwardsmith(dir, args({"grow", "ground.obj", "-o", "flat.lwo", "--grass-only",
                                     "--shape-type", "low resoulution: -"},
