@@ -203,8 +203,9 @@ void addShelfOption(CLI::App &command, CommonOptions &options) {
 
 void addPresetOption(CLI::App &command, std::string &preset) {
   command.add_option("--preset", preset,
-                     "Start from a preset of the shelf (a name) or a .preset file; the setting "
-                     "flags then change it")
+                     "Start from a preset, then apply the setting flags: NAME or NAME.preset "
+                     "on the shelf; a file when the value has a '/' or is a NAME.preset in the "
+                     "current folder")
       ->type_name("NAME|FILE")
       ->group("Settings");
 }

@@ -443,6 +443,42 @@ TEST(CommandLine, PresetsLiveOnTheShelf) {
   EXPECT_EQ(runSwardsmith(dir, {"preset", "list", "--shelf", other}).out, "x\n");
 }
 
+TEST(CommandLine, APresetNamedWithItsSuffixIsTheSamePreset) {
+  ScratchDirectory dir;
+  writeText(dir.path("ground.obj"), kGroundObj);
+  CommandResult result = runSwardsmith(dir, {"preset", "save", "x.preset", "--bend", "60%"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string shelf = dir.path("data/swardsmith/presets");
+  EXPECT_TRUE(fs::exists(shelf + "/x.preset"));
+  EXPECT_EQ(runSwardsmith(dir, {"preset", "list"}).out, "x\n");
+  for (const char *name : {"x", "x.preset"}) {
+    SCOPED_TRACE(name);
+    result = runSwardsmith(dir, {"preset", "show", name});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "Bend: 60%\n")) << result.out;
+    result = runSwardsmith(dir, args({"grow", "ground.obj", "-o", "g.lwo", "--preset", name}, kSmall));
+    EXPECT_EQ(result.status, 0) << result.err;
+  }
+  // A NAME.preset in the current folder is that file; a '/' always makes a path.
+  result = runSwardsmith(dir, {"preset", "save", "local", "--bend", "20%"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  fs::copy_file(shelf + "/local.preset", dir.path("x.preset"));
+  result = runSwardsmith(dir, {"preset", "show", "x.preset"});
+  EXPECT_TRUE(contains(result.out, "Bend: 20%\n")) << result.out;
+  result = runSwardsmith(dir, {"preset", "show", "x"});
+  EXPECT_TRUE(contains(result.out, "Bend: 60%\n")) << result.out;
+  result = runSwardsmith(dir, {"preset", "show", "./x"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(contains(result.err, "./x")) << result.err;
+  // Save and delete take names only.
+  result = runSwardsmith(dir, {"preset", "save", "./y.preset"});
+  EXPECT_EQ(result.status, 2);
+  ASSERT_EQ(runSwardsmith(dir, {"preset", "delete", "x.preset"}).status, 0);
+  EXPECT_FALSE(fs::exists(shelf + "/x.preset"));
+  EXPECT_TRUE(fs::exists(dir.path("x.preset")));
+  EXPECT_EQ(runSwardsmith(dir, {"preset", "list"}).out, "local\n");
+}
+
 TEST(CommandLine, PicturesOfThePreviewAndThePreset) {
   ScratchDirectory dir;
   writeText(dir.path("ground.obj"), kGroundObj);
