@@ -213,10 +213,10 @@ void pressPanelButton(GuiState &state, uint32_t id) {
   state.shelf.stale = true;
 }
 
-bool pressPanelButtonByLabel(GuiState &state, const std::string &label) {
+bool pressNamedPanelButton(GuiState &state, const std::string &dataName) {
   const PanelModel *panel = state.session->panel();
-  const PanelControl *button = panel ? findButton(*panel, label) : nullptr;
-  if (!button || !button->onClick) return false;
+  const PanelControl *button = panel ? findButton(*panel, dataName) : nullptr;
+  if (!button) return false;
   pressPanelButton(state, button->id);
   return true;
 }
