@@ -145,9 +145,9 @@ double shownValue(ControlKind kind, double stored);
 double storedValue(ControlKind kind, double shown);
 
 // The bounds policy, the same for every front end: a control's range hint
-// holds what is entered (a value beyond it becomes the bound, as the panel's
-// own field does), and a choice takes only the index of one of its entries,
-// a boolean only 0 or 1. Ranges are in the stored unit.
+// holds what is entered (a value beyond it becomes the bound, as the
+// window's field holds it), a choice takes only the index of one of its
+// entries and a boolean only 0 or 1. Ranges are in the stored unit.
 struct ValueRange {
   bool bounded = false;
   double minimum = 0;
@@ -165,7 +165,7 @@ struct PanelEdit {
     held,       // beyond the control's range: the bound was handed to the tool
     noEntry,    // a choice index that names no entry, a boolean neither 0 nor 1
     wrongKind,  // the control takes no value of this kind, or has no value
-    refused,    // the tool's data-set did not take it (a non-finite number, ...)
+    refused,    // not a finite number, or the tool's data-set did not take it
   };
   Outcome outcome = Outcome::wrongKind;
   int result = LWXPRC_NONE;  // the tool's answer when it was asked (LWXPRC_DRAW: redraw)
