@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "services/preset_reference.h"
 
 namespace {
 
@@ -12,11 +13,17 @@ else ~/.local/share/swardsmith/presets, or --shelf DIR. A name holds letters,
 digits, spaces, '_', '-' and '.', and starts with a letter, a digit or '_'.
 A preset keeps every setting except "Preview grasses" and the density map.
 
+Names and files: NAME and NAME.preset both name the preset NAME on the shelf.
+Where a preset file will do (preset show, --preset), a value with a '/' is a
+file, and so is a NAME.preset that exists in the current folder; write
+./NAME.preset to say so plainly. save and delete take shelf names only.
+
 Examples:
   swardsmith preset save meadow --grass-count 8000 --blade-length 0.3 --bend 50%
   swardsmith preset save meadow-tall --preset meadow --blade-length 0.5
   swardsmith preset list
   swardsmith preset show meadow
+  swardsmith preset show ./from-a-colleague.preset
   swardsmith preset delete meadow-tall
   swardsmith grow ground.lwo -o lawn.lwo --preset meadow
 
@@ -31,27 +38,27 @@ bool checkName(const std::string &name) {
 }
 
 int savePreset(const PresetOptions &options) {
-  if (!checkName(options.name)) return kExitUsage;
+  const std::string name = shelfPresetName(options.name);
+  if (!checkName(name)) return kExitUsage;
   ToolRun run;
   if (const int status = startTool(options.tool, nullptr, run); status != kExitOk) return status;
   HostSession &session = *run.session;
   PresetShelf &shelf = session.services().shelf;
-  shelf.setNextPresetName(options.name, options.replace);
-  const PanelControl *button = findControlByLabel(*session.panel(), "Add preset");
+  shelf.setNextPresetName(name, options.replace);
+  const PanelControl *button = findButton(*session.panel(), "Add preset");
   if (!button || !session.pressButton(button->id)) {
     printError("module " + session.module().path() + " has no \"Add preset\" button");
     return kExitFailure;
   }
   session.finish();
-  if (shelf.lastAdded() != options.name) {
-    printError("preset \"" + options.name + "\" not saved: " +
+  if (shelf.lastAdded() != name) {
+    printError("preset \"" + name + "\" not saved: " +
                (shelf.lastError().empty() ? std::string("the tool added no preset")
                                           : shelf.lastError()) +
                (options.replace ? "" : " (--force replaces a preset)"));
     return kExitFailure;
   }
-  printNote(options.tool.common, "saved preset \"" + options.name + "\": " +
-                                     shelf.dataPath(options.name));
+  printNote(options.tool.common, "saved preset \"" + name + "\": " + shelf.dataPath(name));
   return kExitOk;
 }
 
@@ -71,7 +78,8 @@ int listPresets(const PresetOptions &options) {
 
 // The values the panel shows once the preset is applied, in the panel's order.
 int showPreset(const PresetOptions &options) {
-  if (!checkName(options.name)) return kExitUsage;
+  const PresetReference reference = presetReference(options.name);
+  if (!reference.isFile && !checkName(reference.name)) return kExitUsage;
   ToolOptions tool;
   tool.common = options.tool.common;
   tool.preset = options.name;
@@ -80,8 +88,12 @@ int showPreset(const PresetOptions &options) {
   HostSession &session = *run.session;
   const PanelModel &panel = *session.panel();
   const PresetShelf &shelf = session.services().shelf;
-  std::printf("%s\n  data:    %s\n  picture: %s\n", options.name.c_str(),
-              shelf.dataPath(options.name).c_str(), shelf.picturePath(options.name).c_str());
+  if (reference.isFile) {
+    std::printf("%s\n  data:    %s\n", reference.path.c_str(), reference.path.c_str());
+  } else {
+    std::printf("%s\n  data:    %s\n  picture: %s\n", reference.name.c_str(),
+                shelf.dataPath(reference.name).c_str(), shelf.picturePath(reference.name).c_str());
+  }
   for (const PanelControl &control : panel.controls) {
     if (control.hidden || valueKind(control) == ValueKind::none) continue;
     std::printf("  %s: %s\n", control.label.c_str(), displayedValue(panel, control).c_str());
@@ -91,20 +103,21 @@ int showPreset(const PresetOptions &options) {
 }
 
 int deletePreset(const PresetOptions &options) {
-  if (!checkName(options.name)) return kExitUsage;
+  const std::string name = shelfPresetName(options.name);
+  if (!checkName(name)) return kExitUsage;
   PresetShelf shelf;
   if (!options.tool.common.shelfDirectory.empty()) shelf.setDirectory(options.tool.common.shelfDirectory);
   std::string error;
-  if (!shelf.deletePreset(options.name, error)) {
+  if (!shelf.deletePreset(name, error)) {
     printError(error);
     return kExitFailure;
   }
-  printNote(options.tool.common, "deleted preset \"" + options.name + "\"");
+  printNote(options.tool.common, "deleted preset \"" + name + "\"");
   return kExitOk;
 }
 
-void addNameArgument(CLI::App &command, std::string &name) {
-  command.add_option("name", name, "Preset name")->type_name("NAME")->required();
+void addNameArgument(CLI::App &command, std::string &name, const char *what) {
+  command.add_option("name", name, what)->type_name("NAME")->required();
 }
 
 }  // namespace
@@ -117,7 +130,7 @@ CLI::App *addPresetCommand(CLI::App &app, PresetOptions &options) {
   addCommonOptions(*preset, options.tool.common);
 
   options.save = preset->add_subcommand("save", "Save the settings as a preset with its picture");
-  addNameArgument(*options.save, options.name);
+  addNameArgument(*options.save, options.name, "Preset name (NAME.preset is NAME)");
   options.save->add_flag("-f,--force", options.replace, "Replace a preset of that name");
   addPresetOption(*options.save, options.tool.preset);
   options.tool.settings.addTo(*options.save);
@@ -131,13 +144,13 @@ CLI::App *addPresetCommand(CLI::App &app, PresetOptions &options) {
   options.list->footer(kPresetFooter);
 
   options.show = preset->add_subcommand("show", "Show the settings of a preset");
-  addNameArgument(*options.show, options.name);
+  addNameArgument(*options.show, options.name, "Preset name, or a preset file (see below)");
   addShelfOption(*options.show, options.tool.common);
   addCommonOptions(*options.show, options.tool.common);
   options.show->footer(kPresetFooter);
 
   options.remove = preset->add_subcommand("delete", "Delete a preset and its picture");
-  addNameArgument(*options.remove, options.name);
+  addNameArgument(*options.remove, options.name, "Preset name (NAME.preset is NAME)");
   addShelfOption(*options.remove, options.tool.common);
   addCommonOptions(*options.remove, options.tool.common);
   options.remove->footer(kPresetFooter);

@@ -9,41 +9,44 @@
 
 namespace {
 
-// The tool's own value of pi, so that 180deg is exactly its default angle limit.
-constexpr double kPi = 3.1415926535;
-
 const std::vector<SettingFlag> kFlags = {
-    {"grass-count", 0x8002, SettingKind::integer,
-     "Blades to grow (\"Grasses\"); below 1 becomes 1"},
-    {"segment-count", 0x8003, SettingKind::integer,
-     "Segments along each blade (\"Segmens\"); below 2 becomes 2"},
-    {"blade-length", 0x8004, SettingKind::distance,
-     "Blade length in model units (\"Length\"); 0 or less becomes 0.1"},
-    {"blade-width", 0x8005, SettingKind::distance,
-     "Half-width at the root in model units (\"Width\"); 0 or less becomes 0.01"},
-    {"size-variation", 0x8006, SettingKind::fraction, "Random spread of blade size, 0.25 or 25%"},
-    {"size-by-area", 0x8007, SettingKind::toggle,
+    {"grass-count", "Grasses", ControlKind::integer,
+     "Blades to grow (\"Grasses\"), at least 1; no upper bound here (the window's slider ends at "
+     "20000)",
+     RangeUse::minimumOnly},
+    {"segment-count", "Segmens", ControlKind::integer,
+     "Segments along each blade (\"Segmens\"), 2 to 25"},
+    {"blade-length", "Length", ControlKind::distance,
+     "Blade length in model units (\"Length\"), 0 to 2; 0 becomes 0.1"},
+    {"blade-width", "Width", ControlKind::distance,
+     "Half-width at the root in model units (\"Width\"), 0 to 1; 0 becomes 0.01"},
+    {"size-variation", "Size Variations", ControlKind::percent,
+     "Random spread of blade size, 0.25 or 25%"},
+    {"size-by-area", "Size Depends on polygon area", ControlKind::boolean,
      "Blades grow with the area of their polygon: on or off"},
-    {"closed", 0x8008, SettingKind::toggle,
+    {"closed", "Closed", ControlKind::boolean,
      "Close the blade's cross-section with one more polygon per level: on or off"},
-    {"blade-shape", 0x8009, SettingKind::fraction,
-     "How fast the width grows from tip to root (\"Shape\"), kept within 2% to 98%"},
-    {"crook", 0x800a, SettingKind::angle, "Range of random crook angles, radians or e.g. 6deg"},
-    {"grow-power", 0x800b, SettingKind::fraction, "Upward pull on every segment"},
-    {"bend", 0x800c, SettingKind::fraction, "Strength of the bend"},
-    {"bend-variation", 0x800d, SettingKind::fraction, "Random spread of the bend"},
-    {"curling", 0x800e, SettingKind::fraction, "How the bend is spread along the blade"},
-    {"curling-variation", 0x800f, SettingKind::fraction, "Random spread of the curling"},
-    {"polygon-angle-limit", 0x8010, SettingKind::angle,
+    {"blade-shape", "Shape", ControlKind::percent,
+     "How fast the width grows from tip to root (\"Shape\"); the tool keeps it within 2% to 98%"},
+    {"crook", "Crook", ControlKind::angle, "Range of random crook angles, radians or e.g. 6deg"},
+    {"grow-power", "Grow power", ControlKind::percent, "Upward pull on every segment"},
+    {"bend", "Bend", ControlKind::percent, "Strength of the bend"},
+    {"bend-variation", "Bentd variations", ControlKind::percent, "Random spread of the bend"},
+    {"curling", "Curling", ControlKind::percent, "How the bend is spread along the blade"},
+    {"curling-variation", "Curling variations", ControlKind::percent,
+     "Random spread of the curling"},
+    {"polygon-angle-limit", "Limit polygon angle", ControlKind::angle,
      "Steepest polygon that carries blades, radians or e.g. 30deg (180deg: no limit)"},
-    {"distribution-power", 0x8011, SettingKind::real, "Strength of the spacing between roots"},
-    {"iterations", 0x8012, SettingKind::integer, "Candidate roots tried per blade"},
-    {"random-seed", 0x8013, SettingKind::integer,
+    {"distribution-power", "Distribution Power", ControlKind::real,
+     "Strength of the spacing between roots"},
+    {"iterations", "Iterations", ControlKind::integer, "Candidate roots tried per blade"},
+    {"random-seed", "Random seed", ControlKind::integer,
      "Seed of the layout; the same seed gives the same grass (0: new every run)"},
-    {"shape-type", 0x8024, SettingKind::choice,
-     "Cross-section of a blade: its index (0-5) or its label, e.g. \"Low Resolution: V\""},
-    {"preview-grass-count", 0x8023, SettingKind::integer, "Blades in the wireframe preview"},
-    {"dependence-power", 0x8027, SettingKind::fraction,
+    {"shape-type", "Shape type", ControlKind::choice,
+     "Cross-section of a blade: an entry's index, 0 to 5, or its label, e.g. \"Low Resolution: V\""},
+    {"preview-grass-count", "Preview grasses", ControlKind::integer,
+     "Blades in the wireframe preview (\"Preview grasses\"), 1 to 50"},
+    {"dependence-power", "Dependence power", ControlKind::percent,
      "Strength of the area dependence (with --size-by-area on)"},
 };
 
@@ -98,14 +101,11 @@ bool parseToggle(const std::string &text, int32_t &value) {
   return true;
 }
 
-// A number with an optional unit: "35%" for a fraction; "30deg", "30°" or
-// "0.5rad" for an angle.
-bool parseWithUnit(const std::string &text, const std::string &unit, double scale, double &value) {
+// A number followed by its unit: "35%", "30deg", "30°" or "0.5rad".
+bool parseWithUnit(const std::string &text, const std::string &unit, double &value) {
   const std::string t = trimmed(text);
   if (!endsWith(lowered(t), unit)) return false;
-  if (!parseNumber(t.substr(0, t.size() - unit.size()), value)) return false;
-  value *= scale;
-  return true;
+  return parseNumber(t.substr(0, t.size() - unit.size()), value);
 }
 
 std::string number(double value) {
@@ -133,55 +133,108 @@ int choiceIndex(const PanelControl &control, const std::string &label) {
   return -1;
 }
 
-bool applyOne(PanelModel &panel, const SettingValue &value, std::string &error) {
-  const std::string flag = std::string("--") + value.flag->name;
-  const PanelControl *control = findControl(panel, value.flag->controlId);
-  if (!control || valueKind(*control) == ValueKind::none) {
-    error = flag + ": the tool's panel has no control for it";
-    return false;
+const char *kindName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::integer: return "integer";
+    case ControlKind::distance: return "distance";
+    case ControlKind::percent: return "percent";
+    case ControlKind::angle: return "angle";
+    case ControlKind::boolean: return "on/off";
+    case ControlKind::choice: return "pop-up";
+    case ControlKind::real: return "number";
+    default: return "other";
   }
-  int result = LWXPRC_NONE;
-  bool applied = false;
-  if (valueKind(*control) == ValueKind::integer) {
-    int32_t integer = value.integer;
-    if (value.byLabel) {
-      integer = choiceIndex(*control, trimmed(value.text));
-      if (integer < 0) {
-        error = flag + ": no entry \"" + value.text + "\"; the entries are " +
-                quotedList(control->choices);
-        return false;
-      }
-    }
-    applied = setIntegerValue(panel, control->id, integer, result);
-  } else if (value.flag->kind != SettingKind::integer && value.flag->kind != SettingKind::toggle &&
-             value.flag->kind != SettingKind::choice) {
-    applied = setRealValue(panel, control->id, value.real, result);
-  }
-  if (!applied) {
-    error = flag + ": the tool's control \"" + control->label + "\" takes another kind of value";
-    return false;
-  }
-  if (result == LWXPRC_NONE) {
-    error = flag + ": the tool did not accept " + value.text;
-    return false;
-  }
-  return true;
 }
 
-const char *typeName(SettingKind kind) {
-  switch (kind) {
-    case SettingKind::integer: return "N";
-    case SettingKind::distance: return "UNITS";
-    case SettingKind::fraction: return "F|N%";
-    case SettingKind::angle: return "RAD|Ndeg";
-    case SettingKind::toggle: return "on|off";
-    case SettingKind::choice: return "INDEX|LABEL";
-    case SettingKind::real: return "X";
+std::string shownText(ControlKind kind, double stored) {
+  const double shown = shownValue(kind, stored);
+  if (kind == ControlKind::percent) return number(shown) + "%";
+  if (kind == ControlKind::angle) return number(shown) + "deg";
+  return number(shown);
+}
+
+std::string rangeText(const PanelControl &control, RangeUse use) {
+  const ValueRange range = valueRange(control);
+  const ControlKind kind = controlKind(control);
+  if (use == RangeUse::minimumOnly) return "at least " + shownText(kind, range.minimum);
+  return shownText(kind, range.minimum) + " to " + shownText(kind, range.maximum);
+}
+
+PanelEdit enter(PanelModel &panel, const PanelControl &control, const SettingValue &value,
+                int32_t integer) {
+  if (valueKind(control) == ValueKind::integer) {
+    return enterInteger(panel, control.id, integer, value.flag->range);
   }
-  return "VALUE";
+  return enterReal(panel, control.id, value.real, value.unit, value.flag->range);
+}
+
+// Enters one value; a note when the panel's range held it.
+bool applyOne(PanelModel &panel, const SettingValue &value, std::vector<std::string> &notes,
+              std::string &error) {
+  const SettingFlag &flag = *value.flag;
+  const std::string name = std::string("--") + flag.name;
+  const PanelControl *control = findControlByDataName(panel, flag.dataName);
+  if (!control || controlKind(*control) != flag.kind || valueKind(*control) == ValueKind::none) {
+    error = name + ": the tool's panel has no " + kindName(flag.kind) + " control \"" +
+            flag.dataName + "\"";
+    return false;
+  }
+  int32_t integer = value.integer;
+  if (value.byLabel) {
+    integer = choiceIndex(*control, trimmed(value.text));
+    if (integer < 0) {
+      error = name + ": no entry \"" + value.text + "\"; the entries are " +
+              quotedList(control->choices);
+      return false;
+    }
+  }
+  const PanelEdit edit = enter(panel, *control, value, integer);
+  switch (edit.outcome) {
+    case PanelEdit::Outcome::stored:
+      return true;
+    case PanelEdit::Outcome::held:
+      notes.push_back(name + " " + value.text + ": beyond the panel's range of \"" +
+                      control->label + "\" (" + rangeText(*control, flag.range) + "); " +
+                      displayedValue(panel, *control) + " is used");
+      return true;
+    case PanelEdit::Outcome::noEntry:
+      error = name + ": no entry " + value.text + "; the entries are " +
+              quotedList(control->choices);
+      return false;
+    case PanelEdit::Outcome::wrongKind:
+      error = name + ": the tool's control \"" + control->label + "\" takes another kind of value";
+      return false;
+    case PanelEdit::Outcome::refused:
+      break;
+  }
+  error = name + ": the tool did not accept " + value.text;
+  return false;
+}
+
+const char *typeName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::integer: return "N";
+    case ControlKind::distance: return "UNITS";
+    case ControlKind::percent: return "F|N%";
+    case ControlKind::angle: return "RAD|Ndeg";
+    case ControlKind::boolean: return "on|off";
+    case ControlKind::choice: return "INDEX|LABEL";
+    default: return "X";
+  }
 }
 
 }  // namespace
+
+const char kSettingsPolicy[] =
+    R"(Settings are entered as if typed into the tool's panel. A value beyond a
+range the panel gives (shown with its flag, e.g. "2 to 25") is held to that
+range, with a note, as the window holds it; --grass-count alone has no upper
+bound, since the window's 20000 is the end of its slider, not a limit of the
+tool. Settings without a range take any finite number, and the tool's own
+entry rules apply ("Segmens" below 2 becomes 2). --shape-type takes only one
+of its entries, by index or label; anything else is a wrong command line.
+Fractions take 0.35 or 35%, angles radians or degrees (30deg).
+)";
 
 const std::vector<SettingFlag> &settingFlags() { return kFlags; }
 
@@ -192,30 +245,33 @@ bool parseSettingValue(const SettingFlag &flag, const std::string &text, Setting
   value.text = text;
   bool ok = false;
   switch (flag.kind) {
-    case SettingKind::integer:
+    case ControlKind::integer:
       ok = parseInteger(text, value.integer);
       if (!ok) error = "\"" + text + "\" is not a whole number";
       break;
-    case SettingKind::distance:
-    case SettingKind::real:
-      ok = parseNumber(text, value.real);
-      if (!ok) error = "\"" + text + "\" is not a number";
-      break;
-    case SettingKind::fraction:
-      ok = parseWithUnit(text, "%", 0.01, value.real) || parseNumber(text, value.real);
+    case ControlKind::percent:
+      if (parseWithUnit(text, "%", value.real)) {
+        value.unit = ValueUnit::shown;
+        ok = true;
+      } else {
+        ok = parseNumber(text, value.real);
+      }
       if (!ok) error = "\"" + text + "\" is not a fraction (0.35) or a percentage (35%)";
       break;
-    case SettingKind::angle:
-      ok = parseWithUnit(text, "deg", kPi / 180.0, value.real) ||
-           parseWithUnit(text, "\u00b0", kPi / 180.0, value.real) ||
-           parseWithUnit(text, "rad", 1.0, value.real) || parseNumber(text, value.real);
+    case ControlKind::angle:
+      if (parseWithUnit(text, "deg", value.real) || parseWithUnit(text, "\u00b0", value.real)) {
+        value.unit = ValueUnit::shown;
+        ok = true;
+      } else {
+        ok = parseWithUnit(text, "rad", value.real) || parseNumber(text, value.real);
+      }
       if (!ok) error = "\"" + text + "\" is not an angle (0.52, 0.52rad or 30deg)";
       break;
-    case SettingKind::toggle:
+    case ControlKind::boolean:
       ok = parseToggle(text, value.integer);
       if (!ok) error = "\"" + text + "\" is not on or off (1, 0, on, off, yes, no, true, false)";
       break;
-    case SettingKind::choice:
+    case ControlKind::choice:
       if (parseInteger(text, value.integer)) {
         ok = value.integer >= 0;
         if (!ok) error = "\"" + text + "\" is not an entry's index";
@@ -224,6 +280,10 @@ bool parseSettingValue(const SettingFlag &flag, const std::string &text, Setting
         ok = !trimmed(text).empty();
         if (!ok) error = "an empty label names no entry";
       }
+      break;
+    default:  // distance and plain numbers
+      ok = parseNumber(text, value.real);
+      if (!ok) error = "\"" + text + "\" is not a number";
       break;
   }
   return ok;
@@ -246,6 +306,7 @@ void SettingOptions::addTo(CLI::App &command) {
                       ->check(check)
                       ->group("Settings");
   }
+  command.footer([] { return std::string(kSettingsPolicy); });
 }
 
 std::vector<SettingValue> SettingOptions::givenValues() const {
@@ -262,29 +323,26 @@ std::vector<SettingValue> SettingOptions::givenValues() const {
 bool applySettings(PanelModel &panel, const std::vector<SettingValue> &values,
                    std::vector<std::string> &notes, std::string &error) {
   for (const SettingValue &value : values) {
-    if (const EnableRule *rule = disablingRule(panel, value.flag->controlId)) {
+    const PanelControl *control = findControlByDataName(panel, value.flag->dataName);
+    if (const EnableRule *rule = control ? disablingRule(panel, control->id) : nullptr) {
       notes.push_back(std::string("--") + value.flag->name +
                       ": the panel shows this setting disabled (" + rule->message +
                       "); it is set all the same");
     }
-    if (!applyOne(panel, value, error)) return false;
+    if (!applyOne(panel, value, notes, error)) return false;
   }
   return true;
 }
 
 std::string displayedValue(const PanelModel &panel, const PanelControl &control) {
+  const ControlKind kind = controlKind(control);
   if (const auto integer = integerValue(panel, control.id)) {
-    if (control.controlClass == "iBoolean") return *integer ? "on" : "off";
-    if (control.controlClass == "iPopChoice" && *integer >= 0 &&
-        size_t(*integer) < control.choices.size()) {
+    if (kind == ControlKind::boolean) return *integer ? "on" : "off";
+    if (kind == ControlKind::choice && *integer >= 0 && size_t(*integer) < control.choices.size()) {
       return control.choices[size_t(*integer)];
     }
     return std::to_string(*integer);
   }
-  if (const auto real = realValue(panel, control.id)) {
-    if (control.controlClass == "percent") return number(*real * 100.0) + "%";
-    if (control.controlClass == "angle") return number(*real * 180.0 / kPi) + "deg";
-    return number(*real);
-  }
+  if (const auto real = realValue(panel, control.id)) return shownText(kind, *real);
   return "";
 }

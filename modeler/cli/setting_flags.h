@@ -1,7 +1,9 @@
 // One command-line flag per setting of the tool, named after its field in
-// kebab case. Values are checked when the command line is read and applied
-// through the tool's panel, exactly as typing them into the panel would, so
-// the tool's entry rules apply ("Segmens" below 2 becomes 2, ...).
+// kebab case and keyed by the data name of its panel control. A flag claims
+// the kind of control it sets, which chooses how its text is read ("35%",
+// "30deg", "on"); the value is then entered through the panel model exactly
+// as the window enters an edit: the same conversion to the stored unit, the
+// same bounds, the tool's own entry rules ("Segmens" below 2 becomes 2, ...).
 #pragma once
 
 #include <cstdint>
@@ -12,36 +14,31 @@
 
 #include "services/panel_model.h"
 
-// Panel controls the command line reads or sets besides the flags.
-inline constexpr uint32_t kGrassCountControl = 0x8002;
-inline constexpr uint32_t kDensityMapControl = 0x8014;
-
-enum class SettingKind {
-  integer,   // a whole number
-  distance,  // model units
-  fraction,  // 0.35 or 35%
-  angle,     // radians, or 30deg
-  toggle,    // 1/0, on/off, yes/no, true/false
-  choice,    // an entry's index or its label
-  real,      // a plain number
-};
+// Panel values the command line reads or sets besides the flags.
+inline constexpr char kGrassCountName[] = "Grasses";
+inline constexpr char kDensityMapName[] = "Density map";
 
 struct SettingFlag {
-  const char *name;    // without the dashes: "grass-count"
-  uint32_t controlId;  // the tool's panel control
-  SettingKind kind;
+  const char *name;      // without the dashes: "grass-count"
+  const char *dataName;  // the panel's name for the value: "Grasses"
+  ControlKind kind;      // the kind of control it sets
   const char *help;
+  RangeUse range = RangeUse::whole;
 };
 
 // In the order they are applied: a control that enables another comes first.
 const std::vector<SettingFlag> &settingFlags();
 
+// How the command line states its bounds policy in --help.
+extern const char kSettingsPolicy[];
+
 // A value as given, already checked for its kind.
 struct SettingValue {
   const SettingFlag *flag = nullptr;
   std::string text;
-  int32_t integer = 0;  // integer, toggle, choice given as an index
-  double real = 0;      // distance, fraction, angle, real
+  int32_t integer = 0;  // integer, boolean, choice given as an index
+  double real = 0;      // distance, percent, angle, real
+  ValueUnit unit = ValueUnit::stored;  // "35%" and "30deg" are in the unit the panel shows
   bool byLabel = false;  // a choice given by its label, found in the panel's entries
 };
 
@@ -60,9 +57,10 @@ class SettingOptions {
   std::vector<CLI::Option *> options_;
 };
 
-// Applies each value through the panel's data-set. Notes for values whose
-// control the panel shows disabled go to notes; false with a message when a
-// value cannot be applied.
+// Enters each value through the panel model. Notes for values whose control
+// the panel shows disabled, or that were held to the panel's range, go to
+// notes; false with a message when a value cannot be entered (a wrong
+// command line).
 bool applySettings(PanelModel &panel, const std::vector<SettingValue> &values,
                    std::vector<std::string> &notes, std::string &error);
 

@@ -48,7 +48,7 @@ int runThumbnail(const ThumbnailOptions &options) {
   HostSession &session = *run.session;
   PresetShelf &shelf = session.services().shelf;
   shelf.captureNextPicture();
-  const PanelControl *button = findControlByLabel(*session.panel(), "Add preset");
+  const PanelControl *button = findButton(*session.panel(), "Add preset");
   if (!button || !session.pressButton(button->id)) {
     printError("module " + session.module().path() + " has no \"Add preset\" button");
     return kExitFailure;

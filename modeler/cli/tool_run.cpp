@@ -125,7 +125,7 @@ bool loadScene(HostSession &session, const SceneOptions &options, std::string &s
 bool chooseDensityMap(HostSession &session, const std::string &name, const std::string &sceneName,
                       std::string &error) {
   PanelModel *panel = session.panel();
-  const PanelControl *control = panel ? findControl(*panel, kDensityMapControl) : nullptr;
+  const PanelControl *control = panel ? findControlByDataName(*panel, kDensityMapName) : nullptr;
   if (!control) {
     error = "--density-map: the tool's panel has no density map choice";
     return false;
@@ -203,8 +203,9 @@ void addShelfOption(CLI::App &command, CommonOptions &options) {
 
 void addPresetOption(CLI::App &command, std::string &preset) {
   command.add_option("--preset", preset,
-                     "Start from a preset of the shelf (a name) or a .preset file; the setting "
-                     "flags then change it")
+                     "Start from a preset, then apply the setting flags: NAME or NAME.preset "
+                     "on the shelf; a file when the value has a '/' or is a NAME.preset in the "
+                     "current folder")
       ->type_name("NAME|FILE")
       ->group("Settings");
 }
@@ -281,6 +282,7 @@ int startTool(const ToolOptions &options, const SceneOptions *sceneOptions, Tool
 }
 
 int32_t requestedBlades(HostSession &session) {
-  if (!session.panel()) return 0;
-  return integerValue(*session.panel(), kGrassCountControl).value_or(0);
+  const PanelControl *count =
+      session.panel() ? findControlByDataName(*session.panel(), kGrassCountName) : nullptr;
+  return count ? integerValue(*session.panel(), count->id).value_or(0) : 0;
 }

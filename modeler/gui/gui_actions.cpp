@@ -45,7 +45,7 @@ void followPanel(GuiState &state) {
   state.panelRefreshesSeen = panel ? panel->refreshCount : 0;
   state.thumbnail.controlId = 0;
   for (const LayoutControl &control : state.layout.header) {
-    if (control.kind == WidgetKind::thumbnail) state.thumbnail.controlId = control.id;
+    if (control.kind == ControlKind::thumbnail) state.thumbnail.controlId = control.id;
   }
   state.thumbnail.stale = true;
 }
@@ -213,10 +213,10 @@ void pressPanelButton(GuiState &state, uint32_t id) {
   state.shelf.stale = true;
 }
 
-bool pressPanelButtonByLabel(GuiState &state, const std::string &label) {
+bool pressNamedPanelButton(GuiState &state, const std::string &dataName) {
   const PanelModel *panel = state.session->panel();
-  const PanelControl *button = panel ? findControlByLabel(*panel, label) : nullptr;
-  if (!button || !button->onClick) return false;
+  const PanelControl *button = panel ? findButton(*panel, dataName) : nullptr;
+  if (!button) return false;
   pressPanelButton(state, button->id);
   return true;
 }

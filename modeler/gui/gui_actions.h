@@ -31,8 +31,8 @@ bool chooseLayers(GuiState &state, int foreground, int background);
 bool undoLastMake(GuiState &state);
 
 void pressPanelButton(GuiState &state, uint32_t id);
-// The label's button ("Make grass"), pressed as the user would.
-bool pressPanelButtonByLabel(GuiState &state, const std::string &label);
+// The button of this data name ("Make grass"), pressed as the user would.
+bool pressNamedPanelButton(GuiState &state, const std::string &dataName);
 void editPanelInteger(GuiState &state, const LayoutControl &control, int32_t value);
 void editPanelReal(GuiState &state, const LayoutControl &control, double shown);
 void sendToolEvent(GuiState &state, int code);

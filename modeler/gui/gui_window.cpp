@@ -159,7 +159,7 @@ void advanceScript(GuiState &state) {
   switch (step.action) {
     case ScriptAction::make:
       state.toolCalls.push_back([](GuiState &s) {
-        if (!pressPanelButtonByLabel(s, "Make grass")) {
+        if (!pressNamedPanelButton(s, "Make grass")) {
           std::fprintf(stderr, "swardsmith: the tool's panel has no \"Make grass\" button\n");
           s.exitCode = 1;
         }

@@ -1,8 +1,6 @@
 #include "gui/panel_layout.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -10,14 +8,13 @@ LayoutControl layoutControl(const PanelControl &control) {
   LayoutControl shown;
   shown.id = control.id;
   shown.label = control.label;
-  shown.kind = widgetKind(control);
+  shown.kind = controlKind(control);
   shown.dividerAfter = control.dividerAfter;
   shown.choices = control.choices;
-  if (control.hasRange) {
-    shown.bounded = true;
-    shown.minimum = shownValue(shown.kind, control.minimum);
-    shown.maximum = shownValue(shown.kind, control.maximum);
-  }
+  const ValueRange range = valueRange(control);
+  shown.bounded = range.bounded;
+  shown.minimum = shownValue(shown.kind, range.minimum);
+  shown.maximum = shownValue(shown.kind, range.maximum);
   return shown;
 }
 
@@ -38,48 +35,7 @@ LayoutTab layoutGroup(const PanelModel &model, const PanelGroup &group) {
   return tab;
 }
 
-double heldToBounds(const LayoutControl &control, double shown) {
-  if (!control.bounded) return shown;
-  return std::clamp(shown, control.minimum, control.maximum);
-}
-
 }  // namespace
-
-WidgetKind widgetKind(const PanelControl &control) {
-  const std::string &type = control.controlClass;
-  if (type == "vButton") return WidgetKind::button;
-  if (type == "dThumbnail" || control.onDraw) return WidgetKind::thumbnail;
-  if (type == "iPopChoice") return WidgetKind::choice;
-  if (type == "integer") return WidgetKind::integer;
-  if (type == "distance") return WidgetKind::distance;
-  if (type == "percent") return WidgetKind::percent;
-  if (type == "angle") return WidgetKind::angle;
-  if (type == "float") return WidgetKind::real;
-  if (type == "iBoolean") return WidgetKind::boolean;
-  return WidgetKind::unknown;
-}
-
-double shownValue(WidgetKind kind, double stored) {
-  switch (kind) {
-    case WidgetKind::percent:
-      return stored * 100;
-    case WidgetKind::angle:
-      return stored * (180 / std::numbers::pi);
-    default:
-      return stored;
-  }
-}
-
-double storedValue(WidgetKind kind, double shown) {
-  switch (kind) {
-    case WidgetKind::percent:
-      return shown / 100;
-    case WidgetKind::angle:
-      return shown * (std::numbers::pi / 180);
-    default:
-      return shown;
-  }
-}
 
 PanelLayout buildPanelLayout(const PanelModel &model) {
   PanelLayout layout;
@@ -102,16 +58,11 @@ PanelLayout buildPanelLayout(const PanelModel &model) {
 }
 
 int editInteger(PanelModel &model, const LayoutControl &control, int32_t value) {
-  const auto held = static_cast<int32_t>(heldToBounds(control, value));
-  int result = LWXPRC_NONE;
-  return setIntegerValue(model, control.id, held, result) ? result : LWXPRC_NONE;
+  return enterInteger(model, control.id, value).result;
 }
 
 int editReal(PanelModel &model, const LayoutControl &control, double shown) {
-  if (!std::isfinite(shown)) return LWXPRC_NONE;
-  int result = LWXPRC_NONE;
-  const double stored = storedValue(control.kind, heldToBounds(control, shown));
-  return setRealValue(model, control.id, stored, result) ? result : LWXPRC_NONE;
+  return enterReal(model, control.id, shown, ValueUnit::shown).result;
 }
 
 std::vector<std::string> disablingMessages(const PanelModel &model,

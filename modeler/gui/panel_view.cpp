@@ -10,26 +10,26 @@
 namespace {
 
 // Dragging changes a value by this much per pixel, in the shown unit.
-float dragSpeed(WidgetKind kind) {
+float dragSpeed(ControlKind kind) {
   switch (kind) {
-    case WidgetKind::percent:
+    case ControlKind::percent:
       return 0.5f;
-    case WidgetKind::angle:
+    case ControlKind::angle:
       return 0.5f;
-    case WidgetKind::distance:
+    case ControlKind::distance:
       return 0.005f;
     default:
       return 0.01f;
   }
 }
 
-const char *valueFormat(WidgetKind kind) {
+const char *valueFormat(ControlKind kind) {
   switch (kind) {
-    case WidgetKind::percent:
+    case ControlKind::percent:
       return "%.1f %%";
-    case WidgetKind::angle:
+    case ControlKind::angle:
       return "%.2f deg";
-    case WidgetKind::distance:
+    case ControlKind::distance:
       return "%.4f m";
     default:
       return "%.4f";
@@ -99,33 +99,33 @@ void drawControl(GuiState &state, const PanelModel &panel, const LayoutControl &
   const EnableRule *rule = disablingRule(panel, control.id);
   ImGui::BeginDisabled(rule != nullptr);
   switch (control.kind) {
-    case WidgetKind::button:
+    case ControlKind::button:
       if (ImGui::Button(control.label.c_str())) {
         const uint32_t id = control.id;
         state.toolCalls.push_back([id](GuiState &s) { pressPanelButton(s, id); });
       }
       break;
-    case WidgetKind::thumbnail:
+    case ControlKind::thumbnail:
       drawThumbnail(state);
       break;
-    case WidgetKind::choice:
+    case ControlKind::choice:
       drawChoiceControl(state, panel, control);
       break;
-    case WidgetKind::integer:
+    case ControlKind::integer:
       drawIntegerControl(state, panel, control);
       break;
-    case WidgetKind::boolean: {
+    case ControlKind::boolean: {
       bool on = integerValue(panel, control.id).value_or(0) != 0;
       if (ImGui::Checkbox(control.label.c_str(), &on)) queueIntegerEdit(state, control, on ? 1 : 0);
       break;
     }
-    case WidgetKind::distance:
-    case WidgetKind::percent:
-    case WidgetKind::angle:
-    case WidgetKind::real:
+    case ControlKind::distance:
+    case ControlKind::percent:
+    case ControlKind::angle:
+    case ControlKind::real:
       drawRealControl(state, panel, control);
       break;
-    case WidgetKind::unknown:
+    case ControlKind::unknown:
       ImGui::TextDisabled("%s", control.label.c_str());
       break;
   }
@@ -141,8 +141,8 @@ void drawControls(GuiState &state, const PanelModel &panel,
                   const std::vector<LayoutControl> &controls) {
   const LayoutControl *previous = nullptr;
   for (const LayoutControl &control : controls) {
-    const bool sameRow = previous && previous->kind == WidgetKind::button &&
-                         control.kind == WidgetKind::button && !previous->dividerAfter;
+    const bool sameRow = previous && previous->kind == ControlKind::button &&
+                         control.kind == ControlKind::button && !previous->dividerAfter;
     if (sameRow) ImGui::SameLine();
     drawControl(state, panel, control);
     if (control.dividerAfter) ImGui::Separator();

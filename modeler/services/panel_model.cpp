@@ -1,6 +1,7 @@
 #include "services/panel_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -314,19 +315,50 @@ const PanelGroup *findGroup(const PanelModel &model, uint32_t id) {
   return nullptr;
 }
 
-const PanelControl *findControlByLabel(const PanelModel &model, const std::string &label) {
+const PanelControl *findControlByDataName(const PanelModel &model, const std::string &dataName) {
   for (const PanelControl &control : model.controls) {
-    if (control.label == label) return &control;
+    if (control.described && control.dataName == dataName) return &control;
   }
   return nullptr;
 }
 
+const PanelControl *findButton(const PanelModel &model, const std::string &dataName) {
+  for (const PanelControl &control : model.controls) {
+    if (control.onClick && control.described && control.dataName == dataName) return &control;
+  }
+  return nullptr;
+}
+
+ControlKind controlKind(const PanelControl &control) {
+  const std::string &type = control.controlClass;
+  if (type == "vButton") return ControlKind::button;
+  if (type == "dThumbnail" || control.onDraw) return ControlKind::thumbnail;
+  if (type == "iPopChoice") return ControlKind::choice;
+  if (type == "integer") return ControlKind::integer;
+  if (type == "iBoolean") return ControlKind::boolean;
+  if (type == "distance") return ControlKind::distance;
+  if (type == "percent") return ControlKind::percent;
+  if (type == "angle") return ControlKind::angle;
+  if (type == "float") return ControlKind::real;
+  return ControlKind::unknown;
+}
+
 ValueKind valueKind(const PanelControl &control) {
   if (!control.described) return ValueKind::none;
-  const std::string &type = control.dataType;
-  if (type == "integer" || type == "iPopChoice" || type == "iBoolean") return ValueKind::integer;
-  if (type == "float" || type == "distance" || type == "percent" || type == "angle") {
-    return ValueKind::real;
+  switch (controlKind(control)) {
+    case ControlKind::choice:
+    case ControlKind::integer:
+    case ControlKind::boolean:
+      return ValueKind::integer;
+    case ControlKind::distance:
+    case ControlKind::percent:
+    case ControlKind::angle:
+    case ControlKind::real:
+      return ValueKind::real;
+    case ControlKind::button:
+    case ControlKind::thumbnail:
+    case ControlKind::unknown:
+      break;
   }
   return ValueKind::none;
 }
@@ -386,6 +418,85 @@ bool setRealValue(PanelModel &model, uint32_t id, double value, int &result) {
   if (!control || valueKind(*control) != ValueKind::real || !model.set) return false;
   result = model.set(model.instance, id, &value);
   return true;
+}
+
+double shownValue(ControlKind kind, double stored) {
+  switch (kind) {
+    case ControlKind::percent:
+      return stored * 100;
+    case ControlKind::angle:
+      return stored * (180 / kToolPi);
+    default:
+      return stored;
+  }
+}
+
+double storedValue(ControlKind kind, double shown) {
+  switch (kind) {
+    case ControlKind::percent:
+      return shown / 100;
+    case ControlKind::angle:
+      return shown * (kToolPi / 180);
+    default:
+      return shown;
+  }
+}
+
+ValueRange valueRange(const PanelControl &control) {
+  ValueRange range;
+  if (controlKind(control) == ControlKind::choice) {
+    range = {true, 0, static_cast<double>(control.choices.size()) - 1};
+  } else if (controlKind(control) == ControlKind::boolean) {
+    range = {true, 0, 1};
+  } else if (control.hasRange) {
+    range = {true, static_cast<double>(control.minimum), static_cast<double>(control.maximum)};
+  }
+  return range;
+}
+
+PanelEdit enterInteger(PanelModel &model, uint32_t id, int32_t value, RangeUse use) {
+  PanelEdit edit;
+  const PanelControl *control = findControl(model, id);
+  if (!control || valueKind(*control) != ValueKind::integer) return edit;
+  const ValueRange range = valueRange(*control);
+  int32_t given = value;
+  const ControlKind kind = controlKind(*control);
+  if (kind == ControlKind::choice || kind == ControlKind::boolean) {
+    if (!range.bounded || value < range.minimum || value > range.maximum) {
+      edit.outcome = PanelEdit::Outcome::noEntry;
+      return edit;
+    }
+  } else if (range.bounded) {
+    if (value < range.minimum) given = static_cast<int32_t>(range.minimum);
+    if (value > range.maximum && use == RangeUse::whole) given = static_cast<int32_t>(range.maximum);
+  }
+  if (!setIntegerValue(model, id, given, edit.result)) return edit;
+  edit.outcome = edit.result == LWXPRC_NONE ? PanelEdit::Outcome::refused
+                 : given != value           ? PanelEdit::Outcome::held
+                                            : PanelEdit::Outcome::stored;
+  return edit;
+}
+
+PanelEdit enterReal(PanelModel &model, uint32_t id, double value, ValueUnit unit, RangeUse use) {
+  PanelEdit edit;
+  const PanelControl *control = findControl(model, id);
+  if (!control || valueKind(*control) != ValueKind::real) return edit;
+  if (!std::isfinite(value)) {
+    edit.outcome = PanelEdit::Outcome::refused;
+    return edit;
+  }
+  const double stored = unit == ValueUnit::shown ? storedValue(controlKind(*control), value) : value;
+  const ValueRange range = valueRange(*control);
+  double given = stored;
+  if (range.bounded) {
+    given = std::max(given, range.minimum);
+    if (use == RangeUse::whole) given = std::min(given, range.maximum);
+  }
+  if (!setRealValue(model, id, given, edit.result)) return edit;
+  edit.outcome = edit.result == LWXPRC_NONE ? PanelEdit::Outcome::refused
+                 : given != stored          ? PanelEdit::Outcome::held
+                                            : PanelEdit::Outcome::stored;
+  return edit;
 }
 
 bool pressButton(PanelModel &model, uint32_t id) {

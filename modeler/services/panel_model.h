@@ -3,9 +3,11 @@
 // knows everything a front end needs to show the panel (title, groups, tabs,
 // dividers, pop-up entries, ranges, hidden controls, drawn controls) and to
 // run it (values read and written through the tool's data callbacks, enable
-// rules, button callbacks, the drawn control's callback). The command line
-// sets values through it exactly as typing into the panel would; the window
-// draws it.
+// rules, button callbacks, the drawn control's callback), and the one place
+// where shown and stored values meet: the kind of a control's value comes
+// from its control class, a shown value becomes a stored one here, and the
+// panel's bounds hold every edit here, whether the window or the command
+// line makes it.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +69,20 @@ struct PanelDrawing {
 
 enum class ValueKind { none, integer, real };
 
+// What a control shows and edits, from its control class alone.
+enum class ControlKind {
+  button,
+  thumbnail,  // a drawn control
+  choice,     // a pop-up of entries, stored as the entry's index
+  integer,
+  boolean,    // on or off, stored as 1 or 0
+  distance,   // model units
+  percent,    // shown as percent, stored as the fraction
+  angle,      // shown in degrees, stored in radians
+  real,
+  unknown,    // a control class this host does not know: shown as text only
+};
+
 struct PanelModel {
   LWXPanelID id = nullptr;  // what the tool knows the panel by
   int panelType = 0;
@@ -98,8 +114,14 @@ bool applyPanelHints(PanelModel &model, const LWXPanelHint *hints, std::string &
 PanelControl *findControl(PanelModel &model, uint32_t id);
 const PanelControl *findControl(const PanelModel &model, uint32_t id);
 const PanelGroup *findGroup(const PanelModel &model, uint32_t id);
-// The control with this label (the first one), or null.
-const PanelControl *findControlByLabel(const PanelModel &model, const std::string &label);
+// The control of this data name (the host-visible name of its value), or null.
+const PanelControl *findControlByDataName(const PanelModel &model, const std::string &dataName);
+// A button: a control the hint list gave a button callback, found by its data
+// name, never by the label it shows. Null when there is none.
+const PanelControl *findButton(const PanelModel &model, const std::string &dataName);
+ControlKind controlKind(const PanelControl &control);
+// How the value is stored: an int32 for choices, integers and booleans, a
+// double for the others; none for a control the data description leaves out.
 ValueKind valueKind(const PanelControl &control);
 // The value through the tool's get callback; none for a control without one.
 std::optional<int32_t> integerValue(const PanelModel &model, uint32_t id);
@@ -110,6 +132,51 @@ std::vector<uint32_t> ungroupedControls(const PanelModel &model);
 // control is disabled when any rule naming it (or a group holding it) has a
 // controller whose value is 0.
 const EnableRule *disablingRule(const PanelModel &model, uint32_t id);
+
+// ---- Shown and stored values
+
+// The tool's own value of pi, so that 180 degrees is exactly the tool's
+// default "Limit polygon angle" and the window and the command line store
+// the same double for the same angle.
+inline constexpr double kToolPi = 3.1415926535;
+
+// The value a control shows for a stored value, and back.
+double shownValue(ControlKind kind, double stored);
+double storedValue(ControlKind kind, double shown);
+
+// The bounds policy, the same for every front end: a control's range hint
+// holds what is entered (a value beyond it becomes the bound, as the
+// window's field holds it), a choice takes only the index of one of its
+// entries and a boolean only 0 or 1. Ranges are in the stored unit.
+struct ValueRange {
+  bool bounded = false;
+  double minimum = 0;
+  double maximum = 0;
+};
+ValueRange valueRange(const PanelControl &control);
+// Where a front end deliberately lifts the range's maximum (the window's
+// slider end is no limit of the tool), it says so with this.
+enum class RangeUse { whole, minimumOnly };
+
+// An edit as typed into the panel.
+struct PanelEdit {
+  enum class Outcome {
+    stored,     // handed to the tool as given
+    held,       // beyond the control's range: the bound was handed to the tool
+    noEntry,    // a choice index that names no entry, a boolean neither 0 nor 1
+    wrongKind,  // the control takes no value of this kind, or has no value
+    refused,    // not a finite number, or the tool's data-set did not take it
+  };
+  Outcome outcome = Outcome::wrongKind;
+  int result = LWXPRC_NONE;  // the tool's answer when it was asked (LWXPRC_DRAW: redraw)
+  bool accepted() const { return outcome == Outcome::stored || outcome == Outcome::held; }
+};
+enum class ValueUnit { shown, stored };
+PanelEdit enterInteger(PanelModel &model, uint32_t id, int32_t value,
+                       RangeUse range = RangeUse::whole);
+// A real value in the unit the control shows (35 for 35%) or stores (0.35).
+PanelEdit enterReal(PanelModel &model, uint32_t id, double value, ValueUnit unit,
+                    RangeUse range = RangeUse::whole);
 
 // ---- Running
 

@@ -12,6 +12,7 @@
 #include "formats/atomic_file.h"
 #include "formats/file_bytes.h"
 #include "services/image_service.h"
+#include "services/preset_reference.h"
 #include "services/service_registry.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +22,7 @@ namespace {
 constexpr size_t kMaxNameLength = 64;
 // Preset data are a few dozen items; anything much larger is some other file.
 constexpr size_t kMaxPresetBytes = 4096;
-const char kDataExtension[] = ".preset";
+constexpr const char *kDataExtension = kPresetExtension;
 const char kPictureExtension[] = ".png";
 
 // The shelf's state I/O: 4-byte big-endian items, in the order written.
@@ -75,12 +76,6 @@ int readFP(void *data, float *values, int count) {
 bool nameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '-' || c == '.' || c == ' ';
-}
-
-bool looksLikeFile(const std::string &nameOrFile) {
-  const size_t n = std::strlen(kDataExtension);
-  return nameOrFile.find('/') != std::string::npos ||
-         (nameOrFile.size() > n && nameOrFile.compare(nameOrFile.size() - n, n, kDataExtension) == 0);
 }
 
 std::string homeDirectory() {
@@ -288,13 +283,14 @@ bool PresetShelf::presetNames(std::vector<std::string> &names, std::string &erro
 }
 
 bool PresetShelf::applyPreset(const std::string &nameOrFile, std::string &error) {
-  std::string path = nameOrFile;
-  if (!looksLikeFile(nameOrFile)) {
-    if (!validPresetName(nameOrFile, error)) return false;
-    path = dataPath(nameOrFile);
+  const PresetReference reference = presetReference(nameOrFile);
+  std::string path = reference.path;
+  if (!reference.isFile) {
+    if (!validPresetName(reference.name, error)) return false;
+    path = dataPath(reference.name);
     std::error_code code;
     if (!fs::exists(path, code)) {
-      error = "no preset \"" + nameOrFile + "\" on the shelf " + directory_;
+      error = "no preset \"" + reference.name + "\" on the shelf " + directory_;
       return false;
     }
   }

@@ -43,9 +43,8 @@ class PresetShelf {
 
   // The presets in the directory, sorted by name; none when it does not exist.
   bool presetNames(std::vector<std::string> &names, std::string &error) const;
-  // Applies a preset of the shelf (a name) or any preset file (a path with
-  // a '/' or ending in ".preset") to the subscribed tool, through its load
-  // callbacks.
+  // Applies a preset of the shelf or a preset file, told apart as
+  // presetReference does, to the subscribed tool through its load callbacks.
   bool applyPreset(const std::string &nameOrFile, std::string &error);
   bool deletePreset(const std::string &name, std::string &error);
 

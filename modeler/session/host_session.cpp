@@ -210,7 +210,7 @@ bool HostSession::pressButton(uint32_t id) {
 }
 
 bool HostSession::pressMakeGrass() {
-  const PanelControl *button = panel_ ? findControlByLabel(*panel_, "Make grass") : nullptr;
+  const PanelControl *button = panel_ ? findButton(*panel_, "Make grass") : nullptr;
   if (!button || !pressButton(button->id)) return false;
   poll();
   return true;

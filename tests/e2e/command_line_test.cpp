@@ -285,6 +285,9 @@ TEST(CommandLine, AWrongCommandLineIsAUsageError) {
       {{"grow", "-o", "x.lwo", "--crook", "30 degrees"}, "is not an angle"},
       {{"grow", "-o", "x.lwo", "--closed", "maybe"}, "is not on or off"},
       {{"grow", "-o", "x.lwo", "--shape-type", "Round"}, "no entry \"Round\"; the entries are 0 \"Standard: M\""},
+      {{"grow", "-o", "x.lwo", "--shape-type", "6"}, "--shape-type: no entry 6; the entries are 0"},
+      {{"grow", "-o", "x.lwo", "--shape-type", "99"}, "--shape-type: no entry 99"},
+      {{"preset", "save", "odd", "--shape-type", "6"}, "--shape-type: no entry 6"},
       {{"grow", "-o", "x.lwo", "--fg-layer", "0"}, "--fg-layer"},
       {{"preview", "-o", "x.jpg"}, "must be a .png or .svg"},
       {{"preview", "-o", "x.png", "--size", "10x10"}, "not a size"},
@@ -305,6 +308,7 @@ TEST(CommandLine, AWrongCommandLineIsAUsageError) {
     EXPECT_TRUE(contains(result.err, c.message)) << result.err;
     EXPECT_FALSE(fs::exists(dir.path("x.lwo")));
   }
+  EXPECT_FALSE(fs::exists(dir.path("data/swardsmith/presets/odd.preset")));
 }
 
 TEST(CommandLine, HelpTeachesEveryCommand) {
@@ -330,6 +334,9 @@ TEST(CommandLine, HelpTeachesEveryCommand) {
                            "--module", "--quiet", "--shelf"}) {
     EXPECT_TRUE(contains(grow.out, flag)) << flag;
   }
+  // The bounds policy, and the one flag it deliberately leaves open above.
+  EXPECT_TRUE(contains(grow.out, "is held to that\nrange")) << grow.out;
+  EXPECT_TRUE(contains(grow.out, "--grass-count alone has no upper")) << grow.out;
   const CommandResult version = runSwardsmith(dir, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(contains(version.out, "swardsmith 2.0.0"));
@@ -367,6 +374,9 @@ TEST(CommandLine, EntryRulesApplyAsInThePanel) {
       dir, args({"grow", "ground.obj", "-o", "short.lwo", "--grass-only", "--segment-count", "1"}, kSmall));
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(readScene(dir.path("short.lwo")).layers.at(0).points.size(), 10u * 11u);
+  EXPECT_TRUE(contains(result.err, "--segment-count 1: beyond the panel's range of \"Segmens\" "
+                                   "(2 to 25); 2 is used"))
+      << result.err;
   // By label, ignoring case: "Low Resoulution: -" has two points per level.
   result = runSwardsmith(dir, args({"grow", "ground.obj", "-o", "flat.lwo", "--grass-only",
                                     "--shape-type", "low resoulution: -"},
@@ -431,6 +441,42 @@ TEST(CommandLine, PresetsLiveOnTheShelf) {
   ASSERT_EQ(runSwardsmith(dir, {"preset", "save", "x", "--shelf", other}).status, 0);
   EXPECT_TRUE(fs::exists(other + "/x.preset"));
   EXPECT_EQ(runSwardsmith(dir, {"preset", "list", "--shelf", other}).out, "x\n");
+}
+
+TEST(CommandLine, APresetNamedWithItsSuffixIsTheSamePreset) {
+  ScratchDirectory dir;
+  writeText(dir.path("ground.obj"), kGroundObj);
+  CommandResult result = runSwardsmith(dir, {"preset", "save", "x.preset", "--bend", "60%"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string shelf = dir.path("data/swardsmith/presets");
+  EXPECT_TRUE(fs::exists(shelf + "/x.preset"));
+  EXPECT_EQ(runSwardsmith(dir, {"preset", "list"}).out, "x\n");
+  for (const char *name : {"x", "x.preset"}) {
+    SCOPED_TRACE(name);
+    result = runSwardsmith(dir, {"preset", "show", name});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(contains(result.out, "Bend: 60%\n")) << result.out;
+    result = runSwardsmith(dir, args({"grow", "ground.obj", "-o", "g.lwo", "--preset", name}, kSmall));
+    EXPECT_EQ(result.status, 0) << result.err;
+  }
+  // A NAME.preset in the current folder is that file; a '/' always makes a path.
+  result = runSwardsmith(dir, {"preset", "save", "local", "--bend", "20%"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  fs::copy_file(shelf + "/local.preset", dir.path("x.preset"));
+  result = runSwardsmith(dir, {"preset", "show", "x.preset"});
+  EXPECT_TRUE(contains(result.out, "Bend: 20%\n")) << result.out;
+  result = runSwardsmith(dir, {"preset", "show", "x"});
+  EXPECT_TRUE(contains(result.out, "Bend: 60%\n")) << result.out;
+  result = runSwardsmith(dir, {"preset", "show", "./x"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(contains(result.err, "./x")) << result.err;
+  // Save and delete take names only.
+  result = runSwardsmith(dir, {"preset", "save", "./y.preset"});
+  EXPECT_EQ(result.status, 2);
+  ASSERT_EQ(runSwardsmith(dir, {"preset", "delete", "x.preset"}).status, 0);
+  EXPECT_FALSE(fs::exists(shelf + "/x.preset"));
+  EXPECT_TRUE(fs::exists(dir.path("x.preset")));
+  EXPECT_EQ(runSwardsmith(dir, {"preset", "list"}).out, "local\n");
 }
 
 TEST(CommandLine, PicturesOfThePreviewAndThePreset) {

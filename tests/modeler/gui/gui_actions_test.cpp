@@ -40,7 +40,7 @@ TEST_F(GuiActionsTest, AnEditRedrawsThePreviewAndTheThumbnail) {
 TEST_F(GuiActionsTest, MakeGrassAddsTheGrassAndUndoTakesItOutAgain) {
   const Layer before = session_->foregroundLayer();
   const size_t tagsBefore = session_->scene().tags.size();
-  ASSERT_TRUE(pressPanelButtonByLabel(state_, "Make grass"));
+  ASSERT_TRUE(pressNamedPanelButton(state_, "Make grass"));
   runToolFrame(state_);
   const Layer grown = session_->foregroundLayer();
   ASSERT_GT(grown.polygons.size(), before.polygons.size());
@@ -61,14 +61,14 @@ TEST_F(GuiActionsTest, MakeGrassAddsTheGrassAndUndoTakesItOutAgain) {
   // same press makes the same grass, point for point.
   ASSERT_NE(*integerValue(panel(), 0x8013), 0);
   runToolFrame(state_);
-  ASSERT_TRUE(pressPanelButtonByLabel(state_, "Make grass"));
+  ASSERT_TRUE(pressNamedPanelButton(state_, "Make grass"));
   runToolFrame(state_);
   EXPECT_EQ(session_->foregroundLayer().points, grown.points);
   EXPECT_EQ(session_->foregroundLayer().corners, grown.corners);
 }
 
 TEST_F(GuiActionsTest, AboutShowsTheToolsMessageInTheDialog) {
-  ASSERT_TRUE(pressPanelButtonByLabel(state_, "About"));
+  ASSERT_TRUE(pressNamedPanelButton(state_, "About"));
   ASSERT_EQ(state_.messages.size(), 1u);
   EXPECT_FALSE(state_.messages.front().error);
   EXPECT_FALSE(state_.messages.front().first.empty());
@@ -79,7 +79,7 @@ TEST_F(GuiActionsTest, NoPolygonsInTheForegroundIsAnErrorDialog) {
   scene.layers.emplace_back().number = 1;  // an empty layer
   ASSERT_TRUE(restartTool(state_, std::move(scene), 1, -1));
   runToolFrame(state_);
-  ASSERT_TRUE(pressPanelButtonByLabel(state_, "Make grass"));
+  ASSERT_TRUE(pressNamedPanelButton(state_, "Make grass"));
   runToolFrame(state_);
   ASSERT_FALSE(state_.messages.empty());
   EXPECT_TRUE(state_.messages.back().error);
@@ -89,7 +89,7 @@ TEST_F(GuiActionsTest, NoPolygonsInTheForegroundIsAnErrorDialog) {
 
 TEST_F(GuiActionsTest, AddPresetFillsTheShelfAndAPresetClickRestoresItsSettings) {
   editPanelInteger(state_, control(kGrasses), 321);
-  ASSERT_TRUE(pressPanelButtonByLabel(state_, "Add preset"));
+  ASSERT_TRUE(pressNamedPanelButton(state_, "Add preset"));
   runToolFrame(state_);
   ASSERT_TRUE(session_->services().shelf.clientWindowOpen());
   ASSERT_EQ(state_.shelf.presets.size(), 1u) << state_.shelf.error;
@@ -101,7 +101,7 @@ TEST_F(GuiActionsTest, AddPresetFillsTheShelfAndAPresetClickRestoresItsSettings)
   EXPECT_EQ(*integerValue(panel(), kGrasses), 321);
   EXPECT_TRUE(state_.thumbnail.stale);
 
-  ASSERT_TRUE(pressPanelButtonByLabel(state_, "Presets"));
+  ASSERT_TRUE(pressNamedPanelButton(state_, "Presets"));
   runToolFrame(state_);
   EXPECT_FALSE(session_->services().shelf.clientWindowOpen());
 }

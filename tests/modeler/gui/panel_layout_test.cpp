@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "modeler/gui/gui_fixture.h"
 
@@ -34,8 +33,8 @@ TEST_F(PanelLayoutTest, HeaderHoldsTheButtonsTheThumbnailAndPreviewGrasses) {
   EXPECT_EQ(layout.title, "Quen's Swardsmith2");
   EXPECT_EQ(idsOf(layout.header),
             (std::vector<uint32_t>{0x8001, 0x8019, 0x801a, 0x801c, 0x801b, 0x8023}));
-  const WidgetKind expected[] = {WidgetKind::button, WidgetKind::button,    WidgetKind::button,
-                                 WidgetKind::button, WidgetKind::thumbnail, WidgetKind::integer};
+  const ControlKind expected[] = {ControlKind::button, ControlKind::button,    ControlKind::button,
+                                 ControlKind::button, ControlKind::thumbnail, ControlKind::integer};
   for (size_t i = 0; i < layout.header.size(); ++i) {
     EXPECT_EQ(layout.header[i].kind, expected[i]) << layout.header[i].label;
   }
@@ -72,24 +71,24 @@ TEST_F(PanelLayoutTest, EachControlHasItsKindBoundsAndEntries) {
   struct Case {
     uint32_t id;
     const char *label;
-    WidgetKind kind;
+    ControlKind kind;
     bool bounded;
     double minimum, maximum;
   };
   const Case cases[] = {
-      {0x8002, "Grasses", WidgetKind::integer, true, 1, 20000},
-      {0x8003, "Segmens", WidgetKind::integer, true, 2, 25},
-      {0x8004, "Length", WidgetKind::distance, true, 0, 2},
-      {0x8005, "Width", WidgetKind::distance, true, 0, 1},
-      {0x8023, "Preview grasses", WidgetKind::integer, true, 1, 50},
-      {0x8006, "Size Variations", WidgetKind::percent, false, 0, 0},
-      {0x800d, "Bend variations", WidgetKind::percent, false, 0, 0},
-      {0x800a, "Crook", WidgetKind::angle, false, 0, 0},
-      {0x8010, "Limit polygon angle", WidgetKind::angle, false, 0, 0},
-      {0x8011, "Distribution Power", WidgetKind::real, false, 0, 0},
-      {0x8007, "Size Depends on polygon area", WidgetKind::boolean, false, 0, 0},
-      {0x8024, "Shape type", WidgetKind::choice, false, 0, 0},
-      {0x8013, "Random seed", WidgetKind::integer, false, 0, 0},
+      {0x8002, "Grasses", ControlKind::integer, true, 1, 20000},
+      {0x8003, "Segmens", ControlKind::integer, true, 2, 25},
+      {0x8004, "Length", ControlKind::distance, true, 0, 2},
+      {0x8005, "Width", ControlKind::distance, true, 0, 1},
+      {0x8023, "Preview grasses", ControlKind::integer, true, 1, 50},
+      {0x8006, "Size Variations", ControlKind::percent, false, 0, 0},
+      {0x800d, "Bend variations", ControlKind::percent, false, 0, 0},
+      {0x800a, "Crook", ControlKind::angle, false, 0, 0},
+      {0x8010, "Limit polygon angle", ControlKind::angle, false, 0, 0},
+      {0x8011, "Distribution Power", ControlKind::real, false, 0, 0},
+      {0x8007, "Size Depends on polygon area", ControlKind::boolean, true, 0, 1},
+      {0x8024, "Shape type", ControlKind::choice, true, 0, 5},  // its entries
+      {0x8013, "Random seed", ControlKind::integer, false, 0, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
@@ -129,17 +128,6 @@ TEST_F(PanelLayoutTest, EnableRulesDisableWithTheirMessages) {
   EXPECT_TRUE(disablingMessages(panel(), state_.layout.header).empty());
 }
 
-TEST(PanelValueTest, PercentAndAngleShowInTheirUnits) {
-  EXPECT_DOUBLE_EQ(shownValue(WidgetKind::percent, 0.35), 35);
-  EXPECT_DOUBLE_EQ(storedValue(WidgetKind::percent, 35), 0.35);
-  EXPECT_DOUBLE_EQ(shownValue(WidgetKind::angle, std::numbers::pi / 6), 30);
-  EXPECT_DOUBLE_EQ(storedValue(WidgetKind::angle, 30), std::numbers::pi / 6);
-  for (WidgetKind kind : {WidgetKind::distance, WidgetKind::real, WidgetKind::integer}) {
-    EXPECT_EQ(shownValue(kind, 0.125), 0.125);
-    EXPECT_EQ(storedValue(kind, 0.125), 0.125);
-  }
-}
-
 TEST_F(PanelLayoutTest, EditsAreHeldToTheBoundsAndStoredInTheToolsUnits) {
   struct Case {
     uint32_t id;
@@ -147,7 +135,7 @@ TEST_F(PanelLayoutTest, EditsAreHeldToTheBoundsAndStoredInTheToolsUnits) {
     double stored;
   };
   const Case realCases[] = {
-      {0x800a, 30, std::numbers::pi / 6},  // degrees in, radians stored
+      {0x800a, 30, kToolPi / 6},  // degrees in, radians stored
       {0x8006, 35, 0.35},                  // percent in, fraction stored
       {0x8004, 5, 2},                      // beyond "Length"'s bound
       {0x8004, -1, 0.1},                   // the bound gives 0, the tool's rule 0.1
@@ -177,7 +165,7 @@ TEST_F(PanelLayoutTest, EditsTheToolRefusesChangeNothing) {
   EXPECT_EQ(*realValue(panel(), 0x800a), crook);
   LayoutControl hidden;
   hidden.id = 0x8018;
-  hidden.kind = WidgetKind::integer;
+  hidden.kind = ControlKind::integer;
   EXPECT_EQ(editInteger(panel(), hidden, 0), LWXPRC_NONE);
   EXPECT_EQ(*integerValue(panel(), 0x8018), 1);
   EXPECT_EQ(editReal(panel(), control(0x8002), 3.0), LWXPRC_NONE);  // an integer control

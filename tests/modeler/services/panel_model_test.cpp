@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -230,6 +231,88 @@ TEST_F(PanelModelTest, RefusesListsThatBreakTheEncoding) {
   std::string error;
   applyPanelHints(partial, hints.data(), error);
   EXPECT_TRUE(findControl(partial, 1)->dividerAfter);
+}
+
+TEST(PanelValueTest, PercentAndAngleShowInTheirUnits) {
+  EXPECT_DOUBLE_EQ(shownValue(ControlKind::percent, 0.35), 35);
+  EXPECT_DOUBLE_EQ(storedValue(ControlKind::percent, 35), 0.35);
+  EXPECT_DOUBLE_EQ(shownValue(ControlKind::angle, kToolPi / 6), 30);
+  EXPECT_DOUBLE_EQ(storedValue(ControlKind::angle, 30), kToolPi / 6);
+  // The tool's pi, not the full-precision one: 180 degrees is exactly its value, and back.
+  EXPECT_EQ(storedValue(ControlKind::angle, 180), kToolPi);
+  EXPECT_EQ(shownValue(ControlKind::angle, kToolPi), 180);
+  for (ControlKind kind : {ControlKind::distance, ControlKind::real, ControlKind::integer}) {
+    EXPECT_EQ(shownValue(kind, 0.125), 0.125);
+    EXPECT_EQ(storedValue(kind, 0.125), 0.125);
+  }
+}
+
+TEST_F(PanelModelTest, TheControlClassGivesTheValueKind) {
+  // A data type that disagrees with the control class does not change how the value is read.
+  findControl(model, 11)->dataType = "integer";
+  EXPECT_EQ(controlKind(*findControl(model, 11)), ControlKind::distance);
+  EXPECT_EQ(valueKind(*findControl(model, 11)), ValueKind::real);
+  EXPECT_EQ(controlKind(*findControl(model, 12)), ControlKind::boolean);
+  EXPECT_EQ(valueKind(*findControl(model, 12)), ValueKind::integer);  // data type "integer"
+  EXPECT_EQ(controlKind(*findControl(model, 2)), ControlKind::thumbnail);
+  EXPECT_EQ(valueKind(*findControl(model, 2)), ValueKind::none);
+}
+
+TEST_F(PanelModelTest, EntriesAreHeldToRangesAndRefusedOutsideEntries) {
+  const std::vector<LWXPanelHint> hints = allRoles();
+  std::string error;
+  ASSERT_TRUE(applyPanelHints(model, hints.data(), error)) << error;
+  using Outcome = PanelEdit::Outcome;
+  struct Case {
+    const char *name;
+    uint32_t id;
+    int32_t value;
+    RangeUse range;
+    Outcome outcome;
+    int32_t stored;
+  };
+  const Case cases[] = {
+      {"inside the range", 10, 50, RangeUse::whole, Outcome::stored, 50},
+      {"above the range", 10, 500, RangeUse::whole, Outcome::held, 200},
+      {"below the range", 10, -3, RangeUse::whole, Outcome::held, 1},
+      {"above, maximum lifted", 10, 500, RangeUse::minimumOnly, Outcome::stored, 500},
+      {"below, maximum lifted", 10, 0, RangeUse::minimumOnly, Outcome::held, 1},
+      {"an entry", 13, 1, RangeUse::whole, Outcome::stored, 1},
+      {"past the entries", 13, 2, RangeUse::whole, Outcome::noEntry, 0},
+      {"before the entries", 13, -1, RangeUse::whole, Outcome::noEntry, 0},
+      {"a boolean's 1", 12, 1, RangeUse::whole, Outcome::stored, 1},
+      {"a boolean's 2", 12, 2, RangeUse::whole, Outcome::noEntry, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    tool.mode = 0;
+    tool.enabled = 1;
+    const PanelEdit edit = enterInteger(model, c.id, c.value, c.range);
+    EXPECT_EQ(edit.outcome, c.outcome);
+    EXPECT_EQ(edit.result, edit.accepted() ? LWXPRC_DRAW : LWXPRC_NONE);
+    EXPECT_EQ(*integerValue(model, c.id), c.stored);
+  }
+  tool.lastSet = 0;
+  EXPECT_EQ(enterReal(model, 10, 2.0, ValueUnit::stored).outcome, Outcome::wrongKind);
+  EXPECT_EQ(enterInteger(model, 11, 2).outcome, Outcome::wrongKind);
+  EXPECT_EQ(enterReal(model, 11, std::nan(""), ValueUnit::shown).outcome, Outcome::refused);
+  EXPECT_EQ(tool.lastSet, 0u);  // the tool never saw them
+  EXPECT_EQ(enterReal(model, 11, 0.25, ValueUnit::shown).outcome, Outcome::stored);
+  EXPECT_EQ(tool.length, 0.25);  // a distance shows as it is stored
+}
+
+TEST_F(PanelModelTest, ButtonsAreFoundByTheirCallbackAndDataName) {
+  EXPECT_EQ(findButton(model, "Go"), nullptr);  // no button callback yet
+  const std::vector<LWXPanelHint> hints = allRoles();
+  std::string error;
+  ASSERT_TRUE(applyPanelHints(model, hints.data(), error)) << error;
+  findControl(model, 1)->label = "Start";  // the text shown is not what names it
+  ASSERT_NE(findButton(model, "Go"), nullptr);
+  EXPECT_EQ(findButton(model, "Go")->id, 1u);
+  EXPECT_EQ(findButton(model, "Start"), nullptr);
+  EXPECT_EQ(findButton(model, "Count"), nullptr);  // a value, not a button
+  EXPECT_EQ(findControlByDataName(model, "Count")->id, 10u);
+  EXPECT_EQ(findControlByDataName(model, "--hidden--"), nullptr);  // not described
 }
 
 }  // namespace
