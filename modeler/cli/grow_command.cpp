@@ -84,8 +84,9 @@ int runGrow(const GrowOptions &options) {
   const bool written =
       options.grassOnly
           ? writeOutputScene(options.output,
-                             addedGeometry(session.scene(), session.foregroundIndex(), mark), error)
-          : writeOutputScene(options.output, session.scene(), error);
+                             addedGeometry(session.scene(), session.foregroundIndex(), mark),
+                             run.handedness, error)
+          : writeOutputScene(options.output, session.scene(), run.handedness, error);
   endOutputWrite();
   if (!written) {
     printError(error);

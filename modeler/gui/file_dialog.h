@@ -1,5 +1,5 @@
-// The File menu's dialogs: open a scene (LWO2 or OBJ), save it as LWO2 or
-// OBJ, and choose the foreground and background layers. Each is a modal
+// The File menu's dialogs: open a scene in any format read, save it in any
+// format written, and choose the foreground and background layers. Each is a modal
 // pop-up; what it decides is queued as a tool call.
 #pragma once
 
@@ -11,7 +11,7 @@
 void beginFileDialog(GuiState &state, FileDialogMode mode);
 void drawFileDialog(GuiState &state);
 
-// Sub-directories first, then the scene files (.lwo and .obj, any case),
+// Sub-directories first, then the scene files (every format read, any case),
 // each sorted by name; hidden entries are left out. False with a message
 // when the directory cannot be read.
 bool listSceneDirectory(const std::string &directory, std::vector<DirectoryEntry> &entries,
