@@ -11,6 +11,8 @@
 namespace {
 
 using swardsmith_e2e::CommandResult;
+using swardsmith_e2e::groundLayer;
+using swardsmith_e2e::writeScene;
 using swardsmith_e2e::readScene;
 using swardsmith_e2e::runSwardsmith;
 using swardsmith_e2e::ScratchDirectory;
@@ -84,6 +86,47 @@ TEST(FrameEndToEnd, UpZTurnsAZUpGroundAndOtherwiseTheRunWarns) {
 
   const CommandResult wrong = runSwardsmith(directory, {"info", ground, "--up", "x"});
   EXPECT_EQ(wrong.status, 2) << wrong.err;
+}
+
+// The ground's points and corners in the output: as in the input between
+// formats of one hand, mirrored (z negated, corners reversed) between LWO2
+// and OBJ.
+TEST(FrameEndToEnd, OnlyAChangeOfHandMirrorsTheGround) {
+  ScratchDirectory directory;
+  Scene ground;
+  ground.layers.push_back(groundLayer(ground, 2, 0.5));
+  writeScene(directory.path("ground.lwo"), ground);
+  writeScene(directory.path("ground.obj"), ground);
+  const Layer &input = ground.layers[0];
+  struct Case {
+    const char *input;
+    const char *output;
+    bool mirrored;
+  };
+  for (const Case &c : {Case{"ground.lwo", "out.lwo", false}, Case{"ground.obj", "out.obj", false},
+                        Case{"ground.lwo", "out.obj", true}, Case{"ground.obj", "out.lwo", true}}) {
+    SCOPED_TRACE(std::string(c.input) + " to " + c.output);
+    const CommandResult result =
+        runSwardsmith(directory, {"grow", directory.path(c.input), "-o", directory.path(c.output),
+                                  "--grass-count", "5", "-q"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Scene out = readScene(directory.path(c.output));
+    ASSERT_FALSE(out.layers.empty());
+    const Layer &layer = out.layers[0];
+    ASSERT_GT(layer.points.size(), input.points.size());
+    for (size_t i = 0; i < input.points.size(); ++i) {
+      const Position &p = input.points[i];
+      EXPECT_EQ(layer.points[i], (Position{p[0], p[1], c.mirrored ? -p[2] : p[2]})) << i;
+    }
+    for (size_t polygon = 0; polygon < input.polygons.size(); ++polygon) {
+      std::vector<uint32_t> expected(input.cornersOf(input.polygons[polygon]),
+                                     input.cornersOf(input.polygons[polygon]) + 4);
+      if (c.mirrored) std::reverse(expected.begin(), expected.end());
+      const ScenePolygon &got = layer.polygons.at(polygon);
+      EXPECT_EQ(std::vector<uint32_t>(layer.cornersOf(got), layer.cornersOf(got) + got.cornerCount),
+                expected);
+    }
+  }
 }
 
 }  // namespace
