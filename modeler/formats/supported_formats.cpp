@@ -191,9 +191,10 @@ std::string describeSupportedFormats() {
             format.name + "): " + frameText(format) + ";\n" +
             wrapped("    ", wordsOf("carries " + carriedText(format)));
   }
-  text += "  read as the foreground layer through the Assimp importer, right-handed,\n"
-          "  Y up unless --up z, metres:\n" +
-          wrapped("    ", formats.back().extensions);
+  const SceneFormat &others = formats.back();
+  text += "  read as one layer through the Assimp importer:\n" +
+          wrapped("    ", wordsOf(frameText(others) + "; carries " + carriedText(others) + ":")) +
+          wrapped("    ", others.extensions);
   for (const UnreadableFormat &format : kUnreadableFormats) {
     text += wrapped("  ", wordsOf(std::string(format.extension) + ": " + format.advice));
   }

@@ -112,6 +112,7 @@ int runGui(const GuiOptions &options) {
   attachSession(state, *session);
   state.scenePath = options.input;
   state.sceneHandedness = handedness;
+  state.fileDialog.up = options.up;
   restartTool(state, std::move(scene), 0, -1);
   return runWindow(state);
 }

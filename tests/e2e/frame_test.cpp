@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/scene_io.h"
 #include "swardsmith_runner.h"
 
 namespace {
@@ -127,6 +128,35 @@ TEST(FrameEndToEnd, OnlyAChangeOfHandMirrorsTheGround) {
                 expected);
     }
   }
+}
+
+// A blade template from a file of the other hand is mirrored into the
+// ground's frame: the same section as LWO2 or as OBJ gives the same grass.
+TEST(FrameEndToEnd, ATemplateOfTheOtherHandGivesTheSameGrass) {
+  ScratchDirectory directory;
+  Scene ground;
+  ground.layers.push_back(groundLayer(ground, 2, 0.0));
+  writeScene(directory.path("ground.obj"), ground);
+  Scene section;
+  Layer &layer = section.layers.emplace_back();
+  // Coordinates that LWO2's single precision holds exactly, as OBJ does.
+  for (const Position &p :
+       std::vector<Position>{{-0.03125, 0, 0}, {0.0, 0, 0.015625}, {0.03125, 0, 0.0078125}}) {
+    layer.addPoint(p);
+  }
+  const uint32_t face[] = {0, 1, 2};
+  layer.addPolygon(LWPOLTYPE_FACE, face, 3, kNoTag);
+  std::string error;
+  ASSERT_TRUE(writeSceneFile(directory.path("section.lwo"), section, Handedness::left, error));
+  ASSERT_TRUE(writeSceneFile(directory.path("section.obj"), section, Handedness::left, error));
+  for (const char *name : {"section.lwo", "section.obj"}) {
+    const CommandResult result = runSwardsmith(
+        directory, {"grow", directory.path("ground.obj"), "-o", directory.path(name + 8) + ".obj",
+                    "--background", directory.path(name), "--grass-count", "8", "-q"});
+    ASSERT_EQ(result.status, 0) << result.err;
+  }
+  EXPECT_EQ(swardsmith_e2e::readBytes(directory.path("lwo.obj")),
+            swardsmith_e2e::readBytes(directory.path("obj.obj")));
 }
 
 }  // namespace
