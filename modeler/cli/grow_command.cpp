@@ -86,12 +86,10 @@ int runGrow(const GrowOptions &options) {
   const BuildCounts counts = session.counts();
   std::string error;
   beginOutputWrite(options.output);
-  const bool written =
-      options.grassOnly
-          ? writeOutputScene(options.output,
-                             addedGeometry(session.scene(), session.foregroundIndex(), mark),
-                             run.handedness, error)
-          : writeOutputScene(options.output, session.scene(), run.handedness, error);
+  Scene grass;
+  if (options.grassOnly) grass = addedGeometry(session.scene(), session.foregroundIndex(), mark);
+  const bool written = writeOutputScene(options.output, options.grassOnly ? grass : session.scene(),
+                                        run.handedness, error);
   endOutputWrite();
   if (!written) {
     printError(error);

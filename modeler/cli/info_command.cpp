@@ -14,9 +14,9 @@ them; the file's own layer number follows in brackets, and the number of the
 parent layer where there is one. Coordinates are shown in metres, Y up, as
 the grass is grown on them: a file's own unit (FBX) is scaled to metres and
 its own up axis (glTF, FBX, Collada) turned Y up; --up z turns a Z-up file
-that does not say so (OBJ, PLY, STL). An LWO2 layer holds at most 16777216 points:
-a bigger one is written as that layer followed by its continuations, named
-after it with (2), (3) and so on, each with the first as its parent.
+that does not say so (OBJ, PLY, STL). An LWO2 layer holds at most 16777216
+points: a bigger one is written as that layer followed by its continuations,
+named after it with (2), (3) and so on, each with the first as its parent.
 
 Examples:
   swardsmith info ground.lwo

@@ -19,7 +19,7 @@ bool readInputScene(const std::string &path, UpAxis up, Scene &scene, SceneRead 
   return readSceneFile(path, options, scene, read, error);
 }
 
-bool writeOutputScene(const std::string &path, const Scene &scene, Handedness sceneHandedness,
+bool writeOutputScene(const std::string &path, Scene &scene, Handedness sceneHandedness,
                       std::string &error) {
   return writeSceneFile(path, scene, sceneHandedness, error);
 }

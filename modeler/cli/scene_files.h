@@ -17,8 +17,8 @@ void addUpOption(CLI::App &command, UpAxis &up);
 bool readInputScene(const std::string &path, UpAxis up, Scene &scene, SceneRead &read,
                     std::string &error);
 // The scene holds coordinates of sceneHandedness (its input's, or the
-// host's for the demo scene).
-bool writeOutputScene(const std::string &path, const Scene &scene, Handedness sceneHandedness,
+// host's for the demo scene); it is the same again after the write.
+bool writeOutputScene(const std::string &path, Scene &scene, Handedness sceneHandedness,
                       std::string &error);
 // "" when an output of that name can be written, else why not.
 std::string outputNameProblem(const std::string &path);

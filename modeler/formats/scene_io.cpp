@@ -71,7 +71,7 @@ bool readSceneFile(const std::string &path, Scene &scene, std::string &error) {
   return readSceneFile(path, ReadOptions{}, scene, read, error);
 }
 
-bool writeSceneFile(const std::string &path, const Scene &scene, Handedness sceneHandedness,
+bool writeSceneFile(const std::string &path, Scene &scene, Handedness sceneHandedness,
                     std::string &error) {
   const SceneFormat *format = writeFormatOf(path);
   if (!format) {
@@ -79,14 +79,19 @@ bool writeSceneFile(const std::string &path, const Scene &scene, Handedness scen
     return false;
   }
   if (format->handedness == sceneHandedness) return format->write(path, scene, error);
-  Scene mirrored = scene;
-  mirrorHandedness(mirrored);
-  return format->write(path, mirrored, error);
+  mirrorHandedness(scene);
+  const bool written = format->write(path, scene, error);
+  mirrorHandedness(scene);
+  return written;
 }
 
 bool writeSceneFile(const std::string &path, const Scene &scene, std::string &error) {
   const SceneFormat *format = writeFormatOf(path);
-  return writeSceneFile(path, scene, format ? format->handedness : kHostHandedness, error);
+  if (!format) {
+    error = writeNameProblem(path);
+    return false;
+  }
+  return format->write(path, scene, error);
 }
 
 std::string writeNameProblem(const std::string &path) {

@@ -27,9 +27,11 @@ bool readSceneFile(const std::string &path, const ReadOptions &options, Scene &s
                    SceneRead &read, std::string &error);
 bool readSceneFile(const std::string &path, Scene &scene, std::string &error);
 
-// The scene holds coordinates of sceneHandedness; a format of the other hand
-// gets a mirrored copy, any other the scene as it is.
-bool writeSceneFile(const std::string &path, const Scene &scene, Handedness sceneHandedness,
+// The scene holds coordinates of sceneHandedness. For a format of the other
+// hand it is mirrored for the write and mirrored back after, which gives it
+// back exactly, so that a scene of millions of blades is never copied; any
+// other format gets the scene as it is.
+bool writeSceneFile(const std::string &path, Scene &scene, Handedness sceneHandedness,
                     std::string &error);
 // The scene in the handedness of the format the name chooses.
 bool writeSceneFile(const std::string &path, const Scene &scene, std::string &error);

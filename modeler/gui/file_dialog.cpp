@@ -68,7 +68,7 @@ bool drawPathDialog(GuiState &state, bool saving) {
     ImGui::TextUnformatted("Up axis of a file that does not state one:");
     for (const UpAxisName &name : kUpAxisNames) {
       ImGui::SameLine();
-      const std::string label = name.axis == UpAxis::y ? "Y" : "Z";
+      const std::string label(1, static_cast<char>(std::toupper(name.name[0])));
       if (ImGui::RadioButton(label.c_str(), dialog.up == name.axis)) dialog.up = name.axis;
     }
   }

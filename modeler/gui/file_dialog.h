@@ -1,6 +1,7 @@
-// The File menu's dialogs: open a scene in any format read, save it in any
-// format written, and choose the foreground and background layers. Each is a modal
-// pop-up; what it decides is queued as a tool call.
+// The File menu's dialogs: open a scene in any format read (with the up axis
+// for files that do not state one), save it in any format written, and choose
+// the foreground and background layers. Each is a modal pop-up; what it
+// decides is queued as a tool call.
 #pragma once
 
 #include <string>

@@ -59,7 +59,7 @@ TEST(FormatTable, FormatsNameTheirFrame) {
 
 TEST(FormatTable, EveryWrittenFormatReadsBack) {
   ScratchDirectory directory;
-  const Scene demo = makeDemoScene();
+  Scene demo = makeDemoScene();
   for (const SceneFormat &format : sceneFormats()) {
     if (!format.write) continue;
     for (const std::string &extension : format.extensions) {

@@ -80,6 +80,9 @@ TEST(Handedness, Lwo2ToObjToLwo2KeepsPointsAndCornerOrder) {
   EXPECT_EQ(read.format->handedness, Handedness::left);
   ASSERT_TRUE(writeSceneFile(directory.file("ground.obj"), fromLwo, Handedness::left, error))
       << error;
+  // Mirrored for the write only, and given back exactly.
+  EXPECT_EQ(fromLwo.layers[0].points, original.layers[0].points);
+  EXPECT_EQ(fromLwo.layers[0].corners, original.layers[0].corners);
 
   // In the OBJ the same surface, mirrored into its right-handed frame.
   Scene fromObj;
@@ -106,7 +109,7 @@ TEST(Handedness, Lwo2ToObjToLwo2KeepsPointsAndCornerOrder) {
 
 TEST(Handedness, SameHandedWritesAreTheWritersOwnBytes) {
   ScratchDirectory directory;
-  const Scene scene = mixedScene(false);
+  Scene scene = mixedScene(false);
   std::string error;
   ASSERT_TRUE(writeObjFile(directory.file("direct.obj"), scene, error)) << error;
   ASSERT_TRUE(writeSceneFile(directory.file("table.obj"), scene, Handedness::right, error))
