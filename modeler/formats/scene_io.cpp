@@ -38,6 +38,18 @@ bool isIdentity(const AxisFrame &frame) {
          frame.up.sign == 1 && frame.front.index == 2 && frame.front.sign == 1;
 }
 
+// Mirrors the scene while it lives, and back again even when the write throws.
+class MirroredForWrite {
+ public:
+  explicit MirroredForWrite(Scene &scene) : scene_(scene) { mirrorHandedness(scene_); }
+  ~MirroredForWrite() { mirrorHandedness(scene_); }
+  MirroredForWrite(const MirroredForWrite &) = delete;
+  MirroredForWrite &operator=(const MirroredForWrite &) = delete;
+
+ private:
+  Scene &scene_;
+};
+
 }  // namespace
 
 bool readSceneFile(const std::string &path, const ReadOptions &options, Scene &scene,
@@ -79,10 +91,8 @@ bool writeSceneFile(const std::string &path, Scene &scene, Handedness sceneHande
     return false;
   }
   if (format->handedness == sceneHandedness) return format->write(path, scene, error);
-  mirrorHandedness(scene);
-  const bool written = format->write(path, scene, error);
-  mirrorHandedness(scene);
-  return written;
+  const MirroredForWrite mirrored(scene);
+  return format->write(path, scene, error);
 }
 
 bool writeSceneFile(const std::string &path, const Scene &scene, std::string &error) {
