@@ -41,28 +41,28 @@ bool isUnreadable(const std::string &extension) {
                      [&](const UnreadableFormat &format) { return extension == format.extension; });
 }
 
-SceneFormat importedFormat(const char *name, std::vector<std::string> extensions, Travel carried,
-                           Travel uvs, UpRule up, UnitRule unit) {
-  return {name,    std::move(extensions), readImported, nullptr, kNeither, carried, carried, uvs,
-          carried, up,                    unit,         Handedness::right};
-}
-
+// What a row leaves out is as the importer gives it: one layer, no surfaces
+// or maps, right-handed, no up axis or unit of its own.
 std::vector<SceneFormat> makeFormats() {
   std::vector<SceneFormat> formats = {
-      {"LWO2", {".lwo"}, readLwo2, writeLwo2File, kBoth, kBoth, kBoth, kBoth, kBoth, UpRule::yUp,
-       UnitRule::metres, Handedness::left},
-      {"Wavefront OBJ", {".obj"}, readObj, writeObjFile, kWritten, kBoth, kNeither, kBoth,
-       kNeither, UpRule::chosen, UnitRule::assumed, Handedness::right},
-      {"glTF 2.0", {".glb", ".gltf"}, readImported, writeGltfFile, kWritten, kBoth, kBoth, kBoth,
-       kBoth, UpRule::yUp, UnitRule::metres, Handedness::right},
+      {.name = "LWO2", .extensions = {".lwo"}, .read = readLwo2, .write = writeLwo2File,
+       .layers = kBoth, .surfaces = kBoth, .colours = kBoth, .uvs = kBoth, .weights = kBoth,
+       .up = UpRule::yUp, .unit = UnitRule::metres, .handedness = Handedness::left},
+      {.name = "Wavefront OBJ", .extensions = {".obj"}, .read = readObj, .write = writeObjFile,
+       .layers = kWritten, .surfaces = kBoth, .uvs = kBoth},
+      {.name = "glTF 2.0", .extensions = {".glb", ".gltf"}, .read = readImported,
+       .write = writeGltfFile, .layers = kWritten, .surfaces = kBoth, .colours = kBoth,
+       .uvs = kBoth, .weights = kBoth, .up = UpRule::yUp, .unit = UnitRule::metres},
+      {.name = "FBX", .extensions = {".fbx"}, .read = readImported, .surfaces = kRead,
+       .colours = kRead, .uvs = kRead, .weights = kRead, .up = UpRule::stated,
+       .unit = UnitRule::stated},
+      {.name = "Collada", .extensions = {".dae"}, .read = readImported, .surfaces = kRead,
+       .colours = kRead, .uvs = kRead, .weights = kRead, .up = UpRule::stated,
+       .unit = UnitRule::stated},
+      {.name = "PLY", .extensions = {".ply"}, .read = readImported, .uvs = kRead,
+       .weights = kRead},
+      {.name = "STL", .extensions = {".stl"}, .read = readImported},
   };
-  formats.push_back(importedFormat("FBX", {".fbx"}, kRead, kRead, UpRule::stated, UnitRule::stated));
-  formats.push_back(
-      importedFormat("Collada", {".dae"}, kRead, kRead, UpRule::stated, UnitRule::stated));
-  formats.push_back(
-      importedFormat("PLY", {".ply"}, kNeither, kRead, UpRule::chosen, UnitRule::assumed));
-  formats.push_back(
-      importedFormat("STL", {".stl"}, kNeither, kNeither, UpRule::chosen, UnitRule::assumed));
   std::vector<std::string> others;
   for (const std::string &extension : assimpExtensions()) {
     const bool listed = std::any_of(formats.begin(), formats.end(), [&](const SceneFormat &f) {
@@ -70,8 +70,9 @@ std::vector<SceneFormat> makeFormats() {
     });
     if (!listed && !isUnreadable(extension)) others.push_back(extension);
   }
-  formats.push_back(importedFormat("other formats the Assimp importer reads", std::move(others),
-                                   kRead, kRead, UpRule::chosen, UnitRule::assumed));
+  formats.push_back({.name = "other formats the Assimp importer reads",
+                     .extensions = std::move(others), .read = readImported, .surfaces = kRead,
+                     .colours = kRead, .uvs = kRead, .weights = kRead});
   return formats;
 }
 

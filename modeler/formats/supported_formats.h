@@ -35,18 +35,18 @@ enum class UnitRule {
 };
 
 struct SceneFormat {
-  const char *name;
+  const char *name = "";
   std::vector<std::string> extensions;  // lower case with the dot
-  SceneReader read;                     // null: not read
-  SceneWriter write;                    // null: not written
-  Travel layers;
-  Travel surfaces;  // surface (material) names
-  Travel colours;   // surface colours
-  Travel uvs;
-  Travel weights;
-  UpRule up;
-  UnitRule unit;
-  Handedness handedness;
+  SceneReader read = nullptr;           // null: not read
+  SceneWriter write = nullptr;          // null: not written
+  Travel layers = kNeither;
+  Travel surfaces = kNeither;  // surface (material) names
+  Travel colours = kNeither;   // surface colours
+  Travel uvs = kNeither;
+  Travel weights = kNeither;
+  UpRule up = UpRule::chosen;
+  UnitRule unit = UnitRule::assumed;
+  Handedness handedness = Handedness::right;
 };
 
 // Every format, in the order help texts list them; the last row holds the
