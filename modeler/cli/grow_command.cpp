@@ -14,8 +14,12 @@ The grass is added to the foreground layer; the output holds the input's
 layers with the grass after their own points and polygons (--grass-only: the
 grass alone). The output is written whole to a temporary file beside it and
 then renamed, so a failed or interrupted run never leaves half a file.
-Ctrl-C stops after the current blade and still writes what was made
-(exit status 130); a second Ctrl-C quits at once, writing nothing.
+The output is Y up; when its format and the input's differ in handedness
+(LWO2 is left-handed, OBJ, glTF and the importer's formats right-handed), z is
+negated and each face's corners reversed, so every program shows the grass
+standing on the ground (the demo scene counts as LWO2). Ctrl-C stops after the
+current blade and still writes what was made (exit status 130); a second
+Ctrl-C quits at once, writing nothing.
 
 Examples:
   swardsmith grow -o demo-grass.lwo
@@ -24,6 +28,7 @@ Examples:
   swardsmith grow field.lwo -o field-grass.lwo --select-surface Meadow --density-map Wet
   swardsmith grow ground.lwo -o thick.lwo --background blade-section.lwo --closed on
   swardsmith grow ground.lwo -o steep.lwo --polygon-angle-limit 30deg --preset meadow
+  swardsmith grow scan.ply -o scan-grass.glb --up z
 
 Exit status: 0 done, 1 failed (unreadable input, no polygons to grow on, the
 output cannot be written), 2 wrong command line, 130 cancelled with Ctrl-C.)";
@@ -37,7 +42,7 @@ std::string countText(uint64_t n, const char *one, const char *many) {
 CLI::App *addGrowCommand(CLI::App &app, GrowOptions &options) {
   CLI::App *grow = app.add_subcommand("grow", "Grow grass on a mesh and write the result");
   addSceneOptions(*grow, options.tool.scene);
-  grow->add_option("-o,--output", options.output, "Output file: .lwo, .obj, .gltf or .glb")
+  grow->add_option("-o,--output", options.output, "Output file: " + writtenExtensionsText())
       ->type_name("OUTPUT")
       ->required()
       ->check(CLI::Validator(
@@ -81,11 +86,10 @@ int runGrow(const GrowOptions &options) {
   const BuildCounts counts = session.counts();
   std::string error;
   beginOutputWrite(options.output);
-  const bool written =
-      options.grassOnly
-          ? writeOutputScene(options.output,
-                             addedGeometry(session.scene(), session.foregroundIndex(), mark), error)
-          : writeOutputScene(options.output, session.scene(), error);
+  Scene grass;
+  if (options.grassOnly) grass = addedGeometry(session.scene(), session.foregroundIndex(), mark);
+  const bool written = writeOutputScene(options.output, options.grassOnly ? grass : session.scene(),
+                                        run.handedness, error);
   endOutputWrite();
   if (!written) {
     printError(error);

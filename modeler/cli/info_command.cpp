@@ -11,13 +11,17 @@ namespace {
 const char kInfoFooter[] = R"(
 Layers are numbered from 1 in file order, as --fg-layer and --bg-layer take
 them; the file's own layer number follows in brackets, and the number of the
-parent layer where there is one. An LWO2 layer holds at most 16777216 points:
-a bigger one is written as that layer followed by its continuations, named
-after it with (2), (3) and so on, each with the first as its parent.
+parent layer where there is one. Coordinates are shown in metres, Y up, as
+the grass is grown on them: a file's own unit (FBX) is scaled to metres and
+its own up axis (glTF, FBX, Collada) turned Y up; --up z turns a Z-up file
+that does not say so (OBJ, PLY, STL). An LWO2 layer holds at most 16777216
+points: a bigger one is written as that layer followed by its continuations,
+named after it with (2), (3) and so on, each with the first as its parent.
 
 Examples:
   swardsmith info ground.lwo
   swardsmith info lawn.obj
+  swardsmith info scan.ply --up z
 
 Exit status: 0 done, 1 the file cannot be read, 2 wrong command line.)";
 
@@ -65,7 +69,17 @@ std::string mapNames(const Layer &layer, LWID type) {
   return names.empty() ? "none" : names;
 }
 
-void printLayer(const Scene &scene, const Layer &layer, size_t position) {
+std::string boundsText(const Layer &layer) {
+  const Bounds bounds = layerBounds(layer);
+  if (bounds.empty) return "none (no points)";
+  char text[160];
+  std::snprintf(text, sizeof(text), "x %g to %g, y %g to %g, z %g to %g", bounds.min[0],
+                bounds.max[0], bounds.min[1], bounds.max[1], bounds.min[2], bounds.max[2]);
+  return text;
+}
+
+void printLayer(const Scene &scene, const Layer &layer, size_t position,
+                const std::string &fileName) {
   std::vector<std::pair<LWID, size_t>> types;
   std::vector<std::pair<std::string, size_t>> surfaces;
   for (const ScenePolygon &polygon : layer.polygons) {
@@ -78,6 +92,10 @@ void printLayer(const Scene &scene, const Layer &layer, size_t position) {
               layer.name.empty() ? "" : " ", layer.name.empty() ? "" : quoted(layer.name).c_str(),
               parent.c_str(), layer.points.size(), layer.polygons.size(),
               types.empty() ? "" : (" (" + countedList(types, typeText) + ")").c_str());
+  std::printf("    bounding box: %s\n", boundsText(layer).c_str());
+  if (const std::string warning = sidewaysWarning(layer, fileName); !warning.empty()) {
+    std::printf("    %s\n", warning.c_str());
+  }
   if (!surfaces.empty()) std::printf("    surfaces: %s\n", countedList(surfaces, nameText).c_str());
   std::printf("    weight maps: %s\n", mapNames(layer, LWVMAP_WGHT).c_str());
   std::printf("    UV maps: %s\n", mapNames(layer, LWVMAP_TXUV).c_str());
@@ -89,6 +107,7 @@ CLI::App *addInfoCommand(CLI::App &app, InfoOptions &options) {
   CLI::App *info = app.add_subcommand(
       "info", "Show a file's layers, point and polygon counts, surfaces and vertex maps");
   info->add_option("file", options.input, "Mesh file (.lwo, .obj, ...)")->type_name("FILE")->required();
+  addUpOption(*info, options.up);
   info->footer(std::string(kInfoFooter) + "\n\n" + describeSupportedFormats());
   return info;
 }
@@ -96,12 +115,19 @@ CLI::App *addInfoCommand(CLI::App &app, InfoOptions &options) {
 int runInfo(const InfoOptions &options) {
   Scene scene;
   std::string error;
-  if (!readInputScene(options.input, scene, error)) {
+  SceneRead read;
+  if (!readInputScene(options.input, options.up, scene, read, error)) {
     printError(error);
     return kExitFailure;
   }
   std::printf("%s: %zu %s\n", options.input.c_str(), scene.layers.size(),
               scene.layers.size() == 1 ? "layer" : "layers");
-  for (size_t i = 0; i < scene.layers.size(); ++i) printLayer(scene, scene.layers[i], i + 1);
+  std::printf("  format: %s, %s-handed%s\n", read.format->name,
+              read.format->handedness == Handedness::left ? "left" : "right",
+              read.turnedUp ? ", turned Y up" : "");
+  std::printf("  unit: %s\n", unitText(read).c_str());
+  for (size_t i = 0; i < scene.layers.size(); ++i) {
+    printLayer(scene, scene.layers[i], i + 1, options.input);
+  }
   return kExitOk;
 }

@@ -1,37 +1,30 @@
 #include "cli/scene_files.h"
 
-#include <algorithm>
-#include <cctype>
+#include <map>
 
-#include "formats/assimp_reader.h"
-#include "formats/gltf_writer.h"
-#include "formats/scene_io.h"
-
-namespace {
-
-bool isGltf(const std::string &extension) { return extension == ".gltf" || extension == ".glb"; }
-
-bool isNative(const std::string &extension) { return extension == ".lwo" || extension == ".obj"; }
-
-}  // namespace
-
-bool readInputScene(const std::string &path, Scene &scene, std::string &error) {
-  const std::string extension = lowerExtension(path);
-  const std::vector<std::string> imported = assimpExtensions();
-  if (!isNative(extension) &&
-      std::find(imported.begin(), imported.end(), extension) != imported.end()) {
-    return readAssimpFile(path, scene, error);
-  }
-  return readSceneFile(path, scene, error);
+void addUpOption(CLI::App &command, UpAxis &up) {
+  std::map<std::string, UpAxis> names;
+  for (const UpAxisName &name : kUpAxisNames) names.emplace(name.name, name.axis);
+  command.add_option("--up", up, kUpAxisHelp)
+      ->transform(CLI::CheckedTransformer(names, CLI::ignore_case))
+      ->default_str("y")
+      ->type_name("y|z")
+      ->group("Scene");
 }
 
-bool writeOutputScene(const std::string &path, const Scene &scene, std::string &error) {
-  if (isGltf(lowerExtension(path))) return writeGltfFile(path, scene, error);
-  return writeSceneFile(path, scene, error);
+bool readInputScene(const std::string &path, UpAxis up, Scene &scene, SceneRead &read,
+                    std::string &error) {
+  ReadOptions options;
+  options.up = up;
+  return readSceneFile(path, options, scene, read, error);
+}
+
+bool writeOutputScene(const std::string &path, Scene &scene, Handedness sceneHandedness,
+                      std::string &error) {
+  return writeSceneFile(path, scene, sceneHandedness, error);
 }
 
 std::string outputNameProblem(const std::string &path) {
-  const std::string extension = lowerExtension(path);
-  if (isNative(extension) || isGltf(extension)) return "";
-  return "\"" + path + "\": the output's extension chooses its format: .lwo, .obj, .gltf or .glb";
+  if (writeNameProblem(path).empty()) return "";
+  return "\"" + path + "\": the output's extension chooses its format: " + writtenExtensionsText();
 }

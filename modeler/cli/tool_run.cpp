@@ -81,15 +81,18 @@ bool layerIndex(const Scene &scene, int position, const char *flag, const std::s
   return true;
 }
 
-bool loadScene(HostSession &session, const SceneOptions &options, std::string &sceneName,
+bool loadScene(HostSession &session, const SceneOptions &options, ToolRun &run,
                std::string &error) {
   Scene scene;
+  std::string &sceneName = run.sceneName;
   if (options.input.empty()) {
     scene = makeDemoScene();
     sceneName = "the demo scene";
   } else {
     sceneName = options.input;
-    if (!readInputScene(options.input, scene, error)) return false;
+    SceneRead read;
+    if (!readInputScene(options.input, options.up, scene, read, error)) return false;
+    run.handedness = read.format->handedness;
   }
   if (scene.layers.empty()) {
     error = sceneName + ": the file has no layers";
@@ -116,7 +119,11 @@ bool loadScene(HostSession &session, const SceneOptions &options, std::string &s
   }
   if (!options.backgroundFile.empty()) {
     Scene templateScene;
-    if (!readInputScene(options.backgroundFile, templateScene, error)) return false;
+    SceneRead read;
+    if (!readInputScene(options.backgroundFile, options.up, templateScene, read, error)) {
+      return false;
+    }
+    if (read.format->handedness != run.handedness) mirrorHandedness(templateScene);
     session.setBackgroundTemplate(mergedLayers(templateScene));
   }
   return true;
@@ -191,6 +198,7 @@ void addSceneOptions(CLI::App &command, SceneOptions &options) {
                      "Weight map of the foreground layer that sets the blade density")
       ->type_name("NAME")
       ->group("Scene");
+  addUpOption(command, options.up);
 }
 
 void addShelfOption(CLI::App &command, CommonOptions &options) {
@@ -240,9 +248,13 @@ int startTool(const ToolOptions &options, const SceneOptions *sceneOptions, Tool
   HostSession &session = *run.session;
   std::string error;
   if (sceneOptions) {
-    if (!loadScene(session, *sceneOptions, run.sceneName, error)) {
+    if (!loadScene(session, *sceneOptions, run, error)) {
       printError(error);
       return kExitFailure;
+    }
+    const Layer &ground = session.scene().layers[size_t(session.foregroundIndex())];
+    if (const std::string warning = sidewaysWarning(ground, run.sceneName); !warning.empty()) {
+      printNote(options.common, warning);
     }
   } else {
     session.setScene(emptyScene(), 0, -1, error);

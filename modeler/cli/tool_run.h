@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/setting_flags.h"
+#include "formats/scene_frame.h"
 #include "session/host_session.h"
 
 struct CommonOptions {
@@ -26,6 +27,7 @@ struct SceneOptions {
   std::string backgroundFile;
   std::vector<std::string> selectSurfaces;
   std::string densityMap;
+  UpAxis up = UpAxis::y;
 };
 
 struct ToolOptions {
@@ -52,6 +54,7 @@ std::unique_ptr<HostSession> openSession(const CommonOptions &options);
 struct ToolRun {
   std::unique_ptr<HostSession> session;
   std::string sceneName;  // the input file, or "the demo scene"
+  Handedness handedness = kHostHandedness;  // of the scene's coordinates
 };
 
 // With a scene (sceneOptions not null), runs the capture build and fails

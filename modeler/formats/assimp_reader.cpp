@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -254,6 +255,42 @@ bool gltfHasSkinWithoutBindMatrices(const std::string &path) {
   return false;
 }
 
+std::optional<int> metadataInteger(const aiScene &source, const char *key) {
+  int32_t value = 0;
+  if (source.mMetaData && source.mMetaData->Get(key, value)) return value;
+  return std::nullopt;
+}
+
+std::optional<FrameAxis> statedAxis(const aiScene &source, const char *axisKey,
+                                    const char *signKey) {
+  const std::optional<int> axis = metadataInteger(source, axisKey);
+  const std::optional<int> sign = metadataInteger(source, signKey);
+  if (!axis || !sign || *axis < 0 || *axis > 2 || (*sign != 1 && *sign != -1)) return std::nullopt;
+  return FrameAxis{*axis, *sign};
+}
+
+// FBX global settings: UnitScaleFactor counts centimetres per unit; the axes
+// count only when they name three different ones.
+StatedFrame statedFrame(const aiScene &source) {
+  StatedFrame stated;
+  double unitScale = 0;
+  float unitScaleFloat = 0;
+  if (source.mMetaData && source.mMetaData->Get("UnitScaleFactor", unitScale) && unitScale > 0) {
+    stated.metresPerUnit = unitScale / 100;
+  } else if (source.mMetaData && source.mMetaData->Get("UnitScaleFactor", unitScaleFloat) &&
+             unitScaleFloat > 0) {
+    stated.metresPerUnit = double(unitScaleFloat) / 100;
+  }
+  const auto right = statedAxis(source, "CoordAxis", "CoordAxisSign");
+  const auto up = statedAxis(source, "UpAxis", "UpAxisSign");
+  const auto front = statedAxis(source, "FrontAxis", "FrontAxisSign");
+  if (right && up && front && right->index != up->index && up->index != front->index &&
+      front->index != right->index) {
+    stated.axes = AxisFrame{*right, *up, *front};
+  }
+  return stated;
+}
+
 // Why the importer must not be given the file, or "" when it may.
 std::string importerHazard(const std::string &path) {
   if (plyHeaderIsCutOff(path))
@@ -267,7 +304,8 @@ std::string importerHazard(const std::string &path) {
 
 }  // namespace
 
-bool readAssimpFile(const std::string &path, Scene &scene, std::string &error) {
+bool readAssimpFile(const std::string &path, Scene &scene, std::string &error,
+                    StatedFrame *stated) {
   if (const std::string hazard = importerHazard(path); !hazard.empty()) {
     error = path + ": " + hazard;
     return false;
@@ -290,6 +328,7 @@ bool readAssimpFile(const std::string &path, Scene &scene, std::string &error) {
     return false;
   }
   scene = std::move(read);
+  if (stated) *stated = statedFrame(*source);
   return true;
 }
 

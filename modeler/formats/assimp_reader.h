@@ -25,11 +25,16 @@
 #include <string>
 #include <vector>
 
+#include "formats/scene_frame.h"
 #include "scene/scene.h"
 
 // Replaces scene with the file's contents. On failure returns false with a
 // message naming the file and the importer's reason, and leaves scene as it was.
-bool readAssimpFile(const std::string &path, Scene &scene, std::string &error);
+// The unit and axes an FBX file states, which the importer reports without
+// applying them, go to stated when it is given; the positions are left as
+// the file has them.
+bool readAssimpFile(const std::string &path, Scene &scene, std::string &error,
+                    StatedFrame *stated = nullptr);
 
 // The extensions the importer reads, lower case with their dot (".fbx"), in
 // alphabetical order.

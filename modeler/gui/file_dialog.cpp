@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "gui/gui_actions.h"
-#include "formats/file_extension.h"
+#include "formats/supported_formats.h"
 
 namespace fs = std::filesystem;
 
@@ -16,10 +16,7 @@ namespace {
 
 const char *const kDialogTitles[] = {"", "Open scene", "Save scene as", "Layers"};
 
-bool isSceneFile(const fs::path &path) {
-  const std::string extension = lowerExtension(path.string());
-  return extension == ".lwo" || extension == ".obj";
-}
+bool isSceneFile(const fs::path &path) { return readFormatOf(path.string()) != nullptr; }
 
 void showDirectory(FileDialogState &dialog, const std::string &directory) {
   dialog.directory = directory;
@@ -64,8 +61,17 @@ bool drawPathDialog(GuiState &state, bool saving) {
   ImGui::SetNextItemWidth(560);
   const bool entered =
       ImGui::InputText("##path", &dialog.path, ImGuiInputTextFlags_EnterReturnsTrue);
-  ImGui::TextDisabled(saving ? "The extension chooses the format: .lwo or .obj."
-                             : "LWO2 (.lwo) and OBJ (.obj) scenes.");
+  if (saving) {
+    ImGui::TextDisabled("The extension chooses the format: %s.", writtenExtensionsText().c_str());
+  } else {
+    ImGui::TextDisabled("%s, and the importer's other formats.", readExtensionsText().c_str());
+    ImGui::TextUnformatted("Up axis of a file that does not state one:");
+    for (const UpAxisName &name : kUpAxisNames) {
+      ImGui::SameLine();
+      const std::string label(1, static_cast<char>(std::toupper(name.name[0])));
+      if (ImGui::RadioButton(label.c_str(), dialog.up == name.axis)) dialog.up = name.axis;
+    }
+  }
   const bool confirmed = ImGui::Button(saving ? "Save" : "Open") || entered;
   ImGui::SameLine();
   if (ImGui::Button("Cancel")) return true;
@@ -74,7 +80,8 @@ bool drawPathDialog(GuiState &state, bool saving) {
   if (saving) {
     state.toolCalls.push_back([path](GuiState &s) { saveSceneFile(s, path); });
   } else {
-    state.toolCalls.push_back([path](GuiState &s) { openSceneFile(s, path); });
+    const UpAxis up = dialog.up;
+    state.toolCalls.push_back([path, up](GuiState &s) { openSceneFile(s, path, up); });
   }
   return true;
 }

@@ -1,6 +1,7 @@
-// The File menu's dialogs: open a scene (LWO2 or OBJ), save it as LWO2 or
-// OBJ, and choose the foreground and background layers. Each is a modal
-// pop-up; what it decides is queued as a tool call.
+// The File menu's dialogs: open a scene in any format read (with the up axis
+// for files that do not state one), save it in any format written, and choose
+// the foreground and background layers. Each is a modal pop-up; what it
+// decides is queued as a tool call.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 void beginFileDialog(GuiState &state, FileDialogMode mode);
 void drawFileDialog(GuiState &state);
 
-// Sub-directories first, then the scene files (.lwo and .obj, any case),
+// Sub-directories first, then the scene files (every format read, any case),
 // each sorted by name; hidden entries are left out. False with a message
 // when the directory cannot be read.
 bool listSceneDirectory(const std::string &directory, std::vector<DirectoryEntry> &entries,

@@ -150,10 +150,13 @@ bool restartTool(GuiState &state, Scene scene, int foreground, int background) {
   return true;
 }
 
-bool openSceneFile(GuiState &state, const std::string &path) {
+bool openSceneFile(GuiState &state, const std::string &path, UpAxis up) {
   Scene scene;
   std::string error;
-  if (!readSceneFile(path, scene, error)) {
+  ReadOptions options;
+  options.up = up;
+  SceneRead read;
+  if (!readSceneFile(path, options, scene, read, error)) {
     showMessage(state, true, "The file could not be opened.", error);
     return false;
   }
@@ -161,16 +164,22 @@ bool openSceneFile(GuiState &state, const std::string &path) {
     showMessage(state, true, "The file could not be opened.", path + ": the file has no layers");
     return false;
   }
+  const std::string sideways = sidewaysWarning(scene.layers.front(), path);
   if (!restartTool(state, std::move(scene), 0, -1)) return false;
   state.scenePath = path;
+  state.sceneHandedness = read.format->handedness;
   state.viewport.fitted = false;
   state.status = "Opened " + path;
+  if (!sideways.empty()) {
+    showMessage(state, false, "Most of the ground faces sideways.",
+                sideways + " (File > Open: Up axis Z)");
+  }
   return true;
 }
 
 bool saveSceneFile(GuiState &state, const std::string &path) {
   std::string error;
-  if (!writeSceneFile(path, state.session->scene(), error)) {
+  if (!writeSceneFile(path, state.session->scene(), state.sceneHandedness, error)) {
     showMessage(state, true, "The scene could not be saved.", error);
     return false;
   }

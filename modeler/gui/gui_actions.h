@@ -24,7 +24,7 @@ void runToolFrame(GuiState &state);
 // layers do not fit the scene or the tool refuses to start.
 bool restartTool(GuiState &state, Scene scene, int foreground, int background);
 
-bool openSceneFile(GuiState &state, const std::string &path);
+bool openSceneFile(GuiState &state, const std::string &path, UpAxis up = UpAxis::y);
 bool saveSceneFile(GuiState &state, const std::string &path);
 bool chooseLayers(GuiState &state, int foreground, int background);
 // Takes the grass of the last "Make grass" out again.

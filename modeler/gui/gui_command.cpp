@@ -1,6 +1,7 @@
 #include "gui/gui_command.h"
 
 #include <cstdio>
+#include <map>
 
 #include "formats/demo_scene.h"
 #include "formats/scene_io.h"
@@ -15,8 +16,9 @@ const char kGuiFooter[] = R"(
 Opens a window with the tool's panel (every edit goes to the tool as typing
 into its panel does), a viewport with the scene, the grass and the tool's live
 preview (left drag orbits, right drag pans, the wheel zooms), and the preset
-shelf that "Presets" opens. The File menu opens and saves LWO2 and OBJ
-scenes, chooses the layers and undoes the last "Make grass".
+shelf that "Presets" opens. The File menu opens every format the command line
+reads and saves every format it writes, chooses the layers and undoes the
+last "Make grass".
 
 --script runs steps one after another, for tests and pictures:
   make               press "Make grass" and wait for the grass
@@ -26,6 +28,8 @@ scenes, chooses the layers and undoes the last "Make grass".
 Examples:
   swardsmith gui
   swardsmith gui ground.lwo
+  swardsmith gui ground.glb
+  swardsmith gui scan.ply --up z
   swardsmith gui --script make,screenshot:window.png,quit
 
 Exit status: 0 done, 1 failed, 2 wrong command line.)";
@@ -34,19 +38,27 @@ void printError(const std::string &message) {
   std::fprintf(stderr, "swardsmith: %s\n", message.c_str());
 }
 
-bool loadStartScene(const GuiOptions &options, Scene &scene) {
+bool loadStartScene(const GuiOptions &options, Scene &scene, Handedness &handedness) {
   if (options.input.empty()) {
     scene = makeDemoScene();
     return true;
   }
   std::string error;
-  if (!readSceneFile(options.input, scene, error)) {
+  ReadOptions readOptions;
+  readOptions.up = options.up;
+  SceneRead read;
+  if (!readSceneFile(options.input, readOptions, scene, read, error)) {
     printError(error);
     return false;
   }
   if (scene.layers.empty()) {
     printError(options.input + ": the file has no layers");
     return false;
+  }
+  handedness = read.format->handedness;
+  if (const std::string warning = sidewaysWarning(scene.layers.front(), options.input);
+      !warning.empty()) {
+    printError(warning);
   }
   return true;
 }
@@ -55,7 +67,14 @@ bool loadStartScene(const GuiOptions &options, Scene &scene) {
 
 CLI::App *addGuiCommand(CLI::App &app, GuiOptions &options) {
   CLI::App *gui = app.add_subcommand("gui", "Open the tool in a window");
-  gui->add_option("INPUT", options.input, "Scene to open: .lwo or .obj (default: the demo scene)");
+  gui->add_option("INPUT", options.input,
+                  "Scene to open, in any format the command line reads (default: the demo scene)");
+  std::map<std::string, UpAxis> upNames;
+  for (const UpAxisName &name : kUpAxisNames) upNames.emplace(name.name, name.axis);
+  gui->add_option("--up", options.up, kUpAxisHelp)
+      ->transform(CLI::CheckedTransformer(upNames, CLI::ignore_case))
+      ->default_str("y")
+      ->type_name("y|z");
   gui->add_option("--module", options.modulePath, "The grass module (default: beside swardsmith)")
       ->type_name("PATH");
   gui->add_option("--shelf", options.shelfDirectory, "Preset shelf directory")->type_name("DIR");
@@ -79,7 +98,8 @@ int runGui(const GuiOptions &options) {
     parseGuiScript(options.script, state.script.steps, error);
   }
   Scene scene;
-  if (!loadStartScene(options, scene)) return 1;
+  Handedness handedness = kHostHandedness;
+  if (!loadStartScene(options, scene, handedness)) return 1;
   std::string error;
   std::unique_ptr<HostSession> session = HostSession::open(
       options.modulePath.empty() ? moduleBesideExecutable() : options.modulePath, error);
@@ -91,6 +111,8 @@ int runGui(const GuiOptions &options) {
                                                                         : options.shelfDirectory);
   attachSession(state, *session);
   state.scenePath = options.input;
+  state.sceneHandedness = handedness;
+  state.fileDialog.up = options.up;
   restartTool(state, std::move(scene), 0, -1);
   return runWindow(state);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/scene_frame.h"
 #include "gui/gl_texture.h"
 #include "gui/gui_script.h"
 #include "gui/panel_layout.h"
@@ -73,6 +74,7 @@ struct FileDialogState {
   std::string path;       // the file chosen or typed
   int foreground = 0;     // the layers dialog's choice, as indices into the scene's layers
   int background = -1;
+  UpAxis up = UpAxis::y;  // File > Open's up axis for files that do not state one
 };
 
 struct ScriptState {
@@ -86,6 +88,7 @@ struct GuiState {
   HostSession *session = nullptr;
   GLFWwindow *window = nullptr;
   std::string scenePath;  // empty for the demo scene
+  Handedness sceneHandedness = kHostHandedness;  // of the scene's coordinates, from its file
 
   const PanelModel *layoutSource = nullptr;  // the panel the layout was read from
   PanelLayout layout;

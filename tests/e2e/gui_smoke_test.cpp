@@ -146,3 +146,21 @@ TEST(GuiSmokeTest, AnUnknownScriptStepIsAUsageError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window opens a glTF ground as the command line does, and grows on it.
+TEST(GuiSmokeTest, OpensAGlbGround) {
+  if (!onPath("xvfb-run"))
+    GTEST_SKIP() << "xvfb-run is not installed; scripts/setup.sh installs it";
+  ScratchDirectory directory;
+  const CommandResult written =
+      runSwardsmith(directory, {"grow", "-o", directory.path("ground.glb"), "--grass-count", "1",
+                                "-q"});
+  ASSERT_EQ(written.status, 0) << written.err;
+  const int status = runUnderXvfb(directory, {"gui", directory.path("ground.glb"), "--shelf",
+                                              directory.path("shelf"), "--script", "make,quit"});
+  EXPECT_EQ(status, 0) << readText(directory.path("err.txt"));
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "../modeler/interchange/mesh_corners.h"
 #include "formats/gltf_writer.h"
 #include "formats/lwo2_reader.h"
+#include "formats/scene_frame.h"
 
 namespace {
 
@@ -151,6 +152,8 @@ TEST(InterchangeEndToEnd, GlbOfARunHoldsWhatItsLwo2Holds) {
   Scene lwo;
   std::string error;
   ASSERT_TRUE(readLwo2File(directory.file("run.lwo"), lwo, error)) << error;
+  // The PLY ground is right-handed like glTF; the LWO2 holds the run mirrored.
+  mirrorHandedness(lwo);
   const tinygltf::Model glb = loadGltf(directory.file("run.glb"));
 
   std::vector<MeshTriangle> fromLwo = sceneTriangles(lwo), fromGlb = gltfTriangles(glb);

@@ -26,10 +26,16 @@ TEST(SceneIo, ChoosesTheFormatByExtensionInAnyCase) {
 TEST(SceneIo, UnknownExtensionListsTheSupportedOnes) {
   Scene scene;
   std::string error;
-  EXPECT_FALSE(readSceneFile("field.fbx", scene, error));
-  EXPECT_EQ(error, "field.fbx: cannot read \".fbx\" files; supported: .lwo, .obj");
+  EXPECT_FALSE(readSceneFile("field.xyz", scene, error));
+  EXPECT_EQ(error,
+            "field.xyz: cannot read \".xyz\" files; supported: .lwo, .obj, .glb, .gltf, .fbx, .dae, "
+            ".ply, .stl and the importer's other formats (see swardsmith --help)");
   EXPECT_FALSE(writeSceneFile("archive.d/field", scene, error));
-  EXPECT_EQ(error, "archive.d/field: cannot write a file without an extension; supported: .lwo, .obj");
+  EXPECT_EQ(error,
+            "archive.d/field: cannot write a file without an extension; supported: .lwo, .obj, "
+            ".glb, .gltf");
+  EXPECT_FALSE(writeSceneFile("field.fbx", scene, error));
+  EXPECT_EQ(error, "field.fbx: cannot write \".fbx\" files; supported: .lwo, .obj, .glb, .gltf");
 }
 
 }  // namespace

@@ -15,19 +15,22 @@ TEST(SupportedFormats, NamesEveryFormatOnceInLinesThatFitATerminal) {
   bool inImported = false;
   while (std::getline(lines, line)) {
     EXPECT_LE(line.size(), 80u) << line;
+    if (line.rfind("  .blend:", 0) == 0) inImported = false;
     if (inImported) imported += line + " ";
     if (line.find("Assimp") != std::string::npos) inImported = true;
   }
-  for (const char *written :
-       {".lwo (LWO2)", ".obj (Wavefront OBJ)", ".glb (glTF 2.0 binary)", ".gltf (glTF 2.0 JSON"}) {
-    EXPECT_NE(text.find(written), std::string::npos) << written;
+  for (const char *line : {"read and write .lwo (LWO2)", "read and write .obj (Wavefront OBJ)",
+                           "read and write .glb, .gltf (glTF 2.0)", "read .fbx (FBX)",
+                           "read .dae (Collada)", "read .ply (PLY)", "read .stl (STL)"}) {
+    EXPECT_NE(text.find("\n  " + std::string(line) + ": "), std::string::npos) << line;
   }
-  for (const char *read : {" .fbx ", " .ply ", " .stl ", " .dae ", " .glb ", " .gltf "}) {
-    EXPECT_NE((" " + imported).find(read), std::string::npos) << read;
+  EXPECT_NE(imported.find(" .3ds "), std::string::npos);
+  for (const char *named : {" .lwo ", " .obj ", " .fbx ", " .ply ", " .stl ", " .dae ", " .glb ",
+                            " .gltf ", " .blend "}) {
+    EXPECT_EQ((" " + imported).find(named), std::string::npos) << named;
   }
-  for (const char *own : {" .lwo ", " .obj "}) {
-    EXPECT_EQ((" " + imported).find(own), std::string::npos) << own;
-  }
+  EXPECT_NE(text.find(".blend: files of current Blender versions cannot be read; export as glTF"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+#include "formats/scene_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr LWID kMorphMap = LWID_('M', 'O', 'R', 'F');  // offsets from the points
+constexpr LWID kSpotMap = LWID_('S', 'P', 'O', 'T');   // absolute positions
+
+bool hasSides(LWID type) { return type != LWPOLTYPE_CURV; }
+
+bool holdsPositions(LWID type) { return type == kMorphMap || type == kSpotMap; }
+
+// Applies change to every position the scene holds: points, pivots and the
+// values of position maps, per point and per polygon.
+template <typename Change>
+void changePositions(Scene &scene, Change change) {
+  auto changeValues = [&](std::vector<float> &values, int dimension) {
+    if (dimension != 3) return;
+    for (size_t i = 0; i + 3 <= values.size(); i += 3) {
+      Position p{values[i], values[i + 1], values[i + 2]};
+      change(p);
+      for (size_t k = 0; k < 3; ++k) values[i + k] = static_cast<float>(p[k]);
+    }
+  };
+  for (Layer &layer : scene.layers) {
+    for (Position &point : layer.points) change(point);
+    change(layer.pivot);
+    for (VertexMap &map : layer.vertexMaps) {
+      if (holdsPositions(map.type)) changeValues(map.entryValues, map.dimension);
+    }
+    for (DiscontinuousMap &map : layer.discontinuousMaps) {
+      if (holdsPositions(map.type)) changeValues(map.entryValues, map.dimension);
+    }
+  }
+}
+
+void reverseSidedPolygons(Scene &scene) {
+  for (Layer &layer : scene.layers) {
+    for (const ScenePolygon &polygon : layer.polygons) {
+      if (!hasSides(polygon.type)) continue;
+      auto first = layer.corners.begin() + polygon.firstCorner;
+      std::reverse(first, first + polygon.cornerCount);
+    }
+  }
+}
+
+int frameParity(const AxisFrame &frame) {
+  const int indices[3] = {frame.right.index, frame.up.index, frame.front.index};
+  int swaps = 0;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = i + 1; j < 3; ++j) swaps += indices[i] > indices[j];
+  }
+  return (swaps % 2 ? -1 : 1) * frame.right.sign * frame.up.sign * frame.front.sign;
+}
+
+Position newellNormal(const Layer &layer, const ScenePolygon &polygon) {
+  Position normal{0, 0, 0};
+  const uint32_t *corners = layer.cornersOf(polygon);
+  for (uint32_t i = 0; i < polygon.cornerCount; ++i) {
+    const Position &a = layer.points[corners[i]];
+    const Position &b = layer.points[corners[(i + 1) % polygon.cornerCount]];
+    normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  return normal;
+}
+
+}  // namespace
+
+void mirrorHandedness(Scene &scene) {
+  changePositions(scene, [](Position &p) { p[2] = -p[2]; });
+  reverseSidedPolygons(scene);
+}
+
+void reorient(Scene &scene, const AxisFrame &frame) {
+  const FrameAxis axes[3] = {frame.right, frame.up, frame.front};
+  changePositions(scene, [&](Position &p) {
+    const Position file = p;
+    for (size_t k = 0; k < 3; ++k) p[k] = axes[k].sign * file[size_t(axes[k].index)];
+  });
+  if (frameParity(frame) < 0) reverseSidedPolygons(scene);
+}
+
+void scaleScene(Scene &scene, double factor) {
+  changePositions(scene, [factor](Position &p) {
+    for (double &coordinate : p) coordinate *= factor;
+  });
+}
+
+Bounds layerBounds(const Layer &layer) {
+  Bounds bounds;
+  for (const Position &p : layer.points) {
+    for (size_t k = 0; k < 3; ++k) {
+      bounds.min[k] = bounds.empty ? p[k] : std::min(bounds.min[k], p[k]);
+      bounds.max[k] = bounds.empty ? p[k] : std::max(bounds.max[k], p[k]);
+    }
+    bounds.empty = false;
+  }
+  return bounds;
+}
+
+FacingCount countSidewaysFaces(const Layer &layer) {
+  FacingCount count;
+  for (const ScenePolygon &polygon : layer.polygons) {
+    if (!polygon.selected || polygon.type != LWPOLTYPE_FACE || polygon.cornerCount < 3) continue;
+    const Position n = newellNormal(layer, polygon);
+    const double squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    if (!(squared > 0)) continue;
+    ++count.selected;
+    if (2 * n[1] * n[1] < squared) ++count.sideways;
+  }
+  return count;
+}
+
+std::string sidewaysWarning(const Layer &layer, const std::string &fileName) {
+  const FacingCount count = countSidewaysFaces(layer);
+  if (2 * count.sideways <= count.selected) return "";
+  return "warning: " + fileName + ": " + std::to_string(count.sideways) + " of " +
+         std::to_string(count.selected) +
+         " selected polygons face sideways, so the grass grows along the ground, not up; "
+         "a ground made Z up needs --up z";
+}
