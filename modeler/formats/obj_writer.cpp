@@ -2,10 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
 #include <vector>
 
 #include "formats/atomic_file.h"
 #include "formats/buffered_writer.h"
+#include "formats/weight_colour.h"
 
 namespace {
 
@@ -87,8 +90,8 @@ struct LayerIndices {
   std::vector<uint64_t> pointTexcoord;  // per point: its vt, or 0
 };
 
-bool writeVertexLine(BufferedWriter &out, const Layer &layer, uint32_t point,
-                     std::string &problem) {
+bool writeVertexLine(BufferedWriter &out, const Layer &layer, const VertexMap &colours,
+                     uint32_t point, std::string &problem) {
   const Position &position = layer.points[point];
   if (!std::isfinite(position[0]) || !std::isfinite(position[1]) || !std::isfinite(position[2])) {
     problem = "point " + std::to_string(point) + " of layer " + std::to_string(layer.number) +
@@ -101,6 +104,12 @@ bool writeVertexLine(BufferedWriter &out, const Layer &layer, uint32_t point,
   putNumber(out, position[1]);
   out.put(' ');
   putNumber(out, position[2]);
+  if (const float *grey = colours.find(point)) {
+    for (int channel = 0; channel < 3; ++channel) {
+      out.put(' ');
+      putNumber(out, *grey);
+    }
+  }
   out.put('\n');
   return true;
 }
@@ -145,12 +154,19 @@ bool writeTexcoords(BufferedWriter &out, const Layer &layer, const std::vector<U
   return true;
 }
 
+// The material of polygons without a surface.
+const char *const kDefaultMaterial = "Default";
+
+std::string materialName(const Scene &scene, int32_t surfaceTag) {
+  return surfaceTag == kNoTag ? std::string(kDefaultMaterial) : scene.tags[surfaceTag];
+}
+
 void writeSurfaceChange(BufferedWriter &out, const Scene &scene, int32_t surfaceTag,
                         int32_t &current) {
   if (surfaceTag == current) return;
   current = surfaceTag;
   out.text("usemtl ");
-  putName(out, surfaceTag == kNoTag ? std::string("Default") : scene.tags[surfaceTag]);
+  putName(out, materialName(scene, surfaceTag));
   out.put('\n');
 }
 
@@ -185,8 +201,9 @@ bool writeLayer(BufferedWriter &out, const Scene &scene, const Layer &layer,
   out.text("o ");
   putName(out, layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name);
   out.put('\n');
+  const VertexMap colours = weightColours(layer);
   for (uint32_t point = 0; point < layer.points.size(); ++point) {
-    if (!writeVertexLine(out, layer, point, problem)) return false;
+    if (!writeVertexLine(out, layer, colours, point, problem)) return false;
   }
   const std::vector<UvSource> sources = uvSources(layer);
   if (!writeTexcoords(out, layer, sources, indices, problem)) return false;
@@ -195,10 +212,14 @@ bool writeLayer(BufferedWriter &out, const Scene &scene, const Layer &layer,
   return true;
 }
 
-bool writeObjBody(std::FILE *file, const Scene &scene, std::string &problem) {
+bool writeObjBody(std::FILE *file, const Scene &scene, const std::string &materialLibrary,
+                  std::string &problem) {
   BufferedWriter out(file);
   out.text("# Written by swardsmith.\n");
   out.text("# Curves, patches and polygons of fewer than three corners are left out.\n");
+  out.text("mtllib ");
+  putName(out, materialLibrary);
+  out.put('\n');
   LayerIndices indices;
   for (const Layer &layer : scene.layers) {
     if (!writeLayer(out, scene, layer, indices, problem)) return false;
@@ -211,11 +232,89 @@ bool writeObjBody(std::FILE *file, const Scene &scene, std::string &problem) {
   return true;
 }
 
+// ---------------------------------------------------------------- materials
+
+// The surfaces that written polygons use, in the order they first appear.
+std::vector<int32_t> usedSurfaces(const Scene &scene) {
+  std::vector<int32_t> used;
+  std::vector<bool> seen(scene.tags.size() + 1, false);  // the last: no surface
+  for (const Layer &layer : scene.layers) {
+    for (const ScenePolygon &polygon : layer.polygons) {
+      if (!written(polygon)) continue;
+      const size_t slot = polygon.surfaceTag == kNoTag ? scene.tags.size() : size_t(polygon.surfaceTag);
+      if (seen[slot]) continue;
+      seen[slot] = true;
+      used.push_back(polygon.surfaceTag);
+    }
+  }
+  return used;
+}
+
+bool writeMtlBody(std::FILE *file, const Scene &scene, std::string &problem) {
+  BufferedWriter out(file);
+  out.text("# Written by swardsmith: the surface colours of its OBJ file.\n");
+  for (int32_t surfaceTag : usedSurfaces(scene)) {
+    const std::string name = materialName(scene, surfaceTag);
+    const Surface *surface = surfaceTag == kNoTag ? nullptr : scene.findSurface(name);
+    const std::array<float, 3> colour = surface ? surface->colour : Surface{}.colour;
+    out.text("newmtl ");
+    putName(out, name);
+    out.text("\nKd");
+    for (float component : colour) {
+      out.put(' ');
+      putNumber(out, std::isfinite(component) ? component : 0.0f);
+    }
+    out.put('\n');
+  }
+  out.flush();
+  if (out.failed()) {
+    problem = "cannot write the file";
+    return false;
+  }
+  return true;
+}
+
+// The material library beside the OBJ file: its name with ".mtl" for the
+// extension. Readers split `mtllib` at blanks, so blanks in the name become '_'.
+std::string materialLibraryName(const std::string &objPath) {
+  const size_t slash = objPath.find_last_of('/');
+  std::string name = slash == std::string::npos ? objPath : objPath.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  for (char &character : name) {
+    if (character == ' ' || character == '\t') character = '_';
+  }
+  return name + ".mtl";
+}
+
+std::string besideFile(const std::string &path, const std::string &name) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+}
+
+bool fileExists(const std::string &path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
+}
+
 }  // namespace
 
 bool writeObjFile(const std::string &path, const Scene &scene, std::string &error) {
-  return writeFileAtomically(
-      path,
-      [&](std::FILE *file, std::string &problem) { return writeObjBody(file, scene, problem); },
+  const std::string library = materialLibraryName(path);
+  const std::string libraryPath = besideFile(path, library);
+  const bool libraryExisted = fileExists(libraryPath);
+  const bool libraryWritten = writeFileAtomically(
+      libraryPath,
+      [&](std::FILE *file, std::string &problem) { return writeMtlBody(file, scene, problem); },
       error);
+  if (!libraryWritten) return false;
+  const bool objWritten = writeFileAtomically(
+      path,
+      [&](std::FILE *file, std::string &problem) {
+        return writeObjBody(file, scene, library, problem);
+      },
+      error);
+  // A failed write leaves no new file behind.
+  if (!objWritten && !libraryExisted) std::remove(libraryPath.c_str());
+  return objWritten;
 }

@@ -121,8 +121,10 @@ TEST_F(GltfWriterTest, GlbHoldsWhatTheLwo2OfTheSameSceneHolds) {
   ASSERT_TRUE(readLwo2File(path("blade.lwo"), lwo, error)) << error;
   const tinygltf::Model glb = loadGltf(path("blade.glb"));
   EXPECT_EQ(sorted(gltfTriangles(glb)), sorted(sceneTriangles(lwo)));
-  EXPECT_EQ(gltfVertexCount(glb), expectedGltfVertexCount(lwo));
-  EXPECT_EQ(gltfVertexCount(glb), 8u + 4u + 5u);
+  // The two-sided blade's back faces its own way: besides the corners with
+  // their own UV, its points 1 and 3 take a vertex of their own for its normal.
+  EXPECT_EQ(gltfVertexCount(glb), expectedGltfVertexCount(lwo) + 2);
+  EXPECT_EQ(gltfVertexCount(glb), 10u + 4u + 5u);
 }
 
 TEST_F(GltfWriterTest, EachLayerIsANodeAndEachSurfaceAPrimitiveWithItsMaterial) {
@@ -141,13 +143,13 @@ TEST_F(GltfWriterTest, EachLayerIsANodeAndEachSurfaceAPrimitiveWithItsMaterial) 
   struct ExpectedPrimitive {
     const char *material;
     std::array<double, 3> colour;
-    size_t vertices;  // points, plus one per distinct polygon-own UV of a point
+    size_t vertices;  // points, plus one per distinct polygon-own UV or normal of a point
     size_t triangles;
     bool mapped;
   };
   const Surface defaults;
   const ExpectedPrimitive expected[] = {
-      {"grass", {0.2f, 0.6f, 0.1f}, 5 + 3, 6, true},
+      {"grass", {0.2f, 0.6f, 0.1f}, 5 + 5, 6, true},
       {"ground", {0.4f, 0.3f, 0.2f}, 4, 2, false},
       {"rock", {defaults.colour[0], defaults.colour[1], defaults.colour[2]}, 5, 3, false}};
   std::vector<const tinygltf::Primitive *> primitives;

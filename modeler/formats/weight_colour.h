@@ -1,0 +1,16 @@
+// The weight that writers also give as a point colour (glTF COLOR_0, OBJ
+// `v x y z r g b`): game engines and Blender read colours where they read no
+// named weights, and take them for wind and shading. Grown grass carries one
+// weight per point, 0 at the root and rising to the tip.
+//
+// A point's colour is grey at its value in the first weight map (WGHT, in the
+// layer's map order) that has one for it, held to 0..1, so the grass and a ground with
+// weights of its own each show theirs; a point that no weight map covers is
+// white, which leaves a colour it multiplies unchanged. A layer without
+// weight maps has no colours.
+#pragma once
+
+#include "scene/scene.h"
+
+// Per point of the layer, the grey value (dimension 1); empty for a layer without weight maps.
+VertexMap weightColours(const Layer &layer);
