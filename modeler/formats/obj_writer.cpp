@@ -170,9 +170,10 @@ void writeSurfaceChange(BufferedWriter &out, const Scene &scene, int32_t surface
   out.put('\n');
 }
 
+// A material stays in force across `o` lines, so currentSurface runs over the whole file.
 void writeFaces(BufferedWriter &out, const Scene &scene, const Layer &layer,
-                const std::vector<UvSource> &sources, const LayerIndices &indices) {
-  int32_t currentSurface = kNoTag;
+                const std::vector<UvSource> &sources, const LayerIndices &indices,
+                int32_t &currentSurface) {
   uint64_t nextSeparate = indices.firstSeparate;
   for (uint32_t polygon = 0; polygon < layer.polygons.size(); ++polygon) {
     const ScenePolygon &record = layer.polygons[polygon];
@@ -197,7 +198,7 @@ void writeFaces(BufferedWriter &out, const Scene &scene, const Layer &layer,
 }
 
 bool writeLayer(BufferedWriter &out, const Scene &scene, const Layer &layer,
-                LayerIndices &indices, std::string &problem) {
+                LayerIndices &indices, int32_t &currentSurface, std::string &problem) {
   out.text("o ");
   putName(out, layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name);
   out.put('\n');
@@ -207,7 +208,7 @@ bool writeLayer(BufferedWriter &out, const Scene &scene, const Layer &layer,
   }
   const std::vector<UvSource> sources = uvSources(layer);
   if (!writeTexcoords(out, layer, sources, indices, problem)) return false;
-  writeFaces(out, scene, layer, sources, indices);
+  writeFaces(out, scene, layer, sources, indices, currentSurface);
   indices.firstPoint += layer.points.size();
   return true;
 }
@@ -221,8 +222,9 @@ bool writeObjBody(std::FILE *file, const Scene &scene, const std::string &materi
   putName(out, materialLibrary);
   out.put('\n');
   LayerIndices indices;
+  int32_t currentSurface = kNoTag;
   for (const Layer &layer : scene.layers) {
-    if (!writeLayer(out, scene, layer, indices, problem)) return false;
+    if (!writeLayer(out, scene, layer, indices, currentSurface, problem)) return false;
   }
   out.flush();
   if (out.failed()) {
