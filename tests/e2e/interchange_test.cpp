@@ -126,6 +126,15 @@ TEST(InterchangeEndToEnd, GrowsOnPlyAndGltfGroundsAndWritesGlb) {
     EXPECT_EQ(triangleCount(model, *grass), 30 * kBladeTriangles);
     EXPECT_EQ(grass->attributes.count("TEXCOORD_0"), 1u);
     EXPECT_EQ(grass->attributes.count("_SW_THICK"), 1u);
+    EXPECT_EQ(grass->attributes.count("COLOR_0"), 1u);
+    EXPECT_EQ(grass->attributes.count("NORMAL"), 1u);
+    // The blades' COLR tag "Green" colours their new surface; open blades show both sides.
+    const tinygltf::Material &material = model.materials.at(grass->material);
+    const std::vector<double> &colour = material.pbrMetallicRoughness.baseColorFactor;
+    ASSERT_EQ(colour.size(), 4u);
+    EXPECT_GT(colour[1], colour[0] + 0.2);
+    EXPECT_GT(colour[1], colour[2] + 0.2);
+    EXPECT_TRUE(material.doubleSided);
 
     // The blades stand on the ground and rise from it.
     const tinygltf::Accessor &positions = model.accessors.at(grass->attributes.at("POSITION"));
@@ -152,6 +161,9 @@ TEST(InterchangeEndToEnd, GlbOfARunHoldsWhatItsLwo2Holds) {
   std::string error;
   ASSERT_TRUE(readLwo2File(directory.file("run.lwo"), lwo, error)) << error;
   const tinygltf::Model glb = loadGltf(directory.file("run.glb"));
+  const Surface *grassSurface = lwo.findSurface("grass");
+  ASSERT_NE(grassSurface, nullptr);
+  EXPECT_GT(grassSurface->colour[1], grassSurface->colour[0] + 0.2f) << "the LWO2 grass is not green";
 
   std::vector<MeshTriangle> fromLwo = sceneTriangles(lwo), fromGlb = gltfTriangles(glb);
   std::sort(fromLwo.begin(), fromLwo.end());
