@@ -18,12 +18,13 @@
 #include "formats/file_extension.h"
 #include "formats/point_normals.h"
 #include "formats/weight_colour.h"
+#include "scene/blade_attributes.h"
 
 namespace {
 
 constexpr uint32_t kNoVertex = std::numeric_limits<uint32_t>::max();
 
-enum class ChannelKind { Texcoord, Normal, Colour, Weight };
+enum class ChannelKind { Texcoord, Normal, Colour, Weight, Root };
 
 // One per-corner attribute of a layer: a per-point map and the per-polygon
 // values of the same name, either of which may be missing.
@@ -96,6 +97,14 @@ std::vector<CornerChannel> layerChannels(const Layer &layer, const DerivedMaps &
                       {}});
   if (derived.colours.size()) {
     channels.push_back({ChannelKind::Colour, 1, &derived.colours, nullptr, {}});
+  }
+  // The blade roots (grow --blade-attributes): the first such map of the layer.
+  const std::vector<std::string> rootNames = mapNames(layer, kBladeRootMapType, 3);
+  if (!rootNames.empty()) {
+    channels.push_back({ChannelKind::Root, 3,
+                        usableMap(layer.findVertexMap(kBladeRootMapType, rootNames[0]), 3),
+                        usableMap(layer.findDiscontinuousMap(kBladeRootMapType, rootNames[0]), 3),
+                        "_ROOT"});
   }
   for (const std::string &name : mapNames(layer, LWVMAP_WGHT, 1)) {
     CornerChannel weight{ChannelKind::Weight, 1,
@@ -365,6 +374,9 @@ void addChannelAttribute(tinygltf::Model &model, tinygltf::Primitive &primitive,
       grey.reserve(values.size() * 3);
       for (float value : values) grey.insert(grey.end(), {value, value, value});
       written = &grey;
+      break;
+    case ChannelKind::Root:
+      type = TINYGLTF_TYPE_VEC3;
       break;
     case ChannelKind::Weight: break;
   }

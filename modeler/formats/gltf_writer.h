@@ -16,7 +16,8 @@
 //   point_normals.h), TEXCOORD_0.. from the layer's UV maps in map order (only
 //   those that reach the primitive), COLOR_0 as the grey of the point's weight
 //   (see weight_colour.h), and every weight map as a custom scalar attribute
-//   named after it ("SW_thick" as _SW_THICK). A corner with a per-polygon
+//   named after it ("SW_thick" as _SW_THICK), and the blade roots as _ROOT
+//   (see blade_attributes.h). A corner with a per-polygon
 //   value (a closing polygon's own UV) gets its own vertex; corners of one
 //   point with equal values share it.
 // - texture v is written as 1 - v: glTF counts v down from the top of the

@@ -179,6 +179,56 @@ TEST(InterchangeEndToEnd, GlbOfARunHoldsWhatItsLwo2Holds) {
   EXPECT_EQ(vertexCount(glb, *grass), 12 * (kBladePoints + 6));
 }
 
+// --blade-attributes adds maps, and nothing else: the grass is the same.
+TEST(InterchangeEndToEnd, BladeAttributesAddPerBladeMapsToTheSameGrass) {
+  ScratchDirectory directory;
+  writeText(directory.file("ground.ply"), kGroundPly);
+  const std::string settings = " --grass-count 6 --random-seed 4 -q";
+  for (const char *output : {"plain.glb", "plain.lwo"}) {
+    ASSERT_EQ(runSwardsmith("grow " + quoted(directory.file("ground.ply")) + " -o " +
+                            quoted(directory.file(output)) + settings)
+                  .exitCode,
+              0);
+  }
+  for (const char *output : {"attributes.glb", "attributes.lwo"}) {
+    ASSERT_EQ(runSwardsmith("grow " + quoted(directory.file("ground.ply")) + " -o " +
+                            quoted(directory.file(output)) + settings + " --blade-attributes")
+                  .exitCode,
+              0);
+  }
+  Scene plain, attributes;
+  std::string error;
+  ASSERT_TRUE(readLwo2File(directory.file("plain.lwo"), plain, error)) << error;
+  ASSERT_TRUE(readLwo2File(directory.file("attributes.lwo"), attributes, error)) << error;
+  const Layer &with = attributes.layers.at(0);
+  EXPECT_EQ(with.points, plain.layers.at(0).points);
+  EXPECT_EQ(with.corners, plain.layers.at(0).corners);
+  EXPECT_EQ(plain.layers.at(0).findVertexMap(LWVMAP_WGHT, "blade_id"), nullptr);
+  const VertexMap *ids = with.findVertexMap(LWVMAP_WGHT, "blade_id");
+  ASSERT_NE(ids, nullptr);
+  EXPECT_EQ(ids->size(), 6 * kBladePoints);
+  EXPECT_EQ(ids->find(uint32_t(with.points.size() - 1))[0], 5.0f);
+  ASSERT_NE(with.findVertexMap(LWVMAP_WGHT, "blade_random"), nullptr);
+  ASSERT_NE(with.findVertexMap(LWID_('R', 'O', 'O', 'T'), "blade_root"), nullptr);
+
+  const tinygltf::Model glb = loadGltf(directory.file("attributes.glb"));
+  const tinygltf::Primitive *grass = primitiveOf(glb, "grass");
+  ASSERT_NE(grass, nullptr);
+  for (const char *attribute : {"_BLADE_ID", "_BLADE_RANDOM", "_ROOT", "_SW_THICK", "COLOR_0"}) {
+    EXPECT_EQ(grass->attributes.count(attribute), 1u) << attribute;
+  }
+  const int roots = grass->attributes.at("_ROOT");
+  EXPECT_EQ(glb.accessors.at(roots).type, TINYGLTF_TYPE_VEC3);
+  for (size_t v = 0; v < glb.accessors.at(roots).count; ++v) {
+    EXPECT_NEAR((gltfElement<float, 3>(glb, roots, v)[1]), 0.0f, 1e-6) << "a root off the ground";
+  }
+  EXPECT_EQ(gltfTriangles(glb), gltfTriangles(loadGltf(directory.file("plain.glb"))));
+  const GltfValidation validation = validateGltf(directory.file("attributes.glb"));
+  if (validation.available) {
+    EXPECT_TRUE(validation.clean) << validation.report;
+  }
+}
+
 TEST(InterchangeEndToEnd, CutOffGroundFailsNamingTheFileAndWritesNothing) {
   ScratchDirectory directory;
   const std::string ground = directory.file("cut.ply");
