@@ -8,6 +8,7 @@
 
 #include "formats/atomic_file.h"
 #include "formats/buffered_writer.h"
+#include "formats/point_normals.h"
 #include "formats/weight_colour.h"
 
 namespace {
@@ -88,6 +89,9 @@ struct LayerIndices {
   uint64_t nextTexcoord = 1;            // for the next vt line
   uint64_t firstSeparate = 0;           // of the layer's first corner with a vt of its own
   std::vector<uint64_t> pointTexcoord;  // per point: its vt, or 0
+  uint64_t nextNormal = 1;              // for the next vn line
+  uint64_t firstSeparateNormal = 0;     // of the layer's first corner with a vn of its own
+  std::vector<uint64_t> pointNormal;    // per point: its vn, or 0
 };
 
 bool writeVertexLine(BufferedWriter &out, const Layer &layer, const VertexMap &colours,
@@ -161,6 +165,41 @@ std::string materialName(const Scene &scene, int32_t surfaceTag) {
   return surfaceTag == kNoTag ? std::string(kDefaultMaterial) : scene.tags[surfaceTag];
 }
 
+void writeNormalLine(BufferedWriter &out, const float *normal) {
+  out.text("vn");
+  for (int axis = 0; axis < 3; ++axis) {
+    out.put(' ');
+    putNumber(out, normal[axis]);
+  }
+  out.put('\n');
+}
+
+// A vn per point that its polygons share, then, in face order, one per corner
+// of a point whose polygons face back to back (see point_normals.h).
+void writeNormals(BufferedWriter &out, const Layer &layer, const PointNormals &normals,
+                  LayerIndices &indices) {
+  indices.pointNormal.assign(layer.points.size(), 0);
+  for (uint32_t point = 0; point < layer.points.size(); ++point) {
+    const float *normal = normals.perPoint.find(point);
+    if (!normal) continue;
+    writeNormalLine(out, normal);
+    indices.pointNormal[point] = indices.nextNormal++;
+  }
+  indices.firstSeparateNormal = indices.nextNormal;
+  if (normals.perPolygon.size() == 0) return;
+  for (uint32_t polygon = 0; polygon < layer.polygons.size(); ++polygon) {
+    const ScenePolygon &record = layer.polygons[polygon];
+    if (!written(record)) continue;
+    const uint32_t *corners = layer.cornersOf(record);
+    for (uint32_t k = 0; k < record.cornerCount; ++k) {
+      if (const float *normal = normals.perPolygon.find(corners[k], polygon)) {
+        writeNormalLine(out, normal);
+        ++indices.nextNormal;
+      }
+    }
+  }
+}
+
 void writeSurfaceChange(BufferedWriter &out, const Scene &scene, int32_t surfaceTag,
                         int32_t &current) {
   if (surfaceTag == current) return;
@@ -172,9 +211,10 @@ void writeSurfaceChange(BufferedWriter &out, const Scene &scene, int32_t surface
 
 // A material stays in force across `o` lines, so currentSurface runs over the whole file.
 void writeFaces(BufferedWriter &out, const Scene &scene, const Layer &layer,
-                const std::vector<UvSource> &sources, const LayerIndices &indices,
-                int32_t &currentSurface) {
+                const std::vector<UvSource> &sources, const PointNormals &normals,
+                const LayerIndices &indices, int32_t &currentSurface) {
   uint64_t nextSeparate = indices.firstSeparate;
+  uint64_t nextSeparateNormal = indices.firstSeparateNormal;
   for (uint32_t polygon = 0; polygon < layer.polygons.size(); ++polygon) {
     const ScenePolygon &record = layer.polygons[polygon];
     if (!written(record)) continue;
@@ -188,9 +228,15 @@ void writeFaces(BufferedWriter &out, const Scene &scene, const Layer &layer,
       if (!sources.empty() && separateCornerUv(sources, corners[k], polygon)) {
         texcoord = nextSeparate++;
       }
-      if (texcoord != 0) {
+      uint64_t normal = indices.pointNormal[corners[k]];
+      if (normals.perPolygon.size() && normals.perPolygon.find(corners[k], polygon)) {
+        normal = nextSeparateNormal++;
+      }
+      if (texcoord != 0 || normal != 0) out.put('/');
+      if (texcoord != 0) putNumber(out, texcoord);
+      if (normal != 0) {
         out.put('/');
-        putNumber(out, texcoord);
+        putNumber(out, normal);
       }
     }
     out.put('\n');
@@ -208,7 +254,9 @@ bool writeLayer(BufferedWriter &out, const Scene &scene, const Layer &layer,
   }
   const std::vector<UvSource> sources = uvSources(layer);
   if (!writeTexcoords(out, layer, sources, indices, problem)) return false;
-  writeFaces(out, scene, layer, sources, indices, currentSurface);
+  const PointNormals normals = pointNormals(layer);
+  writeNormals(out, layer, normals, indices);
+  writeFaces(out, scene, layer, sources, normals, indices, currentSurface);
   indices.firstPoint += layer.points.size();
   return true;
 }

@@ -12,7 +12,10 @@
 // value when the corner has one, else the point's value. Every point with a
 // UV gets one `vt` that its corners share; a corner whose per-polygon UV
 // differs from its point's gets a `vt` of its own, so closing polygons keep
-// their seams. Weight maps and other maps have no place in OBJ.
+// their seams. Normals (see point_normals.h): a `vn` per point that its
+// polygons share, and one per corner where a point's polygons face back to
+// back; every corner of a face names its normal (`v/vt/vn` or `v//vn`).
+// Weight maps and other maps have no place in OBJ.
 //
 // Surface colours go to a material library beside the file, named after it
 // with ".mtl" (blanks as '_'), one `newmtl` with `Kd` for every surface that

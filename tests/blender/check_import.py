@@ -136,6 +136,14 @@ def check_file(path, point_count):
         check(max(grey[i] or 0.0 for i in grass_points) > 0.1,
               f"{label}: the weight colour never rises along the blades")
 
+    # The file's own normals arrive (Blender keeps them as custom normals), so
+    # the blades shade smooth; on the flat ground they point up.
+    check(mesh.has_custom_normals, f"{label}: the file's normals did not arrive")
+    mesh.calc_normals_split()
+    ground_up = [(world.to_3x3() @ loop.normal).normalized()[2] for loop in mesh.loops
+                 if loop.vertex_index in ground_points]
+    check(ground_up and min(ground_up) > 0.99, f"{label}: the ground's normals do not point up")
+
     check(len(mesh.uv_layers) >= 1, f"{label}: no UV map")
     for layer in mesh.uv_layers:
         check(all(-1e-6 <= value.uv[0] <= 1 + 1e-6 and -1e-6 <= value.uv[1] <= 1 + 1e-6

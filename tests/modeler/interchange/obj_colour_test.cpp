@@ -1,5 +1,5 @@
 // What OBJ files carry besides the mesh: the weight as the points' colour,
-// and surface colours through a material library beside the file.
+// normals, and surface colours through a material library beside the file.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -72,6 +72,29 @@ TEST(ObjColours, WeightsAreGreyPointColoursAndSurfacesGoToTheMaterialLibrary) {
   EXPECT_EQ(linesStartingWith(library, "Kd "),
             (std::vector<std::string>{"Kd 0.35 0.25 0.15", "Kd 0.25 0.75 0.125",
                                       "Kd 0.78 0.78 0.78"}));
+}
+
+// Every face corner names a normal: shared per point, and the corners of a
+// ribbon whose faces lie back to back take the normal of their own face.
+TEST(ObjColours, FaceCornersNameTheirNormals) {
+  Scene scene = lawnScene();
+  Layer &stone = scene.layers[1];
+  const uint32_t back[] = {0, 2, 1};
+  stone.addPolygon(LWPOLTYPE_FACE, back, 3, kNoTag);
+  ScratchDirectory directory;
+  std::string error;
+  ASSERT_TRUE(writeObjFile(directory.file("lawn.obj"), scene, error)) << error;
+  const std::string obj = fileText(directory.file("lawn.obj"));
+  EXPECT_EQ(linesStartingWith(obj, "vn "),
+            (std::vector<std::string>{
+                // the ground quad's points, up; the blade's three, facing +z
+                "vn 0 1 0", "vn 0 1 0", "vn 0 1 0", "vn 0 1 0", "vn 0 0 1", "vn 0 0 1",
+                "vn 0 0 1",
+                // the stone triangle and its twin, corner by corner
+                "vn 0 0 1", "vn 0 0 1", "vn 0 0 1", "vn 0 0 -1", "vn 0 0 -1", "vn 0 0 -1"}));
+  EXPECT_EQ(linesStartingWith(obj, "f "),
+            (std::vector<std::string>{"f 1//1 2//2 3//3 4//4", "f 5//5 6//6 7//7",
+                                      "f 8//8 9//9 10//10", "f 8//11 10//12 9//13"}));
 }
 
 TEST(ObjColours, SurfaceColoursComeBackFromTheLibraryBesideTheFile) {
