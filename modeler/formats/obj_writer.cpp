@@ -162,7 +162,7 @@ bool writeTexcoords(BufferedWriter &out, const Layer &layer, const std::vector<U
 const char *const kDefaultMaterial = "Default";
 
 std::string materialName(const Scene &scene, int32_t surfaceTag) {
-  return surfaceTag == kNoTag ? std::string(kDefaultMaterial) : scene.tags[surfaceTag];
+  return surfaceTag == kNoTag ? std::string(kDefaultMaterial) : scene.tags[size_t(surfaceTag)];
 }
 
 void writeNormalLine(BufferedWriter &out, const float *normal) {

@@ -51,7 +51,7 @@ PointNormals pointNormals(const Layer &layer) {
     const uint32_t *corners = layer.cornersOf(polygon);
     for (uint32_t k = 0; k < polygon.cornerCount; ++k) {
       const uint32_t point = corners[k];
-      for (int axis = 0; axis < 3; ++axis) sums[point][axis] += static_cast<float>(normal[axis]);
+      for (size_t axis = 0; axis < 3; ++axis) sums[point][axis] += static_cast<float>(normal[axis]);
       magnitudes[point] += size;
       used[point] = true;
     }

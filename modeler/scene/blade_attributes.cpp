@@ -88,7 +88,7 @@ void addBladeAttributes(Layer &layer, size_t firstPoint, size_t firstPolygon) {
       uint32_t ring = 0;
       for (uint32_t k = blade; k < end; ++k) {
         if (sets.find(k) != blade) continue;
-        for (int axis = 0; axis < 3; ++axis) sum[axis] += layer.points[first + k][axis];
+        for (size_t axis = 0; axis < 3; ++axis) sum[axis] += layer.points[first + k][axis];
         ++ring;
       }
       rootOfBlade.push_back({float(sum[0] / ring), float(sum[1] / ring), float(sum[2] / ring)});
