@@ -303,21 +303,23 @@ void setPositionBounds(tinygltf::Accessor &accessor, const std::vector<float> &p
   }
 }
 
-// Whether the polygons leave an edge open, so that their back can be seen:
-// some edge from a to b is not matched by as many from b to a. A closed shell
-// (a solid, or a blade of two outline points closed, whose faces come in back
-// to back pairs) is seen from outside only and can be culled; an open blade,
-// a closed blade's root ring and a plain ground are open. The balance is kept
-// as one sum of hashed edges, counted forward and back, so a field of
-// millions of blades needs no edge table; the hash is fixed, so the same
-// mesh always gives the same answer.
+// A fixed hash of a directed edge (splitmix64's finaliser), so that the same
+// mesh always gives the same answer below.
 uint64_t edgeHash(uint64_t from, uint64_t to) {
-  uint64_t value = from << 32 | to;  // splitmix64's finaliser
+  uint64_t value = from << 32 | to;
   value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
   value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
   return value ^ (value >> 31);
 }
 
+// Whether the polygons leave an edge open, so that their back can be seen:
+// some edge from a to b is not matched by as many from b to a. A closed shell
+// (a solid, or a blade of two outline points closed, whose faces come in back
+// to back pairs) is seen from outside only and can be culled; an open blade,
+// a closed blade's root ring and a plain ground are open. The balance is kept
+// as one sum of hashed edges, counted forward and back (wrapping), so a field
+// of millions of blades needs no edge table; unbalanced edges summing to 0
+// by chance is as unlikely as two 64-bit hashes meeting.
 bool isOpen(const Layer &layer, const std::vector<uint32_t> &polygons) {
   uint64_t balance = 0;
   for (uint32_t index : polygons) {

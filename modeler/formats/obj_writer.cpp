@@ -94,8 +94,9 @@ struct LayerIndices {
   std::vector<uint64_t> pointNormal;    // per point: its vn, or 0
 };
 
-bool writeVertexLine(BufferedWriter &out, const Layer &layer, const VertexMap &colours,
-                     uint32_t point, std::string &problem) {
+bool writeVertexLine(BufferedWriter &out, const Layer &layer,
+                     const std::vector<const VertexMap *> &colourWeights, uint32_t point,
+                     std::string &problem) {
   const Position &position = layer.points[point];
   if (!std::isfinite(position[0]) || !std::isfinite(position[1]) || !std::isfinite(position[2])) {
     problem = "point " + std::to_string(point) + " of layer " + std::to_string(layer.number) +
@@ -108,10 +109,11 @@ bool writeVertexLine(BufferedWriter &out, const Layer &layer, const VertexMap &c
   putNumber(out, position[1]);
   out.put(' ');
   putNumber(out, position[2]);
-  if (const float *grey = colours.find(point)) {
+  if (!colourWeights.empty()) {
+    const float grey = weightColour(colourWeights, point);
     for (int channel = 0; channel < 3; ++channel) {
       out.put(' ');
-      putNumber(out, *grey);
+      putNumber(out, grey);
     }
   }
   out.put('\n');
@@ -248,9 +250,9 @@ bool writeLayer(BufferedWriter &out, const Scene &scene, const Layer &layer,
   out.text("o ");
   putName(out, layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name);
   out.put('\n');
-  const VertexMap colours = weightColours(layer);
+  const std::vector<const VertexMap *> weights = colourWeights(layer);
   for (uint32_t point = 0; point < layer.points.size(); ++point) {
-    if (!writeVertexLine(out, layer, colours, point, problem)) return false;
+    if (!writeVertexLine(out, layer, weights, point, problem)) return false;
   }
   const std::vector<UvSource> sources = uvSources(layer);
   if (!writeTexcoords(out, layer, sources, indices, problem)) return false;

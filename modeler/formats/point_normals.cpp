@@ -1,6 +1,8 @@
 #include "formats/point_normals.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -39,42 +41,57 @@ std::array<float, 3> unit(const Vector &v) {
 }  // namespace
 
 PointNormals pointNormals(const Layer &layer) {
-  // Single precision is plenty for directions, and keeps a field of millions
-  // of blades within the memory its output needs anyway.
-  std::vector<std::array<float, 3>> sums(layer.points.size(), {0.0f, 0.0f, 0.0f});
-  std::vector<float> magnitudes(layer.points.size(), 0.0f);
-  std::vector<bool> used(layer.points.size(), false);
+  PointNormals normals;
+  normals.perPoint.type = normals.perPolygon.type = LWID_('N', 'O', 'R', 'M');
+  normals.perPoint.name = normals.perPolygon.name = "normal";
+  normals.perPoint.dimension = normals.perPolygon.dimension = 3;
+
+  // The sums are made in place of the map's values, in single precision
+  // (plenty for directions), so that a field of millions of blades needs
+  // little more memory than its normals.
+  const size_t pointCount = layer.points.size();
+  std::vector<float> &sums = normals.perPoint.entryValues;
+  sums.assign(3 * pointCount, 0.0f);
+  std::vector<float> magnitudes(pointCount, 0.0f);
+  std::vector<bool> used(pointCount, false);
   for (const ScenePolygon &polygon : layer.polygons) {
     if (!writtenFace(polygon)) continue;
     const Vector normal = areaNormal(layer, polygon);
     const auto size = static_cast<float>(length(normal));
     const uint32_t *corners = layer.cornersOf(polygon);
     for (uint32_t k = 0; k < polygon.cornerCount; ++k) {
-      const uint32_t point = corners[k];
-      for (size_t axis = 0; axis < 3; ++axis) sums[point][axis] += static_cast<float>(normal[axis]);
+      const size_t point = corners[k];
+      for (size_t axis = 0; axis < 3; ++axis) {
+        sums[3 * point + axis] += static_cast<float>(normal[axis]);
+      }
       magnitudes[point] += size;
       used[point] = true;
     }
   }
 
-  // A sum far shorter than its parts means faces back to back.
+  // A sum far shorter than its parts means faces back to back. The entries,
+  // one per point that has a normal of its own, move down over the sums in
+  // point order, never past a sum still to be read.
   constexpr double kCancelled = 1e-4;
-  PointNormals normals;
-  normals.perPoint.type = normals.perPolygon.type = LWID_('N', 'O', 'R', 'M');
-  normals.perPoint.name = normals.perPolygon.name = "normal";
-  normals.perPoint.dimension = normals.perPolygon.dimension = 3;
+  VertexMap &perPoint = normals.perPoint;
+  perPoint.entryOfPoint.assign(pointCount, -1);
+  std::vector<bool> cancelled(pointCount, false);
   bool anyCancelled = false;
-  std::vector<bool> cancelled(layer.points.size(), false);
-  for (uint32_t point = 0; point < layer.points.size(); ++point) {
+  size_t entries = 0;
+  for (uint32_t point = 0; point < pointCount; ++point) {
     if (!used[point]) continue;
-    const Vector sum{sums[point][0], sums[point][1], sums[point][2]};
+    const Vector sum{sums[3 * size_t(point)], sums[3 * size_t(point) + 1],
+                     sums[3 * size_t(point) + 2]};
     if (magnitudes[point] > 0.0f && length(sum) < kCancelled * magnitudes[point]) {
       cancelled[point] = anyCancelled = true;
       continue;
     }
     const std::array<float, 3> value = unit(sum);
-    normals.perPoint.set(point, value.data());
+    std::copy(value.begin(), value.end(), sums.begin() + std::ptrdiff_t(3 * entries));
+    perPoint.entryOfPoint[point] = static_cast<int32_t>(entries++);
+    perPoint.entryPoint.push_back(point);
   }
+  sums.resize(3 * entries);
   if (!anyCancelled) return normals;
   for (uint32_t index = 0; index < layer.polygons.size(); ++index) {
     const ScenePolygon &polygon = layer.polygons[index];

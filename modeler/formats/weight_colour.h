@@ -10,7 +10,16 @@
 // weight maps has no colours.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "scene/scene.h"
+
+// The layer's weight maps, in map order; empty: the layer has no colours.
+std::vector<const VertexMap *> colourWeights(const Layer &layer);
+
+// The point's grey from those maps.
+float weightColour(const std::vector<const VertexMap *> &weights, uint32_t point);
 
 // Per point of the layer, the grey value (dimension 1); empty for a layer without weight maps.
 VertexMap weightColours(const Layer &layer);
