@@ -4,6 +4,7 @@
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/scene_files.h"
+#include "scene/blade_attributes.h"
 #include "services/terminal_progress.h"
 #include "session/added_geometry.h"
 
@@ -29,6 +30,13 @@ Examples:
   swardsmith grow ground.lwo -o thick.lwo --background blade-section.lwo --closed on
   swardsmith grow ground.lwo -o steep.lwo --polygon-angle-limit 30deg --preset meadow
   swardsmith grow scan.ply -o scan-grass.glb --up z
+  swardsmith grow ground.glb -o windy.glb --blade-attributes
+
+--blade-attributes is for shaders: tint each blade by _BLADE_RANDOM (or
+blade_random) for colour variation, and for wind rotate each point about
+_ROOT (blade_root) by an angle that grows with COLOR_0 (the root-to-tip
+weight, 0 at the root), so roots stay put and tips sway; _BLADE_ID tells the
+blades apart. Without it the output is as ever.
 
 Exit status: 0 done, 1 failed (unreadable input, no polygons to grow on, the
 output cannot be written), 2 wrong command line, 130 cancelled with Ctrl-C.)";
@@ -49,6 +57,10 @@ CLI::App *addGrowCommand(CLI::App &app, GrowOptions &options) {
           [](std::string &path) { return outputNameProblem(path); }, "", ""));
   grow->add_flag("--grass-only", options.grassOnly,
                  "Write only the grass, not the input's own geometry");
+  grow->add_flag("--blade-attributes", options.bladeAttributes,
+                 "Give every blade point its blade's index, a random value per blade and the "
+                 "blade's root: vertex maps blade_id, blade_random, blade_root (glTF _BLADE_ID, "
+                 "_BLADE_RANDOM, _ROOT), for colour variation and wind pivots");
   addPresetOption(*grow, options.tool.preset);
   options.tool.settings.addTo(*grow);
   addShelfOption(*grow, options.tool.common);
@@ -83,6 +95,10 @@ int runGrow(const GrowOptions &options) {
   session.setProgressView(nullptr);
   if (session.services().messages.errorCount() > errorsBefore) return kExitFailure;
 
+  if (options.bladeAttributes) {
+    addBladeAttributes(session.scene().layers[size_t(session.foregroundIndex())], mark.points,
+                       mark.polygons);
+  }
   const BuildCounts counts = session.counts();
   std::string error;
   beginOutputWrite(options.output);

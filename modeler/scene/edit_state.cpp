@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "scene/named_colours.h"
+
 namespace {
 
 static_assert(sizeof(uintptr_t) >= 8, "element ids pack a layer bit above a 32-bit index");
@@ -283,8 +285,23 @@ struct EditStateCallbacks {
     if (s.surfaceCache_.index != kNoTag && s.surfaceCache_.text == name) {
       return s.surfaceCache_.index;
     }
+    const bool created = !s.scene_.findSurface(name);
     s.scene_.surface(name);
-    return cachedTag(s, s.surfaceCache_, name);
+    const int32_t tag = cachedTag(s, s.surfaceCache_, name);
+    if (created) s.uncolouredSurfaces_.push_back(tag);
+    return tag;
+  }
+
+  // A new surface takes the colour that the first COLR tag on one of its polygons names.
+  static void colourNewSurface(MeshEditState &s, const ScenePolygon &polygon, const char *tag) {
+    auto &pending = s.uncolouredSurfaces_;
+    const auto found = std::find(pending.begin(), pending.end(), polygon.surfaceTag);
+    if (found == pending.end()) return;
+    pending.erase(found);
+    std::array<float, 3> colour{};
+    if (namedColour(tag, colour)) {
+      s.scene_.surface(s.scene_.tags[size_t(polygon.surfaceTag)]).colour = colour;
+    }
   }
 
   static LWPolID addFace(EDStateRef state, const char *surface, int numPnts,
@@ -315,7 +332,10 @@ struct EditStateCallbacks {
     ScenePolygon &polygon = s.foreground_.polygons[index];
     switch (tagType) {
       case LWPTAG_SURF: polygon.surfaceTag = surfaceTag(s, tag); return EDERR_NONE;
-      case LWPTAG_COLR: polygon.colourTag = cachedTag(s, s.tagCache_, tag); return EDERR_NONE;
+      case LWPTAG_COLR:
+        polygon.colourTag = cachedTag(s, s.tagCache_, tag);
+        if (!s.uncolouredSurfaces_.empty()) colourNewSurface(s, polygon, tag);
+        return EDERR_NONE;
       case LWPTAG_PART: polygon.partTag = cachedTag(s, s.tagCache_, tag); return EDERR_NONE;
       default: return kBadValue;
     }

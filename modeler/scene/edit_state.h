@@ -83,6 +83,9 @@ class MeshEditState {
   MapChoice mapChoice_;
   TagCache surfaceCache_;
   TagCache tagCache_;
+  // Tags of the surfaces this build created that have not yet taken a colour:
+  // the first COLR tag set on one of their polygons gives it, when it names one.
+  std::vector<int32_t> uncolouredSurfaces_;
   // Indices of the foreground's vertex maps that pntVMap found last, newest first.
   std::array<size_t, 2> recentVertexMaps_{SIZE_MAX, SIZE_MAX};
   uint64_t pointsAdded_ = 0;
