@@ -46,6 +46,7 @@ int runPreset(const PresetOptions &options);
 
 struct InfoOptions {
   std::string input;
+  bool quiet = false;  // only check that the file reads
 };
 CLI::App *addInfoCommand(CLI::App &app, InfoOptions &options);
 int runInfo(const InfoOptions &options);

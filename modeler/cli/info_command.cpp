@@ -18,6 +18,7 @@ after it with (2), (3) and so on, each with the first as its parent.
 Examples:
   swardsmith info ground.lwo
   swardsmith info lawn.obj
+  swardsmith info -q upload.fbx && echo readable
 
 Exit status: 0 done, 1 the file cannot be read, 2 wrong command line.)";
 
@@ -89,6 +90,9 @@ CLI::App *addInfoCommand(CLI::App &app, InfoOptions &options) {
   CLI::App *info = app.add_subcommand(
       "info", "Show a file's layers, point and polygon counts, surfaces and vertex maps");
   info->add_option("file", options.input, "Mesh file (.lwo, .obj, ...)")->type_name("FILE")->required();
+  info->add_flag("-q,--quiet", options.quiet,
+                 "Print only errors: the exit status says whether the file reads")
+      ->group("General");
   info->footer(std::string(kInfoFooter) + "\n\n" + describeSupportedFormats());
   return info;
 }
@@ -100,6 +104,7 @@ int runInfo(const InfoOptions &options) {
     printError(error);
     return kExitFailure;
   }
+  if (options.quiet) return kExitOk;
   std::printf("%s: %zu %s\n", options.input.c_str(), scene.layers.size(),
               scene.layers.size() == 1 ? "layer" : "layers");
   for (size_t i = 0; i < scene.layers.size(); ++i) printLayer(scene, scene.layers[i], i + 1);

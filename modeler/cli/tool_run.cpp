@@ -188,7 +188,9 @@ void addSceneOptions(CLI::App &command, SceneOptions &options) {
       ->allow_extra_args(false)
       ->group("Scene");
   command.add_option("--density-map", options.densityMap,
-                     "Weight map of the foreground layer that sets the blade density")
+                     "Weight map of the foreground layer that sets the blade density; a weight "
+                     "of 0 thins the grass but does not clear it: to keep grass off, leave "
+                     "those polygons unselected or use --select-surface")
       ->type_name("NAME")
       ->group("Scene");
 }
