@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "services/factory_presets.h"
 
 namespace {
 
@@ -11,6 +12,9 @@ Each preset NAME is NAME.preset (the settings, 80 bytes) beside NAME.png (its
 else ~/.local/share/swardsmith/presets, or --shelf DIR. A name holds letters,
 digits, spaces, '_', '-' and '.', and starts with a letter, a digit or '_'.
 A preset keeps every setting except "Preview grasses" and the density map.
+The factory presets short-lawn, wild-meadow, tall-grass and tufts come with
+the program and are read-only; a preset of the same name on the shelf takes
+their place.
 
 Examples:
   swardsmith preset save meadow --grass-count 8000 --blade-length 0.3 --bend 50%
@@ -19,6 +23,7 @@ Examples:
   swardsmith preset show meadow
   swardsmith preset delete meadow-tall
   swardsmith grow ground.lwo -o lawn.lwo --preset meadow
+  swardsmith grow ground.lwo -o lawn.lwo --preset short-lawn
 
 Exit status: 0 done, 1 failed (no such preset, a file that cannot be read or
 written), 2 wrong command line (an unusable name among them).)";
@@ -55,6 +60,19 @@ int savePreset(const PresetOptions &options) {
   return kExitOk;
 }
 
+// On standard error, so that the list on standard output stays the user's shelf.
+void printFactoryPresets(const CommonOptions &common, const PresetShelf &shelf) {
+  std::vector<std::string> names;
+  std::string error;
+  if (!factoryPresetNames(shelf, names, error)) {
+    printNote(common, "note: " + error);
+    return;
+  }
+  std::string list;
+  for (const std::string &name : names) list += (list.empty() ? "" : ", ") + name;
+  if (!list.empty()) printNote(common, "factory presets (read-only, by name with --preset): " + list);
+}
+
 int listPresets(const PresetOptions &options) {
   PresetShelf shelf;
   if (!options.tool.common.shelfDirectory.empty()) shelf.setDirectory(options.tool.common.shelfDirectory);
@@ -66,6 +84,7 @@ int listPresets(const PresetOptions &options) {
   }
   for (const std::string &name : names) std::printf("%s\n", name.c_str());
   if (names.empty()) printNote(options.tool.common, "no presets in " + shelf.directory());
+  printFactoryPresets(options.tool.common, shelf);
   return kExitOk;
 }
 
@@ -80,8 +99,12 @@ int showPreset(const PresetOptions &options) {
   HostSession &session = *run.session;
   const PanelModel &panel = *session.panel();
   const PresetShelf &shelf = session.services().shelf;
-  std::printf("%s\n  data:    %s\n  picture: %s\n", options.name.c_str(),
-              shelf.dataPath(options.name).c_str(), shelf.picturePath(options.name).c_str());
+  const bool factory = isFactoryPreset(shelf, options.name);
+  std::printf("%s%s\n  data:    %s\n  picture: %s\n", options.name.c_str(),
+              factory ? " (factory preset, read-only)" : "",
+              (factory ? factoryDataPath(shelf, options.name) : shelf.dataPath(options.name)).c_str(),
+              (factory ? factoryPicturePath(shelf, options.name) : shelf.picturePath(options.name))
+                  .c_str());
   for (const PanelControl &control : panel.controls) {
     if (control.hidden || valueKind(control) == ValueKind::none) continue;
     std::printf("  %s: %s\n", control.label.c_str(), displayedValue(panel, control).c_str());

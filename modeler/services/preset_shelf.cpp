@@ -11,6 +11,7 @@
 
 #include "formats/atomic_file.h"
 #include "formats/file_bytes.h"
+#include "services/factory_presets.h"
 #include "services/image_service.h"
 #include "services/service_registry.h"
 
@@ -166,7 +167,8 @@ struct ShelfCallbacks {
   }
 };
 
-PresetShelf::PresetShelf() : directory_(defaultShelfDirectory()) {
+PresetShelf::PresetShelf()
+    : directory_(defaultShelfDirectory()), factoryDirectory_(factoryPresetDirectory()) {
   table_.subscribe = ShelfCallbacks::subscribe;
   table_.unsubscribe = ShelfCallbacks::unsubscribe;
   table_.open = ShelfCallbacks::open;
@@ -291,8 +293,9 @@ bool PresetShelf::applyPreset(const std::string &nameOrFile, std::string &error)
   std::string path = nameOrFile;
   if (!looksLikeFile(nameOrFile)) {
     if (!validPresetName(nameOrFile, error)) return false;
-    path = dataPath(nameOrFile);
     std::error_code code;
+    path = isFactoryPreset(*this, nameOrFile) ? factoryDataPath(*this, nameOrFile)
+                                              : dataPath(nameOrFile);
     if (!fs::exists(path, code)) {
       error = "no preset \"" + nameOrFile + "\" on the shelf " + directory_;
       return false;
@@ -327,6 +330,10 @@ bool PresetShelf::applyPreset(const std::string &nameOrFile, std::string &error)
 
 bool PresetShelf::deletePreset(const std::string &name, std::string &error) {
   if (!validPresetName(name, error)) return false;
+  if (isFactoryPreset(*this, name)) {
+    error = "\"" + name + "\" is a factory preset, which cannot be deleted";
+    return false;
+  }
   std::error_code code;
   if (!fs::remove(dataPath(name), code)) {
     error = code ? dataPath(name) + ": " + code.message()
