@@ -21,6 +21,12 @@ bool isSceneFile(const fs::path &path) {
   return extension == ".lwo" || extension == ".obj";
 }
 
+// A dialog's button, pressed by a click or by the script.
+bool dialogButton(GuiState &state, const char *label, const ImVec2 &size = ImVec2(0, 0)) {
+  const bool clicked = ImGui::Button(label, size);
+  return takeScriptPress(state, label) || clicked;
+}
+
 void showDirectory(FileDialogState &dialog, const std::string &directory) {
   dialog.directory = directory;
   dialog.listError.clear();
@@ -57,24 +63,56 @@ void drawDirectoryList(FileDialogState &dialog) {
   if (!enter.empty()) showDirectory(dialog, enter);
 }
 
+void queueSave(GuiState &state, const std::string &path) {
+  state.toolCalls.push_back([path](GuiState &s) { saveSceneFile(s, path); });
+}
+
+// In place of the list while a save would replace a file. Returns true when
+// the dialog is done with.
+bool drawReplaceQuestion(GuiState &state) {
+  FileDialogState &dialog = state.fileDialog;
+  ImGui::Text("%s already exists.", dialog.path.c_str());
+  ImGui::TextUnformatted("Replace it with the scene and its grass?");
+  ImGui::Spacing();
+  if (dialogButton(state, "Replace", ImVec2(120, 0))) {
+    queueSave(state, dialog.path);
+    return true;
+  }
+  ImGui::SameLine();
+  if (dialogButton(state, "Cancel", ImVec2(120, 0))) dialog.askReplace = false;
+  return false;
+}
+
+bool fileExists(const std::string &path) {
+  std::error_code ignored;
+  return fs::exists(path, ignored);
+}
+
 // Returns true when the dialog is done with.
 bool drawPathDialog(GuiState &state, bool saving) {
   FileDialogState &dialog = state.fileDialog;
+  if (saving && dialog.askReplace) return drawReplaceQuestion(state);
   drawDirectoryList(dialog);
   ImGui::SetNextItemWidth(560);
   const bool entered =
       ImGui::InputText("##path", &dialog.path, ImGuiInputTextFlags_EnterReturnsTrue);
   ImGui::TextDisabled(saving ? "The extension chooses the format: .lwo or .obj."
                              : "LWO2 (.lwo) and OBJ (.obj) scenes.");
-  const bool confirmed = ImGui::Button(saving ? "Save" : "Open") || entered;
+  const bool confirmed = dialogButton(state, saving ? "Save" : "Open") || entered;
   ImGui::SameLine();
-  if (ImGui::Button("Cancel")) return true;
+  if (dialogButton(state, "Cancel")) {
+    dialog.quitAfterSave = false;
+    return true;
+  }
   if (!confirmed || dialog.path.empty()) return false;
   const std::string path = dialog.path;
-  if (saving) {
-    state.toolCalls.push_back([path](GuiState &s) { saveSceneFile(s, path); });
-  } else {
+  if (!saving) {
     state.toolCalls.push_back([path](GuiState &s) { openSceneFile(s, path); });
+  } else if (fileExists(path)) {
+    dialog.askReplace = true;
+    return false;
+  } else {
+    queueSave(state, path);
   }
   return true;
 }
@@ -99,7 +137,7 @@ bool drawLayersDialog(GuiState &state) {
   const Scene &scene = state.session->scene();
   if (scene.layers.empty()) {
     ImGui::TextUnformatted("The scene has no layers.");
-    return ImGui::Button("Close");
+    return dialogButton(state, "Close");
   }
   ImGui::SetNextItemWidth(420);
   drawLayerChoice("Foreground", scene, false, dialog.foreground);
@@ -108,10 +146,10 @@ bool drawLayersDialog(GuiState &state) {
   const bool same = dialog.foreground == dialog.background;
   if (same) ImGui::TextColored(ImVec4(0.95f, 0.75f, 0.35f, 1), "The two layers must differ.");
   ImGui::BeginDisabled(same);
-  const bool apply = ImGui::Button("Apply");
+  const bool apply = dialogButton(state, "Apply");
   ImGui::EndDisabled();
   ImGui::SameLine();
-  if (ImGui::Button("Cancel")) return true;
+  if (dialogButton(state, "Cancel")) return true;
   if (!apply) return false;
   const int foreground = dialog.foreground, background = dialog.background;
   state.toolCalls.push_back(
@@ -147,19 +185,66 @@ bool listSceneDirectory(const std::string &directory, std::vector<DirectoryEntry
   return true;
 }
 
+std::string suggestedSavePath(const std::string &scenePath, const std::string &savedPath,
+                              const std::string &workingDirectory) {
+  if (!savedPath.empty()) return savedPath;
+  const fs::path scene = scenePath.empty() ? fs::path(workingDirectory) / "demo.lwo"
+                                           : fs::path(scenePath);
+  const std::string extension = isSceneFile(scene) ? scene.extension().string() : ".lwo";
+  return (scene.parent_path() / (scene.stem().string() + "-grass" + extension)).string();
+}
+
 void beginFileDialog(GuiState &state, FileDialogMode mode) {
   FileDialogState &dialog = state.fileDialog;
   dialog.mode = mode;
   dialog.justOpened = true;
+  dialog.askReplace = false;
   HostSession &session = *state.session;
   dialog.foreground = session.foregroundIndex();
   dialog.background = session.backgroundIndex();
   std::error_code ignored;
+  const std::string workingDirectory = fs::current_path(ignored).string();
   const fs::path current = state.scenePath.empty()
-                               ? fs::current_path(ignored)
+                               ? fs::path(workingDirectory)
                                : fs::absolute(state.scenePath, ignored).parent_path();
-  dialog.path = state.scenePath;
+  dialog.path = mode == FileDialogMode::save
+                    ? suggestedSavePath(state.scenePath, state.savedPath, workingDirectory)
+                    : state.scenePath;
   showDirectory(dialog, current.string());
+}
+
+void typeDialogPath(GuiState &state, const std::string &path) {
+  state.fileDialog.path = path;
+  state.fileDialog.askReplace = false;
+}
+
+void drawQuitPrompt(GuiState &state) {
+  constexpr char kTitle[] = "Quit###quit";
+  if (!state.quitPrompt) return;
+  if (!ImGui::IsPopupOpen(kTitle)) ImGui::OpenPopup(kTitle);
+  if (!ImGui::BeginPopupModal(kTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+  ImGui::TextUnformatted("The grass made since the scene was opened or saved is not saved.");
+  ImGui::TextUnformatted("Save the scene before quitting?");
+  ImGui::Spacing();
+  const ImVec2 size(160, 0);
+  bool close = false;
+  if (dialogButton(state, "Save as...", size)) {
+    close = true;
+    beginFileDialog(state, FileDialogMode::save);
+    state.fileDialog.quitAfterSave = true;
+  }
+  ImGui::SameLine();
+  if (dialogButton(state, "Quit without saving", size)) {
+    close = true;
+    state.quitRequested = true;
+  }
+  ImGui::SameLine();
+  if (dialogButton(state, "Cancel", size)) close = true;
+  if (close) {
+    state.quitPrompt = false;
+    ImGui::CloseCurrentPopup();
+  }
+  ImGui::EndPopup();
 }
 
 void drawFileDialog(GuiState &state) {
