@@ -43,7 +43,7 @@ const ControlHelp kHelp[] = {
              "grass. 0 gives a new layout every time."},
     {0x8014, "A weight map of the foreground layer that thins the grass where its\n"
              "weight is low. A weight of 0 thins but does not clear: to keep grass\n"
-             "off, leave those polygons unselected."},
+             "off an area, leave its polygons unselected in the scene."},
     {0x8023, "Blades in the live preview of the viewport."},
 };
 

@@ -118,9 +118,9 @@ bool drawPathDialog(GuiState &state, bool saving) {
 }
 
 bool drawLayerChoice(const char *label, const Scene &scene, bool offerNone, int &choice) {
-  const std::string shown = choice < 0
-                                ? std::string("none")
-                                : layerText(scene.layers[static_cast<size_t>(choice)], choice);
+  const size_t index = static_cast<size_t>(choice);
+  const std::string shown =
+      choice < 0 ? std::string("none") : layerText(scene.layers[index], index);
   if (!ImGui::BeginCombo(label, shown.c_str())) return false;
   if (offerNone && ImGui::Selectable("none", choice < 0)) choice = -1;
   for (size_t i = 0; i < scene.layers.size(); ++i) {
