@@ -38,7 +38,9 @@ bool checkName(const std::string &name) {
 int savePreset(const PresetOptions &options) {
   if (!checkName(options.name)) return kExitUsage;
   ToolRun run;
-  if (const int status = startTool(options.tool, nullptr, run); status != kExitOk) return status;
+  if (const int status = startTool(options.tool, &kSettingsOnlyScene, run); status != kExitOk) {
+    return status;
+  }
   HostSession &session = *run.session;
   PresetShelf &shelf = session.services().shelf;
   shelf.setNextPresetName(options.name, options.replace);

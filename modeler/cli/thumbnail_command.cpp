@@ -40,16 +40,11 @@ CLI::App *addThumbnailCommand(CLI::App &app, ThumbnailOptions &options) {
 }
 
 // The tool paints the picture only for "Add preset"; the shelf keeps that
-// picture instead of storing a preset. The tool counts the background layer
-// (which its template rules follow) only when it captures polygons, so it
-// runs on the demo scene, a ground without a template: without a capture the
-// rules would read counts never taken, and a note would call "Shape type"
-// disabled by a template that is not there.
+// picture instead of storing a preset.
 int runThumbnail(const ThumbnailOptions &options) {
   installInterruptHandler();
   ToolRun run;
-  const SceneOptions demoScene;
-  if (const int status = startTool(options.tool, &demoScene, run); status != kExitOk) {
+  if (const int status = startTool(options.tool, &kSettingsOnlyScene, run); status != kExitOk) {
     return status;
   }
   HostSession &session = *run.session;

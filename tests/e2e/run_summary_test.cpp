@@ -59,9 +59,9 @@ TEST(RunSummary, ASeedOfZeroNamesTheLayoutItChoseAndThatSeedGrowsItAgain) {
   EXPECT_EQ(quiet.err, "");
 }
 
-// The thumbnail runs without a template in the background: only the rule
-// that needs one may be named.
-TEST(RunSummary, ThumbnailNotesOnlyRulesThatHold) {
+// The thumbnail and preset save run without a template in the background:
+// only the rule that needs one may be named.
+TEST(RunSummary, ThumbnailAndPresetSaveNoteOnlyRulesThatHold) {
   ScratchDirectory dir;
   struct Case {
     std::vector<std::string> flag;
@@ -74,18 +74,22 @@ TEST(RunSummary, ThumbnailNotesOnlyRulesThatHold) {
       {{"--dependence-power", "50%"}, "--dependence-power: the panel shows this setting disabled (Enable size depends on polygon area)"},
       {{"--size-by-area", "on", "--dependence-power", "50%"}, nullptr},
   };
-  for (const Case &c : cases) {
-    std::vector<std::string> arguments = {"thumbnail", "-o", "t.png"};
-    arguments.insert(arguments.end(), c.flag.begin(), c.flag.end());
-    SCOPED_TRACE(c.flag.front());
-    const CommandResult result = runSwardsmith(dir, arguments);
-    ASSERT_EQ(result.status, 0) << result.err;
-    if (c.note) {
-      EXPECT_TRUE(contains(result.err, c.note)) << result.err;
-    } else {
-      EXPECT_FALSE(contains(result.err, "disabled")) << result.err;
+  const std::vector<std::vector<std::string>> commands = {{"thumbnail", "-o", "t.png"},
+                                                          {"preset", "save", "p", "--force"}};
+  for (const auto &command : commands) {
+    for (const Case &c : cases) {
+      std::vector<std::string> arguments = command;
+      arguments.insert(arguments.end(), c.flag.begin(), c.flag.end());
+      SCOPED_TRACE(command.front() + " " + c.flag.front());
+      const CommandResult result = runSwardsmith(dir, arguments);
+      ASSERT_EQ(result.status, 0) << result.err;
+      if (c.note) {
+        EXPECT_TRUE(contains(result.err, c.note)) << result.err;
+      } else {
+        EXPECT_FALSE(contains(result.err, "disabled")) << result.err;
+      }
+      EXPECT_FALSE(contains(result.err, "There is a template")) << result.err;
     }
-    EXPECT_FALSE(contains(result.err, "There is a template")) << result.err;
   }
 }
 
