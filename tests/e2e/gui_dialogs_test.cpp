@@ -65,9 +65,9 @@ TEST_F(GuiDialogsTest, QuittingWithGrassNotSavedAsksFirst) {
 }
 
 TEST_F(GuiDialogsTest, AScriptPressForAButtonNotShownFails) {
-  EXPECT_EQ(runWindow("press:Replace,quit"), 1);
+  EXPECT_EQ(runWindow("press:Replace,quit"), 1) << err();
   EXPECT_NE(err().find("the window shows no button \"Replace\""), std::string::npos) << err();
-  EXPECT_EQ(runWindow("menu:Fly"), 1);
+  EXPECT_EQ(runWindow("menu:Fly"), 1) << err();
   EXPECT_NE(err().find("no usable entry \"Fly\""), std::string::npos) << err();
 }
 

@@ -12,6 +12,8 @@ namespace swardsmith_e2e {
 
 namespace {
 
+constexpr char kStatusFile[] = "window-status.txt";
+
 bool onPath(const std::string &program) {
   const char *path = std::getenv("PATH");
   std::string directories = path ? path : "";
@@ -31,6 +33,7 @@ bool onPath(const std::string &program) {
 bool xvfbRunAvailable() { return onPath("xvfb-run"); }
 
 int runUnderXvfb(const ScratchDirectory &directory, const std::vector<std::string> &arguments) {
+  std::filesystem::remove(directory.path(kStatusFile));
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(directory.root().c_str()) != 0) _exit(127);
@@ -40,7 +43,14 @@ int runUnderXvfb(const ScratchDirectory &directory, const std::vector<std::strin
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     // The window's factory presets are beside it; the user's shelf is the directory's own.
     setenv("XDG_DATA_HOME", directory.path("data").c_str(), 1);
-    std::vector<std::string> words = {"xvfb-run", "-a", SWARDSMITH_EXE};
+    // Windows opened side by side look for a free display from different
+    // numbers, so two seldom race for the same one. The window's own exit
+    // status goes to a file: xvfb-run answers 5 in its place when it trips
+    // over its own clean-up, which it does now and then on a busy machine.
+    const std::string firstDisplay = std::to_string(100 + getpid() % 5000);
+    std::vector<std::string> words = {"xvfb-run", "-a", "-n", firstDisplay, "sh", "-c",
+                                      "\"$0\" \"$@\"; echo $? > " + std::string(kStatusFile),
+                                      SWARDSMITH_EXE};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
@@ -50,6 +60,8 @@ int runUnderXvfb(const ScratchDirectory &directory, const std::vector<std::strin
   }
   int status = 0;
   waitpid(child, &status, 0);
+  const std::string windowStatus = readText(directory.path(kStatusFile));
+  if (!windowStatus.empty()) return std::stoi(windowStatus);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
