@@ -27,6 +27,7 @@ install(TARGETS swardsmith2 LIBRARY DESTINATION ${SWARDSMITH_MODULE_DIR})
 install(FILES ${factory_presets} DESTINATION ${SWARDSMITH_PRESET_DIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/swardsmith.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/gui.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The installed tree, run from a prefix of its own.
 add_test(NAME install_tree

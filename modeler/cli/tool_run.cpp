@@ -156,7 +156,8 @@ Scene emptyScene() {
 
 void addCommonOptions(CLI::App &command, CommonOptions &options) {
   command.add_option("--module", options.modulePath,
-                     "The grass module to load (default: swardsmith2.so beside this program)")
+                     "The grass module to load (default: swardsmith2.so beside this program, "
+                     "or in the library directory it was installed with)")
       ->type_name("PATH")
       ->group("General");
   command.add_flag("-q,--quiet", options.quiet, "Print only errors: no progress, notes or summary")

@@ -65,7 +65,7 @@ bool loadStartScene(const GuiOptions &options, Scene &scene) {
 CLI::App *addGuiCommand(CLI::App &app, GuiOptions &options) {
   CLI::App *gui = app.add_subcommand("gui", "Open the tool in a window");
   gui->add_option("INPUT", options.input, "Scene to open: .lwo or .obj (default: the demo scene)");
-  gui->add_option("--module", options.modulePath, "The grass module (default: beside swardsmith)")
+  gui->add_option("--module", options.modulePath, "The grass module (default: beside swardsmith, or where it was installed)")
       ->type_name("PATH");
   gui->add_option("--shelf", options.shelfDirectory, "Preset shelf directory")->type_name("DIR");
   gui->add_option("--script", options.script, "Steps to run: make, screenshot:FILE.png, menu:LABEL, path:FILE, press:LABEL, hover:LABEL, quit")
