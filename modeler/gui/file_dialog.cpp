@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char *const kDialogTitles[] = {"", "Open scene", "Save scene as", "Layers"};
+const char kUnsavedGrassText[] = "The grass made since the scene was opened or saved is not saved.";
 
 bool isSceneFile(const fs::path &path) {
   const std::string extension = lowerExtension(path.string());
@@ -63,23 +64,33 @@ void drawDirectoryList(FileDialogState &dialog) {
   if (!enter.empty()) showDirectory(dialog, enter);
 }
 
-void queueSave(GuiState &state, const std::string &path) {
-  state.toolCalls.push_back([path](GuiState &s) { saveSceneFile(s, path); });
+void queueFileCall(GuiState &state, bool saving, const std::string &path) {
+  if (saving) {
+    state.toolCalls.push_back([path](GuiState &s) { saveSceneFile(s, path); });
+  } else {
+    state.toolCalls.push_back([path](GuiState &s) { openSceneFile(s, path); });
+  }
 }
 
-// In place of the list while a save would replace a file. Returns true when
-// the dialog is done with.
-bool drawReplaceQuestion(GuiState &state) {
+// In place of the list while a save would replace a file, or an open would
+// drop grass not saved. Returns true when the dialog is done with.
+bool drawQuestion(GuiState &state, bool saving) {
   FileDialogState &dialog = state.fileDialog;
-  ImGui::Text("%s already exists.", dialog.path.c_str());
-  ImGui::TextUnformatted("Replace it with the scene and its grass?");
+  if (saving) {
+    ImGui::Text("%s already exists.", dialog.path.c_str());
+    ImGui::TextUnformatted("Replace it with the scene and its grass?");
+  } else {
+    ImGui::TextUnformatted(kUnsavedGrassText);
+    ImGui::Text("Open %s all the same?", dialog.path.c_str());
+  }
   ImGui::Spacing();
-  if (dialogButton(state, "Replace", ImVec2(120, 0))) {
-    queueSave(state, dialog.path);
+  const char *go = saving ? "Replace" : "Open without saving";
+  if (dialogButton(state, go, ImVec2(160, 0))) {
+    queueFileCall(state, saving, dialog.path);
     return true;
   }
   ImGui::SameLine();
-  if (dialogButton(state, "Cancel", ImVec2(120, 0))) dialog.askReplace = false;
+  if (dialogButton(state, "Cancel", ImVec2(160, 0))) dialog.askFirst = false;
   return false;
 }
 
@@ -91,7 +102,7 @@ bool fileExists(const std::string &path) {
 // Returns true when the dialog is done with.
 bool drawPathDialog(GuiState &state, bool saving) {
   FileDialogState &dialog = state.fileDialog;
-  if (saving && dialog.askReplace) return drawReplaceQuestion(state);
+  if (dialog.askFirst) return drawQuestion(state, saving);
   drawDirectoryList(dialog);
   ImGui::SetNextItemWidth(560);
   const bool entered =
@@ -106,14 +117,11 @@ bool drawPathDialog(GuiState &state, bool saving) {
   }
   if (!confirmed || dialog.path.empty()) return false;
   const std::string path = dialog.path;
-  if (!saving) {
-    state.toolCalls.push_back([path](GuiState &s) { openSceneFile(s, path); });
-  } else if (fileExists(path)) {
-    dialog.askReplace = true;
+  if (saving ? fileExists(path) : state.unsavedGrass) {
+    dialog.askFirst = true;
     return false;
-  } else {
-    queueSave(state, path);
   }
+  queueFileCall(state, saving, path);
   return true;
 }
 
@@ -198,7 +206,7 @@ void beginFileDialog(GuiState &state, FileDialogMode mode) {
   FileDialogState &dialog = state.fileDialog;
   dialog.mode = mode;
   dialog.justOpened = true;
-  dialog.askReplace = false;
+  dialog.askFirst = false;
   HostSession &session = *state.session;
   dialog.foreground = session.foregroundIndex();
   dialog.background = session.backgroundIndex();
@@ -215,7 +223,7 @@ void beginFileDialog(GuiState &state, FileDialogMode mode) {
 
 void typeDialogPath(GuiState &state, const std::string &path) {
   state.fileDialog.path = path;
-  state.fileDialog.askReplace = false;
+  state.fileDialog.askFirst = false;
 }
 
 void drawQuitPrompt(GuiState &state) {
@@ -223,7 +231,7 @@ void drawQuitPrompt(GuiState &state) {
   if (!state.quitPrompt) return;
   if (!ImGui::IsPopupOpen(kTitle)) ImGui::OpenPopup(kTitle);
   if (!ImGui::BeginPopupModal(kTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
-  ImGui::TextUnformatted("The grass made since the scene was opened or saved is not saved.");
+  ImGui::TextUnformatted(kUnsavedGrassText);
   ImGui::TextUnformatted("Save the scene before quitting?");
   ImGui::Spacing();
   const ImVec2 size(160, 0);

@@ -19,7 +19,8 @@ shelf that "Presets" opens, with the factory presets beside your own. Hover
 a control for its help. The File menu opens and saves LWO2 and OBJ scenes,
 chooses the layers and undoes the last "Make grass". Save as starts on a new
 name beside the scene (ground.lwo: ground-grass.lwo) and asks before
-replacing a file; quitting with grass not saved asks first.
+replacing a file; quitting or opening another scene with grass not saved
+asks first.
 
 --script runs steps one after another, for tests and pictures:
   make               press "Make grass" and wait for the grass

@@ -74,7 +74,8 @@ struct FileDialogState {
   std::vector<DirectoryEntry> entries;
   std::string listError;  // why the directory could not be listed
   std::string path;       // the file chosen or typed
-  bool askReplace = false;     // the save waits for "Replace": the file exists
+  bool askFirst = false;       // waits for an answer: the file to save exists, or
+                               // the open would drop grass not saved
   bool quitAfterSave = false;  // the save was asked for by the quit prompt
   int foreground = 0;     // the layers dialog's choice, as indices into the scene's layers
   int background = -1;

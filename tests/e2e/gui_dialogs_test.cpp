@@ -51,8 +51,10 @@ TEST_F(GuiDialogsTest, SaveAsWritesANewFileBesideTheInputAndAsksBeforeReplacing)
 }
 
 TEST_F(GuiDialogsTest, QuittingWithGrassNotSavedAsksFirst) {
-  // Quit from the menu with nothing made closes at once.
-  EXPECT_EQ(runWindow("menu:Quit"), 0) << err();
+  // Quit from the menu with nothing made closes at once, before the
+  // screenshot after it.
+  EXPECT_EQ(runWindow("menu:Quit,screenshot:asked.png,quit"), 0) << err();
+  EXPECT_FALSE(fs::exists(dir_.path("asked.png")));
   // With grass made, the question holds the window until it is answered:
   // Cancel keeps it open (the quit after it is the script's own), "Save
   // as..." saves and then quits, "Quit without saving" quits.
@@ -62,6 +64,20 @@ TEST_F(GuiDialogsTest, QuittingWithGrassNotSavedAsksFirst) {
   EXPECT_TRUE(fs::exists(dir_.path("saved.obj"))) << err();
   EXPECT_EQ(runWindow("make,menu:Quit,press:Quit without saving"), 0) << err();
   EXPECT_FALSE(fs::exists(dir_.path("ground-grass.lwo")));
+}
+
+// Opening another scene would drop the grass too: the window asks the same.
+TEST_F(GuiDialogsTest, OpeningASceneWithGrassNotSavedAsksFirst) {
+  const std::string open = "make,menu:Open...,path:saved.obj,press:Open,";
+  ASSERT_EQ(runWindow("make,menu:Save as...,path:saved.obj,press:Save,quit"), 0) << err();
+  // Cancel keeps the grass: Quit still asks, so the script can quit without saving.
+  EXPECT_EQ(runWindow(open + "press:Cancel,press:Cancel,menu:Quit,press:Quit without saving"), 0)
+      << err();
+  // Open without saving takes the other scene, after which nothing is
+  // unsaved: Quit closes at once, before the screenshot after it.
+  EXPECT_EQ(runWindow(open + "press:Open without saving,menu:Quit,screenshot:asked.png,quit"), 0)
+      << err();
+  EXPECT_FALSE(fs::exists(dir_.path("asked.png")));
 }
 
 TEST_F(GuiDialogsTest, AScriptPressForAButtonNotShownFails) {
