@@ -5,6 +5,7 @@
 #include "cli/interrupt.h"
 #include "cli/scene_files.h"
 #include "scene/blade_attributes.h"
+#include "cli/seed_choice.h"
 #include "services/terminal_progress.h"
 #include "session/added_geometry.h"
 
@@ -83,6 +84,7 @@ int runGrow(const GrowOptions &options) {
     printError("cancelled before the grass was made; nothing written");
     return kExitCancelled;
   }
+  const std::optional<int32_t> chosenSeed = replaceNewLayoutSeed(*session.panel());
   const int32_t requested = requestedBlades(session);
   const LayerMark mark = session.foregroundMark();
   session.resetCounts();
@@ -120,5 +122,6 @@ int runGrow(const GrowOptions &options) {
   }
   printNote(common, "grew " + countText(counts.blades, "blade", "blades") + " (" + made +
                         ") on " + run.sceneName + "; wrote " + options.output);
+  if (chosenSeed) printNote(common, chosenSeedText(*chosenSeed));
   return kExitOk;
 }

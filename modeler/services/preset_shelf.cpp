@@ -11,6 +11,7 @@
 
 #include "formats/atomic_file.h"
 #include "formats/file_bytes.h"
+#include "services/factory_presets.h"
 #include "services/image_service.h"
 #include "services/preset_reference.h"
 #include "services/service_registry.h"
@@ -161,7 +162,8 @@ struct ShelfCallbacks {
   }
 };
 
-PresetShelf::PresetShelf() : directory_(defaultShelfDirectory()) {
+PresetShelf::PresetShelf()
+    : directory_(defaultShelfDirectory()), factoryDirectory_(factoryPresetDirectory()) {
   table_.subscribe = ShelfCallbacks::subscribe;
   table_.unsubscribe = ShelfCallbacks::unsubscribe;
   table_.open = ShelfCallbacks::open;
@@ -287,8 +289,9 @@ bool PresetShelf::applyPreset(const std::string &nameOrFile, std::string &error)
   std::string path = reference.path;
   if (!reference.isFile) {
     if (!validPresetName(reference.name, error)) return false;
-    path = dataPath(reference.name);
     std::error_code code;
+    path = isFactoryPreset(*this, reference.name) ? factoryDataPath(*this, reference.name)
+                                                  : dataPath(reference.name);
     if (!fs::exists(path, code)) {
       error = "no preset \"" + reference.name + "\" on the shelf " + directory_;
       return false;
@@ -323,6 +326,10 @@ bool PresetShelf::applyPreset(const std::string &nameOrFile, std::string &error)
 
 bool PresetShelf::deletePreset(const std::string &name, std::string &error) {
   if (!validPresetName(name, error)) return false;
+  if (isFactoryPreset(*this, name)) {
+    error = "\"" + name + "\" is a factory preset, which cannot be deleted";
+    return false;
+  }
   std::error_code code;
   if (!fs::remove(dataPath(name), code)) {
     error = code ? dataPath(name) + ": " + code.message()
