@@ -1,9 +1,13 @@
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/scene_files.h"
+#include "formats/atomic_file.h"
 #include "services/terminal_progress.h"
 #include "session/added_geometry.h"
 
@@ -15,7 +19,10 @@ layers with the grass after their own points and polygons (--grass-only: the
 grass alone). The output is written whole to a temporary file beside it and
 then renamed, so a failed or interrupted run never leaves half a file.
 Ctrl-C stops after the current blade and still writes what was made
-(exit status 130); a second Ctrl-C quits at once, writing nothing.
+(exit status 130; when no blade was made yet, nothing is written and an
+existing output stays as it was); a Ctrl-C during the write lets it finish.
+A second Ctrl-C, SIGTERM or SIGHUP quits at once, writing nothing (exit
+status 128 + the signal). A build that runs out of memory writes nothing.
 
 Examples:
   swardsmith grow -o demo-grass.lwo
@@ -25,8 +32,9 @@ Examples:
   swardsmith grow ground.lwo -o thick.lwo --background blade-section.lwo --closed on
   swardsmith grow ground.lwo -o steep.lwo --polygon-angle-limit 30deg --preset meadow
 
-Exit status: 0 done, 1 failed (unreadable input, no polygons to grow on, the
-output cannot be written), 2 wrong command line, 130 cancelled with Ctrl-C.)";
+Exit status: 0 done, 1 failed (unreadable input, no polygons to grow on, not
+enough memory, the output cannot be written), 2 wrong command line, 130
+cancelled with Ctrl-C, 143 and 129 ended by SIGTERM and SIGHUP.)";
 
 std::string countText(uint64_t n, const char *one, const char *many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -52,9 +60,36 @@ CLI::App *addGrowCommand(CLI::App &app, GrowOptions &options) {
   return grow;
 }
 
+namespace {
+
+// A build the host could not hold, or one the tool says it did not complete,
+// is never written as if it were the grass asked for.
+int reportIncompleteBuild(const BuildCounts &counts, int32_t requested) {
+  if (counts.outOfMemory) {
+    printError("not enough memory for " + countText(uint64_t(std::max(requested, 0)), "blade", "blades") +
+               "; " + std::to_string(counts.blades) + (counts.blades == 1 ? " was" : " were") +
+               " made; nothing written");
+  } else {
+    printError("the grass was not completed; nothing written");
+  }
+  return kExitFailure;
+}
+
+std::string keptOrNothing(const std::string &output) {
+  struct stat status {};
+  return stat(output.c_str(), &status) == 0 ? output + " is as it was" : "nothing written";
+}
+
+}  // namespace
+
 int runGrow(const GrowOptions &options) {
   installInterruptHandler();
   const CommonOptions &common = options.tool.common;
+  std::string error;
+  if (!checkOutputWritable(options.output, error)) {
+    printError(error);
+    return kExitFailure;
+  }
   TerminalProgress progress(standardErrorIsTerminal() && !common.quiet, interruptRequested);
   ToolRun run;
   if (const int status = startTool(options.tool, &options.tool.scene, run); status != kExitOk) {
@@ -76,10 +111,14 @@ int runGrow(const GrowOptions &options) {
   }
   session.finish();
   session.setProgressView(nullptr);
-  if (session.services().messages.errorCount() > errorsBefore) return kExitFailure;
-
   const BuildCounts counts = session.counts();
-  std::string error;
+  if (counts.outOfMemory || counts.failed) return reportIncompleteBuild(counts, requested);
+  if (session.services().messages.errorCount() > errorsBefore) return kExitFailure;
+  if (counts.cancelled && counts.blades == 0) {
+    printError("cancelled before the first blade was made; " + keptOrNothing(options.output));
+    return kExitCancelled;
+  }
+
   beginOutputWrite(options.output);
   const bool written =
       options.grassOnly

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <set>
 
 #include "cli/exit_codes.h"
@@ -81,6 +82,17 @@ bool layerIndex(const Scene &scene, int position, const char *flag, const std::s
   return true;
 }
 
+// Running out of memory on a file is that file's error, like any other.
+bool readSceneFile(const std::string &path, Scene &scene, std::string &error) {
+  try {
+    return readInputScene(path, scene, error);
+  } catch (const std::bad_alloc &) {
+    scene = Scene();
+    error = path + ": not enough memory to read the file";
+    return false;
+  }
+}
+
 bool loadScene(HostSession &session, const SceneOptions &options, std::string &sceneName,
                std::string &error) {
   Scene scene;
@@ -89,7 +101,7 @@ bool loadScene(HostSession &session, const SceneOptions &options, std::string &s
     sceneName = "the demo scene";
   } else {
     sceneName = options.input;
-    if (!readInputScene(options.input, scene, error)) return false;
+    if (!readSceneFile(options.input, scene, error)) return false;
   }
   if (scene.layers.empty()) {
     error = sceneName + ": the file has no layers";
@@ -116,7 +128,7 @@ bool loadScene(HostSession &session, const SceneOptions &options, std::string &s
   }
   if (!options.backgroundFile.empty()) {
     Scene templateScene;
-    if (!readInputScene(options.backgroundFile, templateScene, error)) return false;
+    if (!readSceneFile(options.backgroundFile, templateScene, error)) return false;
     session.setBackgroundTemplate(mergedLayers(templateScene));
   }
   return true;

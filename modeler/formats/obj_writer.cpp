@@ -205,7 +205,7 @@ bool writeObjBody(std::FILE *file, const Scene &scene, std::string &problem) {
   }
   out.flush();
   if (out.failed()) {
-    problem = "cannot write the file";
+    problem = out.failure();
     return false;
   }
   return true;

@@ -16,6 +16,7 @@ constexpr uintptr_t kBackgroundBit = uintptr_t{1} << 40;
 
 constexpr EDError kBadElement = 1;
 constexpr EDError kBadValue = 2;
+constexpr EDError kNoMemory = 3;
 
 const char kDefaultSurface[] = "Default";
 
@@ -67,6 +68,20 @@ void reserveGrowth(Vector &vector, size_t markedSize, double repeats) {
 // the op's state handle.
 struct EditStateCallbacks {
   static MeshEditState &self(EDStateRef state) { return *reinterpret_cast<MeshEditState *>(state); }
+
+  // An operation that allocates, answering refusal instead of letting
+  // std::bad_alloc unwind through the tool's code.
+  template <auto operation, auto refusal, typename... Arguments>
+  static auto guarded(EDStateRef state, Arguments... arguments) -> decltype(operation(state, arguments...)) {
+    MeshEditState &s = self(state);
+    if (s.outOfMemory_) return refusal;
+    try {
+      return operation(state, arguments...);
+    } catch (const std::bad_alloc &) {
+      s.outOfMemory_ = true;
+      return refusal;
+    }
+  }
 
   static const Layer *layerOf(const MeshEditState &s, bool background) {
     return background ? s.background_ : &s.foreground_;
@@ -438,10 +453,12 @@ MeshEditState::MeshEditState(Scene &scene, Layer &foreground, const Layer *backg
   op_.pointInfo = EditStateCallbacks::pointInfo;
   op_.polyInfo = EditStateCallbacks::polyInfo;
   op_.polyNormal = EditStateCallbacks::polyNormal;
-  op_.addPoint = EditStateCallbacks::addPoint;
-  op_.addFace = EditStateCallbacks::addFace;
-  op_.polTag = EditStateCallbacks::polTag;
-  op_.pntVMap = EditStateCallbacks::pntVMap;
-  op_.pointVSet = EditStateCallbacks::pointVSet;
-  op_.pntVPMap = EditStateCallbacks::pntVPMap;
+  using C = EditStateCallbacks;
+  op_.addPoint = C::guarded<C::addPoint, nullptr, const double *>;
+  op_.addFace = C::guarded<C::addFace, nullptr, const char *, int, const LWPntID *>;
+  op_.polTag = C::guarded<C::polTag, kNoMemory, LWPolID, LWID, const char *>;
+  op_.pntVMap = C::guarded<C::pntVMap, kNoMemory, LWPntID, LWID, const char *, int, const float *>;
+  op_.pointVSet = C::guarded<C::pointVSet, nullptr, void *, LWID, const char *>;
+  op_.pntVPMap =
+      C::guarded<C::pntVPMap, kNoMemory, LWPntID, LWPolID, LWID, const char *, int, const float *>;
 }

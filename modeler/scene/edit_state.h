@@ -42,6 +42,10 @@ class MeshEditState {
 
   uint64_t pointsAdded() const { return pointsAdded_; }
   uint64_t polygonsAdded() const { return polygonsAdded_; }
+  // True once an addition could not get the memory it needed. The callback
+  // then answers as for a bad element instead of throwing into the tool, and
+  // every later addition is refused, so the host knows the build is short.
+  bool outOfMemory() const { return outOfMemory_; }
 
   // Notes the foreground's array sizes, so that what is added from here on can be told.
   void markGrowth();
@@ -87,6 +91,7 @@ class MeshEditState {
   std::array<size_t, 2> recentVertexMaps_{SIZE_MAX, SIZE_MAX};
   uint64_t pointsAdded_ = 0;
   uint64_t polygonsAdded_ = 0;
+  bool outOfMemory_ = false;
   GrowthMark growthMark_;
 
   // Records handed out by pointInfo and polyInfo; each stays valid until the

@@ -1,6 +1,7 @@
 #include "session/host_session.h"
 
 #include <algorithm>
+#include <new>
 
 #include "scene/edit_state.h"
 
@@ -45,24 +46,43 @@ class BladeCounter : public ProgressView {
     reserved_ = false;
   }
 
+  // Out of memory here (the view's text, the growth mark) is the host's own
+  // failure: it is noted and the build told to stop, never thrown into the tool.
   void started(const MonitorProgress &progress) override {
     noteBlade();
-    if (edit_) edit_->markGrowth();
     reserved_ = false;
-    if (inner_) inner_->started(progress);
+    guard([&] {
+      if (edit_) edit_->markGrowth();
+      if (inner_) inner_->started(progress);
+    });
   }
   bool advanced(const MonitorProgress &progress) override {
-    if (noteBlade()) reserveForTheRest(progress);
-    const bool cancel = inner_ && inner_->advanced(progress);
+    const bool grew = noteBlade();
+    bool cancel = false;
+    guard([&] {
+      if (grew) reserveForTheRest(progress);
+      cancel = inner_ && inner_->advanced(progress);
+    });
     if (cancel) session_.counts_.cancelled = true;
-    return cancel;
+    return cancel || session_.counts_.outOfMemory || (edit_ && edit_->outOfMemory());
   }
   void finished(const MonitorProgress &progress) override {
     noteBlade();
-    if (inner_) inner_->finished(progress);
+    guard([&] {
+      if (inner_) inner_->finished(progress);
+    });
   }
 
  private:
+  template <typename Work>
+  void guard(const Work &work) {
+    try {
+      work();
+    } catch (const std::bad_alloc &) {
+      session_.counts_.outOfMemory = true;
+    }
+  }
+
   // True when the foreground grew since the last step.
   bool noteBlade() {
     if (!edit_) return false;
@@ -193,6 +213,8 @@ bool HostSession::poll() {
   ++counts_.builds;
   counts_.pointsAdded += edit.pointsAdded();
   counts_.polygonsAdded += edit.polygonsAdded();
+  if (edit.outOfMemory()) counts_.outOfMemory = true;
+  if (problem && *problem) counts_.failed = true;
   // The tool reports its problems through the message service; a text
   // returned from build is shown the same way.
   if (problem && *problem) services_.messages.table()->error(problem, "");

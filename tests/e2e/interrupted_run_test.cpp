@@ -19,9 +19,10 @@ const std::vector<std::string> kLargeBuild = {
     "grow", "-o", "big.lwo", "--grass-only", "--grass-count", std::to_string(kBlades),
     "--iterations", "1", "--random-seed", "4"};
 
-bool temporaryBeside(const ScratchDirectory &dir, const std::string &name) {
+// The writer's temporary file: a short hidden name in the output's folder.
+bool temporaryBeside(const ScratchDirectory &dir) {
   for (const auto &entry : fs::directory_iterator(dir.root())) {
-    if (entry.path().filename().string().rfind(name + ".tmp-", 0) == 0) return true;
+    if (entry.path().filename().string().rfind(".swardsmith-", 0) == 0) return true;
   }
   return false;
 }
@@ -52,7 +53,7 @@ TEST(InterruptedRun, CtrlCKeepsACompleteFileOfExactlyTheReportedBlades) {
     ASSERT_EQ(out.layers.size(), 1u);
     EXPECT_EQ(out.layers[0].points.size(), made * 26);
     EXPECT_EQ(out.layers[0].polygons.size(), made * 20);
-    EXPECT_FALSE(temporaryBeside(dir, "big.lwo"));
+    EXPECT_FALSE(temporaryBeside(dir));
     if (made > 0) {
       EXPECT_LT(made, unsigned(kBlades));
       return;
@@ -68,7 +69,7 @@ TEST(InterruptedRun, AKillDuringTheWriteLeavesTheOldFileIntact) {
   const pid_t child = startSwardsmith(dir, kLargeBuild);
   bool seen = false;
   for (int i = 0; i < 120000 && !seen; ++i) {
-    seen = temporaryBeside(dir, "big.lwo");
+    seen = temporaryBeside(dir);
     if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   kill(child, SIGKILL);

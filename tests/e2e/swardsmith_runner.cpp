@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,13 +28,18 @@ ScratchDirectory::~ScratchDirectory() {
   fs::remove_all(root_, ignored);
 }
 
-pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments) {
+pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments,
+                      uint64_t memoryLimit) {
   const std::string out = directory.path("out.txt");
   const std::string err = directory.path("err.txt");
   const pid_t child = fork();
   if (child != 0) return child;
   // The child: its own shelf, its own directory, no terminal.
   if (chdir(directory.root().c_str()) != 0) _exit(127);
+  if (memoryLimit) {
+    const rlimit limit{memoryLimit, memoryLimit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+  }
   setenv("XDG_DATA_HOME", directory.path("data").c_str(), 1);
   const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -60,8 +66,9 @@ CommandResult waitForSwardsmith(const ScratchDirectory &directory, pid_t child) 
   return result;
 }
 
-CommandResult runSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments) {
-  return waitForSwardsmith(directory, startSwardsmith(directory, arguments));
+CommandResult runSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments,
+                            uint64_t memoryLimit) {
+  return waitForSwardsmith(directory, startSwardsmith(directory, arguments, memoryLimit));
 }
 
 std::string readText(const std::string &path) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,11 +38,13 @@ class ScratchDirectory {
 
 // Runs swardsmith with the arguments in the directory; standard output and
 // error are kept apart.
-CommandResult runSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments);
+CommandResult runSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments,
+                            uint64_t memoryLimit = 0);
 
 // Starts swardsmith without waiting; its output goes to out.txt and err.txt
-// in the directory.
-pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments);
+// in the directory. A non-zero memoryLimit caps its address space (bytes).
+pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments,
+                      uint64_t memoryLimit = 0);
 CommandResult waitForSwardsmith(const ScratchDirectory &directory, pid_t child);
 
 std::string readText(const std::string &path);
