@@ -1,0 +1,96 @@
+// Eight processes saving one preset name on one shelf at once.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "swardsmith_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kProcesses = 8;
+
+// The settings of process i, each giving its own data and picture.
+std::vector<std::string> settingsOf(int i) {
+  return {"--blade-length", "0." + std::to_string(i + 1), "--segment-count", std::to_string(i + 3)};
+}
+
+// Standard error goes to err-TAG.txt, so that runs side by side keep theirs apart.
+pid_t startWithOwnError(const ScratchDirectory &dir, const std::vector<std::string> &arguments,
+                        const std::string &tag) {
+  const std::string err = dir.path("err-" + tag + ".txt");
+  const pid_t child = fork();
+  if (child != 0) return child;
+  const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int nothing = open("/dev/null", O_RDWR);
+  if (errFile < 0 || chdir(dir.root().c_str()) != 0) _exit(127);
+  dup2(nothing, STDIN_FILENO);
+  dup2(nothing, STDOUT_FILENO);
+  dup2(errFile, STDERR_FILENO);
+  std::vector<char *> argv{const_cast<char *>(SWARDSMITH_EXE)};
+  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(SWARDSMITH_EXE, argv.data());
+  _exit(127);
+}
+
+std::vector<std::string> saveCommand(const std::string &shelf, const std::string &name, int i,
+                                     bool force) {
+  std::vector<std::string> arguments = {"preset", "save", name, "--shelf", shelf};
+  if (force) arguments.push_back("--force");
+  for (const std::string &s : settingsOf(i)) arguments.push_back(s);
+  return arguments;
+}
+
+struct RaceCase {
+  const char *name;
+  bool force;
+  int savedExpected;
+};
+
+TEST(PresetRace, OneNameSavedByManyAtOnceKeepsOnePairTogether) {
+  ScratchDirectory dir;
+  // What each process's save alone gives.
+  const std::string reference = dir.path("reference");
+  std::vector<std::vector<uint8_t>> data;
+  std::vector<std::vector<uint8_t>> pictures;
+  for (int i = 0; i < kProcesses; ++i) {
+    const std::string name = "solo-" + std::to_string(i);
+    ASSERT_EQ(runSwardsmith(dir, saveCommand(reference, name, i, false)).status, 0);
+    data.push_back(readBytes(reference + "/" + name + ".preset"));
+    pictures.push_back(readBytes(reference + "/" + name + ".png"));
+  }
+
+  for (const RaceCase c : {RaceCase{"new name", false, 1}, RaceCase{"--force", true, kProcesses}}) {
+    SCOPED_TRACE(c.name);
+    const std::string shelf = dir.path(std::string("shelf-") + (c.force ? "force" : "new"));
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+      children.push_back(startWithOwnError(dir, saveCommand(shelf, "meadow", i, c.force), std::to_string(i)));
+    }
+    int saved = 0;
+    for (int i = 0; i < kProcesses; ++i) {
+      int status = 0;
+      ASSERT_EQ(waitpid(children[size_t(i)], &status, 0), children[size_t(i)]);
+      const std::string err = readText(dir.path("err-" + std::to_string(i) + ".txt"));
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        ++saved;
+        EXPECT_NE(err.find("saved preset \"meadow\""), std::string::npos) << err;
+      } else {
+        EXPECT_NE(err.find("a preset \"meadow\" already exists"), std::string::npos) << err;
+      }
+    }
+    EXPECT_EQ(saved, c.savedExpected);
+    const auto owner = std::find(data.begin(), data.end(), readBytes(shelf + "/meadow.preset"));
+    ASSERT_NE(owner, data.end()) << "the data are no process's whole save";
+    EXPECT_EQ(readBytes(shelf + "/meadow.png"), pictures[size_t(owner - data.begin())])
+        << "the picture is another process's";
+  }
+}
+
+}  // namespace
