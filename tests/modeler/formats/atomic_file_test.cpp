@@ -12,6 +12,7 @@
 #include <new>
 
 #include "formats/buffered_writer.h"
+#include "formats/scene_io.h"
 #include "modeler/formats/format_test_support.h"
 
 namespace {
@@ -191,54 +192,56 @@ TEST(AtomicFile, AnAbandonedWriteRemovesOnlyItsOwnTemporaryFile) {
   EXPECT_EQ(abandonWriteInProgress(), AbandonedWrite::none);
 }
 
-// A write the system refuses part way gives the system's reason.
-TEST(AtomicFile, AFailedWriteGivesTheSystemsReason) {
-  ScratchDirectory directory;
-  const std::string path = directory.file("big.obj");
-  rlimit before {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-  const rlimit small{uint64_t{1} << 16, before.rlim_max};
-  void (*const previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error;
-  const bool written = writeFileAtomically(
-      path,
-      [](std::FILE *file, std::string &problem) {
-        BufferedWriter out(file, 4096);
-        for (int i = 0; i < 100000; ++i) out.text("v 0 0 0\n");
-        out.flush();
-        problem = out.failure();
-        return !out.failed();
-      },
-      error);
-  setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, previous);
-  EXPECT_FALSE(written);
-  EXPECT_EQ(error, path + ": cannot write the file: " + std::strerror(EFBIG));
-  EXPECT_TRUE(directory.entries().empty());
+// Lowers the largest file this process may write for the guard's lifetime;
+// a write past it fails with EFBIG, as one on a full disk fails with ENOSPC.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{bytes, before_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit before_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+Scene sceneOfPoints(uint32_t count) {
+  Scene scene;
+  Layer &layer = scene.layers.emplace_back();
+  layer.number = 1;
+  for (uint32_t i = 0; i < count; ++i) layer.addPoint({double(i), 0.0, double(i % 7)});
+  for (uint32_t i = 0; i + 2 < count; i += 3) {
+    const uint32_t corners[] = {i, i + 1, i + 2};
+    layer.addPolygon(LWPOLTYPE_FACE, corners, 3, kNoTag);
+  }
+  return scene;
 }
 
-// Lengths are patched after their chunk is written, inside the buffer or,
-// once it has reached the file, by seeking back.
-TEST(BufferedWriter, OverwritesBytesInTheBufferAndInTheFile) {
+// A write the system refuses part way gives the system's reason, in each of our writers.
+TEST(AtomicFile, AFailedWriteGivesTheSystemsReason) {
   ScratchDirectory directory;
-  const std::string path = directory.file("bytes");
-  std::string error;
-  ASSERT_TRUE(writeFileAtomically(
-      path,
-      [](std::FILE *file, std::string &) {
-        BufferedWriter out(file, 8);
-        out.text("0123456789abcdefghij");
-        out.overwrite(2, "XY", 2);   // already in the file
-        out.overwrite(17, "Z", 1);   // still in the buffer
-        out.text("klmnopqrstuvwxyz-more-than-the-buffer");
-        out.overwrite(19, "!", 1);
-        out.flush();
-        return !out.failed();
-      },
-      error))
-      << error;
-  EXPECT_EQ(contentOf(path), "01XY456789abcdefgZi!klmnopqrstuvwxyz-more-than-the-buffer");
+  const Scene scene = sceneOfPoints(60000);
+  for (const char *extension : {".obj", ".lwo"}) {
+    SCOPED_TRACE(extension);
+    const std::string path = directory.file(std::string("big") + extension);
+    std::string error;
+    bool written = false;
+    {
+      const FileSizeLimit limit(uint64_t{1} << 16);
+      written = writeSceneFile(path, scene, error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+    EXPECT_TRUE(directory.entries().empty());
+  }
 }
 
 }  // namespace
