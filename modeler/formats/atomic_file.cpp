@@ -222,18 +222,15 @@ bool writeFileAtomically(const std::string &path,
   return ok;
 }
 
+// Asks the system rather than creating a probe file, which another process
+// watching the folder could take for a write.
 bool checkOutputWritable(const std::string &path, std::string &error) {
   OutputTarget target;
   std::string problem;
-  std::string name;
   if (examineTarget(path, target, problem)) {
     const std::string directory = directoryOf(target.path);
-    const int descriptor = createTemporary(directory, name, problem);
-    if (descriptor >= 0) {
-      close(descriptor);
-      unlink((directory + "/" + name).c_str());
-      return true;
-    }
+    if (faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    problem = systemError(("cannot create a file in " + directory).c_str());
   }
   error = path + ": " + problem;
   return false;

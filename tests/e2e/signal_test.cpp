@@ -1,15 +1,11 @@
 // Signals that reach a run: each test waits for a real event (the write's
 // temporary file, a line on the terminal) before it signals, and retries a
 // case whose work finished before the signal could land.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -107,68 +103,6 @@ TEST(Signals, ACtrlCDuringTheWriteSaysTheWriteIsFinished) {
   EXPECT_NE(result.err.find("grew 300000 blades"), std::string::npos) << result.err;
   EXPECT_EQ(readScene(dir.path("big.lwo")).layers.at(0).points.size(), 300000u * 26u);
 }
-
-// A run whose standard error is a terminal, so that its progress shows.
-class TerminalRun {
- public:
-  TerminalRun(const ScratchDirectory &dir, const std::vector<std::string> &arguments) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const std::string terminal = ptsname(master_);
-    child_ = fork();
-    if (child_ != 0) return;
-    setsid();
-    const int slave = open(terminal.c_str(), O_RDWR);
-    const int nothing = open("/dev/null", O_RDWR);
-    if (slave < 0 || chdir(dir.root().c_str()) != 0) _exit(127);
-    setenv("XDG_DATA_HOME", dir.path("data").c_str(), 1);
-    dup2(nothing, STDIN_FILENO);
-    dup2(nothing, STDOUT_FILENO);
-    dup2(slave, STDERR_FILENO);
-    std::vector<char *> argv{const_cast<char *>(SWARDSMITH_EXE)};
-    for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(SWARDSMITH_EXE, argv.data());
-    _exit(127);
-  }
-  ~TerminalRun() {
-    if (master_ >= 0) close(master_);
-  }
-
-  // Reads the terminal until the text shows or the run ends.
-  bool waitForText(const std::string &text) {
-    for (const auto deadline = Clock::now() + kPatience; Clock::now() < deadline;) {
-      if (seen_.find(text) != std::string::npos) return true;
-      if (!readSome()) return false;
-    }
-    return false;
-  }
-  void signal(int number) { kill(child_, number); }
-  // Reads to the end, then the exit status.
-  int finish() {
-    while (readSome()) {
-    }
-    int status = 0;
-    waitpid(child_, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  const std::string &seen() const { return seen_; }
-
- private:
-  bool readSome() {
-    pollfd wanted{master_, POLLIN, 0};
-    if (poll(&wanted, 1, 1000) == 0) return true;
-    char buffer[4096];
-    const ssize_t got = read(master_, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    seen_.append(buffer, size_t(got));
-    return true;
-  }
-
-  int master_ = -1;
-  pid_t child_ = -1;
-  std::string seen_;
-};
 
 // Placing two million roots takes seconds, so a Ctrl-C sent once placement
 // shows its progress lands before the first blade.
