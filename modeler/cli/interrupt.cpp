@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 
@@ -20,6 +21,9 @@ void say(const char *text) {
   (void)ignored;
 }
 
+// The file named by beginOutputWrite; a write no command named is "the output".
+const char *outputName() { return gOutput[0] ? gOutput : "the output"; }
+
 const char *causeOf(int signal) {
   switch (signal) {
     case SIGTERM: return "terminated";
@@ -34,12 +38,12 @@ const char *causeOf(int signal) {
   switch (abandonWriteInProgress()) {
     case AbandonedWrite::removed:
       say("; nothing written, ");
-      say(gOutput);
+      say(outputName());
       say(" is as it was\n");
       break;
     case AbandonedWrite::replaced:
       say(" after ");
-      say(gOutput);
+      say(outputName());
       say(" was written in full\n");
       break;
     case AbandonedWrite::none:
@@ -54,7 +58,7 @@ void onInterrupt(int signal) {
   if (gInterrupts > 1) quit(signal);
   if (gWriting) {
     say("\nswardsmith: finishing the write of ");
-    say(gOutput);
+    say(outputName());
     say("; press Ctrl-C again to stop it and leave the file as it was\n");
   } else {
     say("\nswardsmith: stopping after the current blade; the blades made so far will be "

@@ -163,13 +163,15 @@ void publishWrite(const std::string &directory, const std::string &name) {
   gStage.store(kWriting);
 }
 
-void withdrawWrite() {
-  gStage.store(kIdle);
-  const int directory = gDirectory.exchange(-1);
-  if (directory >= 0) {
-    fsync(directory);  // a rename is durable only once the directory entry is on disk too
-    close(directory);
-  }
+// A replaced target stays reported as replaced until the next write starts,
+// so that a signal just after the write says what happened.
+void withdrawWrite(bool replaced) {
+  const int directory = gDirectory.load();
+  // A rename is durable only once the directory entry is on disk too.
+  if (directory >= 0) fsync(directory);
+  gStage.store(replaced ? kRenamed : kIdle);
+  gDirectory.store(-1);
+  if (directory >= 0) close(directory);
 }
 
 }  // namespace
@@ -177,6 +179,7 @@ void withdrawWrite() {
 bool writeFileAtomically(const std::string &path,
                          const std::function<bool(std::FILE *, std::string &error)> &writeBody,
                          std::string &error) {
+  gStage.store(kIdle);
   OutputTarget target;
   std::string problem;
   if (!examineTarget(path, target, problem)) {
@@ -217,7 +220,7 @@ bool writeFileAtomically(const std::string &path,
     if (!ok) problem = systemError("cannot replace the file");
   }
   if (!ok) unlink(temporary.c_str());
-  withdrawWrite();
+  withdrawWrite(ok);
   if (!ok) error = path + ": " + problem;
   return ok;
 }

@@ -35,5 +35,6 @@ enum class AbandonedWrite {
 
 // Async-signal-safe, for a handler that is about to end the process: removes
 // the temporary file of the write in progress (only that one) and says what
-// became of the write.
+// became of the write. After a write has replaced its target, and until the
+// next write starts, the answer is replaced.
 AbandonedWrite abandonWriteInProgress();

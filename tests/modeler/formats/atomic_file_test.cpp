@@ -190,6 +190,13 @@ TEST(AtomicFile, AnAbandonedWriteRemovesOnlyItsOwnTemporaryFile) {
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{".swardsmith-other", "out.lwo.tmp-notes.txt"}));
   EXPECT_EQ(abandonWriteInProgress(), AbandonedWrite::none);
+
+  // Just after a write has replaced its target, that is what a signal learns.
+  ASSERT_TRUE(writeAtomically(path, "new", error)) << error;
+  EXPECT_EQ(abandonWriteInProgress(), AbandonedWrite::replaced);
+  EXPECT_EQ(contentOf(path), "new");
+  EXPECT_FALSE(writeAtomically(directory.file("folder/none"), "x", error));
+  EXPECT_EQ(abandonWriteInProgress(), AbandonedWrite::none);
 }
 
 // Lowers the largest file this process may write for the guard's lifetime;
