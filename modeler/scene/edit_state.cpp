@@ -50,16 +50,18 @@ bool inMask(int layers, int layer) { return (layers & layer) != 0; }
 
 // Room for the vector to grow by what it grew since it was markedSize long,
 // that many times more; at least as much as the vector holds now.
+// False when that room cannot be had.
 template <typename Vector>
-void reserveGrowth(Vector &vector, size_t markedSize, double repeats) {
+bool reserveGrowth(Vector &vector, size_t markedSize, double repeats) {
   const double growth = static_cast<double>(vector.size() - std::min(markedSize, vector.size()));
   const double wanted = static_cast<double>(vector.size()) + growth * repeats;
-  if (!(wanted < static_cast<double>(vector.max_size()))) return;
+  if (!(wanted < static_cast<double>(vector.max_size()))) return false;
   try {
     vector.reserve(static_cast<size_t>(wanted));
   } catch (const std::bad_alloc &) {
-    // Growing as it goes will do.
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -414,33 +416,35 @@ void MeshEditState::markGrowth() {
   }
 }
 
-void MeshEditState::reserveRepeats(double repeats) {
-  if (!(repeats > 0)) return;
+bool MeshEditState::reserveRepeats(double repeats) {
+  if (!(repeats > 0)) return true;
+  bool made = true;
   Layer &layer = foreground_;
   const GrowthMark &mark = growthMark_;
-  reserveGrowth(layer.points, mark.points, repeats);
-  reserveGrowth(layer.corners, mark.corners, repeats);
-  reserveGrowth(layer.polygons, mark.polygons, repeats);
+  made &= reserveGrowth(layer.points, mark.points, repeats);
+  made &= reserveGrowth(layer.corners, mark.corners, repeats);
+  made &= reserveGrowth(layer.polygons, mark.polygons, repeats);
   for (size_t m = 0; m < layer.vertexMaps.size(); ++m) {
     VertexMap &map = layer.vertexMaps[m];
     const size_t entries = m < mark.vertexMapEntries.size() ? mark.vertexMapEntries[m] : 0;
     const size_t width = static_cast<size_t>(map.dimension);
-    reserveGrowth(map.entryPoint, entries, repeats);
-    reserveGrowth(map.entryValues, entries * width, repeats);
-    reserveGrowth(map.entryOfPoint, std::min(mark.points, map.entryOfPoint.size()), repeats);
+    made &= reserveGrowth(map.entryPoint, entries, repeats);
+    made &= reserveGrowth(map.entryValues, entries * width, repeats);
+    made &= reserveGrowth(map.entryOfPoint, std::min(mark.points, map.entryOfPoint.size()), repeats);
   }
   for (size_t m = 0; m < layer.discontinuousMaps.size(); ++m) {
     DiscontinuousMap &map = layer.discontinuousMaps[m];
     const size_t entries =
         m < mark.discontinuousMapEntries.size() ? mark.discontinuousMapEntries[m] : 0;
     const size_t width = static_cast<size_t>(map.dimension);
-    reserveGrowth(map.entryPoint, entries, repeats);
-    reserveGrowth(map.entryPolygon, entries, repeats);
-    reserveGrowth(map.entryValues, entries * width, repeats);
-    reserveGrowth(map.nextEntryOfSamePolygon, entries, repeats);
-    reserveGrowth(map.firstEntryOfPolygon,
-                  std::min(mark.polygons, map.firstEntryOfPolygon.size()), repeats);
+    made &= reserveGrowth(map.entryPoint, entries, repeats);
+    made &= reserveGrowth(map.entryPolygon, entries, repeats);
+    made &= reserveGrowth(map.entryValues, entries * width, repeats);
+    made &= reserveGrowth(map.nextEntryOfSamePolygon, entries, repeats);
+    made &= reserveGrowth(map.firstEntryOfPolygon,
+                          std::min(mark.polygons, map.firstEntryOfPolygon.size()), repeats);
   }
+  return made;
 }
 
 MeshEditState::MeshEditState(Scene &scene, Layer &foreground, const Layer *background)

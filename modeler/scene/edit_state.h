@@ -52,8 +52,9 @@ class MeshEditState {
   // Makes room in the foreground's arrays for what was added since the mark
   // to come `repeats` times more. A build of a million blades then grows each
   // array once, where doubling would copy it again and again and touch twice
-  // the memory. Only a hint: room that cannot be had is simply not made.
-  void reserveRepeats(double repeats);
+  // the memory. False when the room cannot be had: the build as asked will
+  // not fit in memory (the arrays are then left to grow as they go).
+  bool reserveRepeats(double repeats);
 
  private:
   friend struct EditStateCallbacks;

@@ -96,12 +96,16 @@ class BladeCounter : public ProgressView {
   // A tool may step before or after each piece of work: the growth is taken
   // as that of done - 1 steps (at least one), with the current step's work
   // still to come, so that the room is never short by more than one step.
+  // Room that cannot be had is the up-front memory check: what the first
+  // blade added, whatever it is made of, times the blades still to come.
   void reserveForTheRest(const MonitorProgress &progress) {
     if (reserved_ || progress.done == 0 || progress.total < progress.done) return;
     reserved_ = true;
     const uint64_t stepsGrown = std::max<uint64_t>(progress.done - 1, 1);
     const uint64_t stepsToCome = progress.total - progress.done + 1;
-    edit_->reserveRepeats(static_cast<double>(stepsToCome) / static_cast<double>(stepsGrown));
+    if (!edit_->reserveRepeats(static_cast<double>(stepsToCome) / static_cast<double>(stepsGrown))) {
+      session_.counts_.outOfMemory = true;
+    }
   }
 
   HostSession &session_;

@@ -1,5 +1,5 @@
-// Builds that run out of memory under a capped address space end as an
-// error that says how far they got, and write nothing.
+// Builds that do not fit in a capped address space end as an error that
+// says how far they got, and write nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,7 +52,8 @@ TEST(OutOfMemory, AShortBuildIsAnErrorAndTheOutputStaysAsItWas) {
   };
   ScratchDirectory dir;
   writeLargeTemplate(dir.path("template.obj"));
-  const std::regex report("not enough memory for ([0-9]+) blades; ([0-9]+) were made; nothing written");
+  const std::regex report(
+      "not enough memory for ([0-9]+) blades; ([0-9]+) (was|were) made; nothing written");
   for (const MemoryCase &c : cases) {
     SCOPED_TRACE(c.name);
     writeText(dir.path("out.lwo"), "the old output");
@@ -61,7 +62,9 @@ TEST(OutOfMemory, AShortBuildIsAnErrorAndTheOutputStaysAsItWas) {
     std::smatch match;
     ASSERT_TRUE(std::regex_search(result.err, match, report)) << result.err;
     EXPECT_EQ(std::stoul(match[1]), c.requested);
-    EXPECT_LT(std::stoul(match[2]), c.requested);
+    // The room for the rest is asked for as soon as the first blade shows
+    // what a blade adds, so the build stops there rather than part way.
+    EXPECT_LE(std::stoul(match[2]), 2u);
     EXPECT_EQ(readText(dir.path("out.lwo")), "the old output");
     EXPECT_EQ(result.err.find("wrote"), std::string::npos) << result.err;
   }
