@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -75,6 +76,20 @@ int reportIncompleteBuild(const BuildCounts &counts, int32_t requested) {
   return kExitFailure;
 }
 
+// What a writer needs besides the scene (a document, the grass alone) may
+// not fit in memory either; that is the output's error like any other.
+bool writeGrown(const GrowOptions &options, HostSession &session, const LayerMark &mark,
+                std::string &error) {
+  try {
+    if (!options.grassOnly) return writeOutputScene(options.output, session.scene(), error);
+    return writeOutputScene(options.output,
+                            addedGeometry(session.scene(), session.foregroundIndex(), mark), error);
+  } catch (const std::bad_alloc &) {
+    error = options.output + ": not enough memory to write the file";
+    return false;
+  }
+}
+
 std::string keptOrNothing(const std::string &output) {
   struct stat status {};
   return stat(output.c_str(), &status) == 0 ? output + " is as it was" : "nothing written";
@@ -120,11 +135,7 @@ int runGrow(const GrowOptions &options) {
   }
 
   beginOutputWrite(options.output);
-  const bool written =
-      options.grassOnly
-          ? writeOutputScene(options.output,
-                             addedGeometry(session.scene(), session.foregroundIndex(), mark), error)
-          : writeOutputScene(options.output, session.scene(), error);
+  const bool written = writeGrown(options, session, mark, error);
   endOutputWrite();
   if (!written) {
     printError(error);

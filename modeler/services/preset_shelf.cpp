@@ -300,7 +300,11 @@ int PresetShelf::addPreset(Client &c, LWPixmapID picture) {
         return true;
       },
       lastError_);
-  if (!written) return 0;
+  if (!written) {
+    // A preset without a picture, rather than one showing another save's.
+    fs::remove(picturePath(name), code);
+    return 0;
+  }
   lastAdded_ = name;
   nextName_.clear();
   return 1;

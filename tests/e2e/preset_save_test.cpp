@@ -1,4 +1,4 @@
-// Eight processes saving one preset name on one shelf at once.
+// Saving presets on disk: eight processes saving one name at once, a save that fails.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -53,7 +53,7 @@ struct RaceCase {
   int savedExpected;
 };
 
-TEST(PresetRace, OneNameSavedByManyAtOnceKeepsOnePairTogether) {
+TEST(PresetSave, OneNameSavedByManyAtOnceKeepsOnePairTogether) {
   ScratchDirectory dir;
   // What each process's save alone gives.
   const std::string reference = dir.path("reference");
@@ -91,6 +91,19 @@ TEST(PresetRace, OneNameSavedByManyAtOnceKeepsOnePairTogether) {
     EXPECT_EQ(readBytes(shelf + "/meadow.png"), pictures[size_t(owner - data.begin())])
         << "the picture is another process's";
   }
+}
+
+// A save whose data cannot be written leaves no picture of its own behind.
+TEST(PresetSave, ASaveThatFailsLeavesNoPictureOfItsOwn) {
+  ScratchDirectory dir;
+  const std::string shelf = dir.path("shelf");
+  fs::create_directories(shelf + "/meadow.preset");
+  const CommandResult result = runSwardsmith(dir, saveCommand(shelf, "meadow", 0, true));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find(shelf + "/meadow.preset: is a directory, not a file to write"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(fs::exists(shelf + "/meadow.png"));
 }
 
 }  // namespace
