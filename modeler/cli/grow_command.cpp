@@ -67,8 +67,9 @@ namespace {
 // is never written as if it were the grass asked for.
 int reportIncompleteBuild(const BuildCounts &counts, int32_t requested) {
   if (counts.outOfMemory) {
-    printError("not enough memory for " + countText(uint64_t(std::max(requested, 0)), "blade", "blades") +
-               "; " + std::to_string(counts.blades) + (counts.blades == 1 ? " was" : " were") +
+    printError("not enough memory for " +
+               countText(uint64_t(std::max(requested, 0)), "blade", "blades") + "; " +
+               std::to_string(counts.blades) + (counts.blades == 1 ? " was" : " were") +
                " made; nothing written");
   } else {
     printError("the grass was not completed; nothing written");

@@ -26,9 +26,12 @@ const char *outputName() { return gOutput[0] ? gOutput : "the output"; }
 
 const char *causeOf(int signal) {
   switch (signal) {
-    case SIGTERM: return "terminated";
-    case SIGHUP: return "hung up";
-    default: return "interrupted";
+    case SIGTERM:
+      return "terminated";
+    case SIGHUP:
+      return "hung up";
+    default:
+      return "interrupted";
   }
 }
 

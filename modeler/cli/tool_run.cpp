@@ -6,8 +6,8 @@
 #include <set>
 
 #include "cli/exit_codes.h"
-#include "formats/demo_scene.h"
 #include "cli/scene_files.h"
+#include "formats/demo_scene.h"
 #include "services/terminal_progress.h"
 
 namespace {

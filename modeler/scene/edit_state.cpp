@@ -74,7 +74,8 @@ struct EditStateCallbacks {
   // An operation that allocates, answering refusal instead of letting
   // std::bad_alloc unwind through the tool's code.
   template <auto operation, auto refusal, typename... Arguments>
-  static auto guarded(EDStateRef state, Arguments... arguments) -> decltype(operation(state, arguments...)) {
+  static auto guarded(EDStateRef state, Arguments... arguments)
+      -> decltype(operation(state, arguments...)) {
     MeshEditState &s = self(state);
     if (s.outOfMemory_) return refusal;
     try {
@@ -430,7 +431,8 @@ bool MeshEditState::reserveRepeats(double repeats) {
     const size_t width = static_cast<size_t>(map.dimension);
     made &= reserveGrowth(map.entryPoint, entries, repeats);
     made &= reserveGrowth(map.entryValues, entries * width, repeats);
-    made &= reserveGrowth(map.entryOfPoint, std::min(mark.points, map.entryOfPoint.size()), repeats);
+    made &=
+        reserveGrowth(map.entryOfPoint, std::min(mark.points, map.entryOfPoint.size()), repeats);
   }
   for (size_t m = 0; m < layer.discontinuousMaps.size(); ++m) {
     DiscontinuousMap &map = layer.discontinuousMaps[m];

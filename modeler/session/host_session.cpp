@@ -103,7 +103,8 @@ class BladeCounter : public ProgressView {
     reserved_ = true;
     const uint64_t stepsGrown = std::max<uint64_t>(progress.done - 1, 1);
     const uint64_t stepsToCome = progress.total - progress.done + 1;
-    if (!edit_->reserveRepeats(static_cast<double>(stepsToCome) / static_cast<double>(stepsGrown))) {
+    if (!edit_->reserveRepeats(static_cast<double>(stepsToCome) /
+                               static_cast<double>(stepsGrown))) {
       session_.counts_.outOfMemory = true;
     }
   }

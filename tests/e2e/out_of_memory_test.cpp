@@ -45,10 +45,13 @@ TEST(OutOfMemory, AShortBuildIsAnErrorAndTheOutputStaysAsItWas) {
 #endif
   const std::vector<MemoryCase> cases = {
       {"a million blades on the demo scene",
-       {"grow", "-o", "out.lwo", "--grass-count", "1000000"}, 2 * kGigabyte, 1000000},
+       {"grow", "-o", "out.lwo", "--grass-count", "1000000"},
+       2 * kGigabyte,
+       1000000},
       {"a template of 20,000 points",
        {"grow", "-o", "out.lwo", "--grass-count", "1000", "--background", "template.obj"},
-       3 * kGigabyte, 1000},
+       3 * kGigabyte,
+       1000},
   };
   ScratchDirectory dir;
   writeLargeTemplate(dir.path("template.obj"));

@@ -33,7 +33,8 @@ pid_t startWithOwnError(const ScratchDirectory &dir, const std::vector<std::stri
   dup2(nothing, STDOUT_FILENO);
   dup2(errFile, STDERR_FILENO);
   std::vector<char *> argv{const_cast<char *>(SWARDSMITH_EXE)};
-  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+  for (const std::string &argument : arguments)
+    argv.push_back(const_cast<char *>(argument.c_str()));
   argv.push_back(nullptr);
   execv(SWARDSMITH_EXE, argv.data());
   _exit(127);
@@ -71,7 +72,8 @@ TEST(PresetSave, OneNameSavedByManyAtOnceKeepsOnePairTogether) {
     const std::string shelf = dir.path(std::string("shelf-") + (c.force ? "force" : "new"));
     std::vector<pid_t> children;
     for (int i = 0; i < kProcesses; ++i) {
-      children.push_back(startWithOwnError(dir, saveCommand(shelf, "meadow", i, c.force), std::to_string(i)));
+      children.push_back(
+          startWithOwnError(dir, saveCommand(shelf, "meadow", i, c.force), std::to_string(i)));
     }
     int saved = 0;
     for (int i = 0; i < kProcesses; ++i) {

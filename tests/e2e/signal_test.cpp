@@ -18,9 +18,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(120);
 
-const std::vector<std::string> kLargeWrite = {"grow", "-o", "big.lwo", "--grass-only",
-                                              "--grass-count", "300000", "--iterations", "1",
-                                              "--random-seed", "4"};
+const std::vector<std::string> kLargeWrite = {
+    "grow",   "-o",           "big.lwo", "--grass-only",  "--grass-count",
+    "300000", "--iterations", "1",       "--random-seed", "4"};
 const char kDecoy[] = ".swardsmith-another-run";
 const char kUsersFile[] = "big.lwo.tmp-notes.txt";
 
@@ -69,7 +69,9 @@ TEST(Signals, ASignalDuringTheWriteRemovesOnlyThisRunsTemporaryFile) {
       const bool writing = waitFor([&] { return writeInProgress(dir); });
       for (size_t i = 0; writing && i < c.signals.size(); ++i) {
         if (i > 0) {
-          waitFor([&] { return readText(dir.path("err.txt")).find("finishing the write") != std::string::npos; });
+          waitFor([&] {
+            return readText(dir.path("err.txt")).find("finishing the write") != std::string::npos;
+          });
         }
         kill(child, c.signals[i]);
       }

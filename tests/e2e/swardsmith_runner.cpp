@@ -70,12 +70,13 @@ CommandResult waitForSwardsmith(const ScratchDirectory &directory, pid_t child) 
   return result;
 }
 
-CommandResult runSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments,
-                            uint64_t memoryLimit) {
+CommandResult runSwardsmith(const ScratchDirectory &directory,
+                            const std::vector<std::string> &arguments, uint64_t memoryLimit) {
   return waitForSwardsmith(directory, startSwardsmith(directory, arguments, memoryLimit));
 }
 
-TerminalRun::TerminalRun(const ScratchDirectory &directory, const std::vector<std::string> &arguments) {
+TerminalRun::TerminalRun(const ScratchDirectory &directory,
+                         const std::vector<std::string> &arguments) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
   const std::string terminal = ptsname(master_);
@@ -90,7 +91,8 @@ TerminalRun::TerminalRun(const ScratchDirectory &directory, const std::vector<st
   dup2(nothing, STDOUT_FILENO);
   dup2(slave, STDERR_FILENO);
   std::vector<char *> argv{const_cast<char *>(SWARDSMITH_EXE)};
-  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+  for (const std::string &argument : arguments)
+    argv.push_back(const_cast<char *>(argument.c_str()));
   argv.push_back(nullptr);
   execv(SWARDSMITH_EXE, argv.data());
   _exit(127);

@@ -38,8 +38,8 @@ class ScratchDirectory {
 
 // Runs swardsmith with the arguments in the directory; standard output and
 // error are kept apart.
-CommandResult runSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments,
-                            uint64_t memoryLimit = 0);
+CommandResult runSwardsmith(const ScratchDirectory &directory,
+                            const std::vector<std::string> &arguments, uint64_t memoryLimit = 0);
 
 // Starts swardsmith without waiting; its output goes to out.txt and err.txt
 // in the directory. A non-zero memoryLimit caps its address space (bytes).

@@ -90,14 +90,16 @@ TEST(AtomicFile, ASymbolicLinkIsWrittenThrough) {
   ASSERT_EQ(mkdir(directory.file("real").c_str(), 0755), 0);
   writeText(directory.file("real/existing.obj"), "old");
   ASSERT_EQ(symlink("real/existing.obj", directory.file("relative.obj").c_str()), 0);
-  ASSERT_EQ(symlink(directory.file("relative.obj").c_str(), directory.file("chain.obj").c_str()), 0);
+  ASSERT_EQ(symlink(directory.file("relative.obj").c_str(), directory.file("chain.obj").c_str()),
+            0);
   ASSERT_EQ(symlink("real/new.obj", directory.file("dangling.obj").c_str()), 0);
   struct Case {
     const char *link;
     const char *target;
   };
-  for (const Case c : {Case{"relative.obj", "real/existing.obj"}, Case{"chain.obj", "real/existing.obj"},
-                       Case{"dangling.obj", "real/new.obj"}}) {
+  for (const Case c :
+       {Case{"relative.obj", "real/existing.obj"}, Case{"chain.obj", "real/existing.obj"},
+        Case{"dangling.obj", "real/new.obj"}}) {
     SCOPED_TRACE(c.link);
     std::string error;
     ASSERT_TRUE(writeAtomically(directory.file(c.link), c.link, error)) << error;
