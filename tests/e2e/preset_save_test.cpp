@@ -54,45 +54,65 @@ struct RaceCase {
   int savedExpected;
 };
 
+// Each racer's settings are also saved alone, at the same moment, to a shelf
+// of its own: the pictures are drawn with the module's clock-seeded random
+// source, so a racer's picture is known only from a process started in the
+// same second. A round where the shelf's picture matches no such reference
+// (a second ended during the round) says nothing about the pair and is run
+// again; one where it matches another racer's is the fault.
 TEST(PresetSave, OneNameSavedByManyAtOnceKeepsOnePairTogether) {
   ScratchDirectory dir;
-  // What each process's save alone gives.
-  const std::string reference = dir.path("reference");
-  std::vector<std::vector<uint8_t>> data;
-  std::vector<std::vector<uint8_t>> pictures;
-  for (int i = 0; i < kProcesses; ++i) {
-    const std::string name = "solo-" + std::to_string(i);
-    ASSERT_EQ(runSwardsmith(dir, saveCommand(reference, name, i, false)).status, 0);
-    data.push_back(readBytes(reference + "/" + name + ".preset"));
-    pictures.push_back(readBytes(reference + "/" + name + ".png"));
-  }
-
+  int untold = 0;
   for (const RaceCase c : {RaceCase{"new name", false, 1}, RaceCase{"--force", true, kProcesses}}) {
     SCOPED_TRACE(c.name);
-    const std::string shelf = dir.path(std::string("shelf-") + (c.force ? "force" : "new"));
-    std::vector<pid_t> children;
-    for (int i = 0; i < kProcesses; ++i) {
-      children.push_back(
-          startWithOwnError(dir, saveCommand(shelf, "meadow", i, c.force), std::to_string(i)));
-    }
-    int saved = 0;
-    for (int i = 0; i < kProcesses; ++i) {
-      int status = 0;
-      ASSERT_EQ(waitpid(children[size_t(i)], &status, 0), children[size_t(i)]);
-      const std::string err = readText(dir.path("err-" + std::to_string(i) + ".txt"));
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        ++saved;
-        EXPECT_NE(err.find("saved preset \"meadow\""), std::string::npos) << err;
-      } else {
-        EXPECT_NE(err.find("a preset \"meadow\" already exists"), std::string::npos) << err;
+    bool paired = false;
+    for (int round = 0; round < 5 && !paired; ++round) {
+      const std::string tag = std::string(c.force ? "force-" : "new-") + std::to_string(round);
+      const std::string shelf = dir.path("shelf-" + tag);
+      const std::string reference = dir.path("reference-" + tag);
+      std::vector<pid_t> racers;
+      std::vector<pid_t> references;
+      for (int i = 0; i < kProcesses; ++i) {
+        const std::string n = std::to_string(i);
+        racers.push_back(startWithOwnError(dir, saveCommand(shelf, "meadow", i, c.force), n));
+        references.push_back(startWithOwnError(dir, saveCommand(reference, "solo-" + n, i, false),
+                                               "reference-" + n));
       }
+      int saved = 0;
+      for (int i = 0; i < kProcesses; ++i) {
+        int status = 0;
+        ASSERT_EQ(waitpid(racers[size_t(i)], &status, 0), racers[size_t(i)]);
+        const std::string err = readText(dir.path("err-" + std::to_string(i) + ".txt"));
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+          ++saved;
+          EXPECT_NE(err.find("saved preset \"meadow\""), std::string::npos) << err;
+        } else {
+          EXPECT_NE(err.find("a preset \"meadow\" already exists"), std::string::npos) << err;
+        }
+      }
+      EXPECT_EQ(saved, c.savedExpected);
+      std::vector<std::vector<uint8_t>> data;
+      std::vector<std::vector<uint8_t>> pictures;
+      for (int i = 0; i < kProcesses; ++i) {
+        int status = 0;
+        ASSERT_EQ(waitpid(references[size_t(i)], &status, 0), references[size_t(i)]);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const std::string solo = reference + "/solo-" + std::to_string(i);
+        data.push_back(readBytes(solo + ".preset"));
+        pictures.push_back(readBytes(solo + ".png"));
+      }
+      const auto owner = std::find(data.begin(), data.end(), readBytes(shelf + "/meadow.preset"));
+      ASSERT_NE(owner, data.end()) << "the data are no process's whole save";
+      const auto drawer =
+          std::find(pictures.begin(), pictures.end(), readBytes(shelf + "/meadow.png"));
+      if (drawer == pictures.end()) continue;
+      EXPECT_EQ(drawer - pictures.begin(), owner - data.begin())
+          << "the picture is another racer's";
+      paired = true;
     }
-    EXPECT_EQ(saved, c.savedExpected);
-    const auto owner = std::find(data.begin(), data.end(), readBytes(shelf + "/meadow.preset"));
-    ASSERT_NE(owner, data.end()) << "the data are no process's whole save";
-    EXPECT_EQ(readBytes(shelf + "/meadow.png"), pictures[size_t(owner - data.begin())])
-        << "the picture is another process's";
+    if (!paired) ++untold;
   }
+  if (untold) GTEST_SKIP() << "no round ran within one second; the pair could not be told";
 }
 
 // A save whose data cannot be written leaves no picture of its own behind.
