@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "swardsmith_runner.h"
 
@@ -121,6 +122,27 @@ TEST(Signals, ACtrlCBeforeTheFirstBladeKeepsTheOldOutput) {
       << run.seen();
   EXPECT_EQ(readText(dir.path("big.lwo")), "the old output");
   EXPECT_FALSE(writeInProgress(dir));
+}
+
+// SIGTERM and SIGHUP while the grass is made end the run at once, with a
+// last line that says so.
+TEST(Signals, ASignalDuringTheBuildEndsTheRunWritingNothing) {
+  ScratchDirectory dir;
+  for (const auto &[signal, cause] :
+       {std::pair{SIGTERM, "terminated"}, std::pair{SIGHUP, "hung up"}}) {
+    SCOPED_TRACE(cause);
+    writeText(dir.path("big.lwo"), "the old output");
+    TerminalRun run(dir, kLargeWrite);
+    ASSERT_TRUE(run.waitForText("Creating grasses")) << run.seen();
+    run.signal(signal);
+    const int status = run.finish();
+    if (status == 0) continue;  // the build won the race
+    EXPECT_EQ(status, 128 + signal) << run.seen();
+    EXPECT_NE(run.seen().find(std::string(cause) + "; nothing written"), std::string::npos)
+        << run.seen();
+    EXPECT_EQ(readText(dir.path("big.lwo")), "the old output");
+    EXPECT_FALSE(writeInProgress(dir));
+  }
 }
 
 }  // namespace
