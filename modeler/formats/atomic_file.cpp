@@ -216,8 +216,8 @@ bool writeFileAtomically(const std::string &path,
   if (ok) {
     gStage.store(kRenaming);
     ok = std::rename(temporary.c_str(), target.path.c_str()) == 0;
-    if (ok) gStage.store(kRenamed);
     if (!ok) problem = systemError("cannot replace the file");
+    gStage.store(ok ? kRenamed : kWriting);
   }
   if (!ok) unlink(temporary.c_str());
   withdrawWrite(ok);
