@@ -86,6 +86,9 @@ void installInterruptHandler() {
   install(SIGINT, onInterrupt);
   install(SIGTERM, quit);
   install(SIGHUP, quit);
+  // A write past the file size limit then fails with its reason and is
+  // cleaned up like any failed write, instead of killing the process.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool interruptRequested() { return gInterrupts > 0; }

@@ -4,7 +4,8 @@
 // finished. A second Ctrl-C, SIGTERM or SIGHUP ends the process at once with
 // status 128 + the signal: the temporary file of a write in progress (this
 // process's own, no other) is removed first, and the last line says whether
-// the output was left as it was or had already been replaced.
+// the output was left as it was or had already been replaced. A write past
+// the file size limit (SIGXFSZ) fails as a write error.
 #pragma once
 
 #include <string>

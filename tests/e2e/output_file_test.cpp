@@ -1,6 +1,7 @@
 // What grow's output may be: refused at once when it cannot be written,
 // written through a link, keeping a replaced file's mode, any name the system allows.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,37 @@ TEST(OutputFile, NamesUpToTheSystemLimitAreWritten) {
     const CommandResult result = runSwardsmith(dir, {"grow", "-o", name, "--grass-count", "3"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(fs::exists(dir.path(name)));
+  }
+}
+
+// A write the system stops part way (here at the file size limit) fails
+// with a message naming the output and leaves no temporary file.
+TEST(OutputFile, AWriteStoppedBySizeLimitIsAnErrorNamingTheOutput) {
+  ScratchDirectory dir;
+  struct Case {
+    const char *output;
+    bool systemReason;  // the writer reports the system's reason
+  };
+  for (const Case c : {Case{"big.obj", true}, Case{"big.lwo", true}, Case{"big.gltf", false},
+                       Case{"big.glb", false}}) {
+    SCOPED_TRACE(c.output);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const rlimit small{rlim_t{1} << 16, before.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);  // inherited by the run
+    const CommandResult result =
+        runSwardsmith(dir, {"grow", "-o", c.output, "--grass-count", "2000"});
+    setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find(std::string("swardsmith: ") + c.output + ": "), std::string::npos)
+        << result.err;
+    if (c.systemReason) {
+      EXPECT_NE(result.err.find(std::strerror(EFBIG)), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(dir.path(c.output)));
+    for (const auto &entry : fs::directory_iterator(dir.root())) {
+      EXPECT_NE(entry.path().filename().string().rfind(".swardsmith-", 0), 0u) << entry.path();
+    }
   }
 }
 
