@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <set>
 
 #include "cli/exit_codes.h"
-#include "formats/demo_scene.h"
 #include "cli/scene_files.h"
+#include "formats/demo_scene.h"
 #include "services/terminal_progress.h"
 
 namespace {

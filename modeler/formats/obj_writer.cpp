@@ -278,7 +278,7 @@ bool writeObjBody(std::FILE *file, const Scene &scene, const std::string &materi
   }
   out.flush();
   if (out.failed()) {
-    problem = "cannot write the file";
+    problem = out.failure();
     return false;
   }
   return true;

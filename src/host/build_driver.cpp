@@ -144,13 +144,16 @@ const char *buildGrass(void *instance, MeshEditOp *op) {
   if (!record || !op) return nullptr;
   if (m.densityMaps) m.densityMaps->attach(op);
   m.buildRunning = 1;
+  const char *problem = nullptr;
   try {
     if (runBuildCall(*record, *op) == BuildOutcome::completed) record->testCode = LWT_TEST_NOTHING;
   } catch (...) {
-    // Out of memory mid-build: what was added stays; nothing escapes into the host.
+    // Out of memory mid-build: what was added stays and nothing escapes into
+    // the host, which learns from the returned text that the pass is short.
+    problem = "Not enough memory: the grass was not completed.";
   }
   m.buildRunning = 0;
   // The op is valid only during this call; nothing may keep it beyond.
   if (m.densityMaps) m.densityMaps->attach(nullptr);
-  return nullptr;
+  return problem;
 }
