@@ -11,7 +11,6 @@
 
 #include "blade/blade_model.h"
 #include "blade/mesh_output.h"
-#include "host/module_state.h"
 
 namespace {
 
@@ -108,22 +107,23 @@ void replace(BladeSpot &spot, double crook, double azimuth) {
 }
 
 void BM_BuildBlades(benchmark::State &state) {
-  resetModuleState();
-  moduleState().meanPolygonArea = 1.0;
+  const double meanArea = 1.0;
+  RandomSource random;
   GrassSettings settings = makeDefaultSettings();
   settings.segmentCount = static_cast<int32_t>(state.range(0));
   settings.closed = static_cast<int32_t>(state.range(1));
   auto spots = placedSpots(settings);
   MemoryMesh mesh;
   const MeshEditOp op = memoryEditOp(mesh);
+  const BladeOutline bladeTemplate = collectBladeTemplate(&op);
   size_t pointsPerRun = 0;
   for (auto _ : state) {
     mesh.clear();
-    moduleState().randomSource.reseed(10);
+    random.reseed(10);
     for (int i = 0; i < kBlades; ++i) {
       replace(*spots[i], settings.crook, 0.001 * i);
-      buildBladeSkeleton(settings, *spots[i]);
-      emitBladeMesh(settings, &op, *spots[i]);
+      buildBladeSkeleton(settings, *spots[i], random);
+      emitBladeMesh(settings, &op, *spots[i], bladeTemplate, meanArea, random);
     }
     pointsPerRun = mesh.points.size();
     benchmark::DoNotOptimize(mesh.points.data());

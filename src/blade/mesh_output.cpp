@@ -1,7 +1,6 @@
 #include "blade/mesh_output.h"
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "blade/blade_model.h"
@@ -27,13 +26,9 @@ std::vector<double> outlineParam(const BladeOutline &outline, bool closed) {
   return param;
 }
 
-// Hosts keep and write positions in single precision; a finite double beyond
-// the float range would become infinite there.
-bool fitsInFloat(double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
-
 bool allFitInFloat(const std::vector<Vector3D> &points) {
   for (const Vector3D &p : points) {
-    if (!fitsInFloat(p.x) || !fitsInFloat(p.y) || !fitsInFloat(p.z)) return false;
+    if (!fitsInFloat(p)) return false;
   }
   return true;
 }
@@ -160,10 +155,11 @@ class BladeMeshWriter {
 
 }  // namespace
 
-bool emitBladeMesh(GrassSettings &settings, const MeshEditOp *op, const BladeSpot &spot) {
+bool emitBladeMesh(GrassSettings &settings, const MeshEditOp *op, const BladeSpot &spot,
+                   const BladeOutline &bladeTemplate, double meanArea, RandomSource &random) {
   if (!op || !spot.segments || !spot.turns) return false;
-  const LevelSweep sweep = beginLevelSweep(settings, spot);
-  BladeOutline outline = makeBladeOutline(settings, op, sweep.rootWidth);
+  const LevelSweep sweep = beginLevelSweep(settings, spot, meanArea, random);
+  BladeOutline outline = bladeOutline(settings, bladeTemplate, sweep.rootWidth);
   const std::vector<double> param = outlineParam(outline, settings.closed == 1);
   if (param.empty()) return false;
   std::vector<Vector3D> positions;

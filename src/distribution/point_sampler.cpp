@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "geometry/alignment_frame.h"
-#include "host/module_state.h"
 
 namespace {
 
@@ -66,15 +65,14 @@ Vector3D drawLocalPoint(const Vector3D *local, int32_t n, const ExtentX &extent,
 
 }  // namespace
 
-Vector3D randomPointInPolygon(const SourcePolygon &polygon) {
+Vector3D randomPointInPolygon(const SourcePolygon &polygon, RandomSource &random) {
   if (!hasArea(polygon)) return {};
   const int32_t n = polygon.vertexCount;
   const AlignmentFrame frame = frameOf(polygon);
   std::unique_ptr<Vector3D[]> local(new Vector3D[n]);
   for (int32_t i = 0; i < n; ++i) local[i] = polygon.vertices[i];
   frame.mapToFrame(local.get(), n, polygon.vertices[0]);
-  Vector3D point =
-      drawLocalPoint(local.get(), n, extentX(local.get(), n), moduleState().randomSource);
+  Vector3D point = drawLocalPoint(local.get(), n, extentX(local.get(), n), random);
   frame.mapFromFrame(&point, 1, polygon.vertices[0]);
   return point;
 }

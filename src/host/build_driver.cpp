@@ -1,10 +1,13 @@
 #include "host/build_driver.h"
 
 #include <string>
+#include <utility>
 
 #include "blade/blade_model.h"
+#include "blade/blade_outline.h"
 #include "blade/mesh_output.h"
 #include "distribution/placement.h"
+#include "host/density_map_list.h"
 #include "host/module_state.h"
 #include "host/scoped_monitor.h"
 
@@ -54,64 +57,64 @@ void countBackgroundPolygons(GrassSettings &record, const MeshEditOp &op) {
   record.noBgPolys = record.bgPolyCount == 0 ? 1 : 0;
 }
 
-void scanForeground(MeshEditOp &op, EDPolyScanFunc *scan) {
-  op.polyScan(op.state, scan, &op, OPLYR_FG);
-}
-
-// Fills the records from the first, never more than sourcePolygonCount. A
+// Fills the records from the first, never more than the store's count. A
 // record the scan did not reach would hold no polygon at all (a host whose
 // count exceeds what it scans) or a polygon of an earlier edit whose handle
 // the host no longer knows (a selection that shrank since the capture pass),
 // so the count shrinks to the records filled. Returns false when none was.
-bool captureForeground(MeshEditOp &op) {
-  ModuleState &m = moduleState();
-  m.captureIndex = 0;
-  scanForeground(op, captureFacePolygon);
-  if (m.captureIndex < m.sourcePolygonCount) {
-    m.sourcePolygonCount = m.captureIndex;
-    m.totalSourceArea = sumSourceAreas();
+bool captureForeground(MeshEditOp &op, CaptureStore &store) {
+  CaptureScan scan{&op, &store, 0};
+  op.polyScan(op.state, captureFacePolygon, &scan, OPLYR_FG);
+  if (scan.filled < store.count) {
+    store.count = scan.filled;
+    store.totalArea = sumSourceAreas(store);
   }
-  return m.sourcePolygonCount > 0;
+  return store.count > 0;
 }
 
 // The count is the host's selected count less every non-FACE polygon; the
 // capture scan never stores more records than that, whatever the host counted.
 BuildOutcome runCapturePass(GrassSettings &record, MeshEditOp &op) {
   ModuleState &m = moduleState();
+  CaptureStore &store = m.capture;
   m.captureNeeded = 0;
-  m.sourcePolygonCount = op.polyCount(op.state, OPLYR_FG, EDCOUNT_SELECT);
+  store.count = op.polyCount(op.state, OPLYR_FG, EDCOUNT_SELECT);
   countBackgroundPolygons(record, op);
-  scanForeground(op, countFacePolygon);
-  if (m.sourcePolygonCount <= 0) return reportNoPolygons();
-  if (allocateSourcePolygons(m.sourcePolygonCount)) {
+  op.polyScan(op.state, countFacePolygon, &store, OPLYR_FG);
+  if (store.count <= 0) return reportNoPolygons();
+  if (allocateSourcePolygons(store, store.count)) {
     // An empty store stops the preview and the make pass; the next build
     // after an edit tries the capture again.
-    m.sourcePolygonCount = 0;
-    m.totalSourceArea = 0.0;
+    store.count = 0;
+    store.totalArea = 0.0;
     m.captureNeeded = 1;
     showError("Not enough memory for the foreground polygons.",
                 "Select fewer polygons and try again.");
     return BuildOutcome::completed;
   }
-  if (!captureForeground(op)) return reportNoPolygons();
-  m.totalSourceArea = sumSourceAreas();
+  if (!captureForeground(op, store)) return reportNoPolygons();
+  store.totalArea = sumSourceAreas(store);
   return BuildOutcome::completed;
 }
 
 // The monitor is stepped grassCount times even when placement stopped early
 // and left fewer spots; a cancel stops before the next blade, and the blades
-// already added stay in the mesh.
-void buildPlacedBlades(GrassSettings &record, const MeshEditOp &op) {
+// already added stay in the mesh. The template is collected once: the
+// background layers do not change while the pass adds to the foreground.
+void buildPlacedBlades(GrassSettings &record, MeshEditOp &op, double meanArea) {
   ModuleState &m = moduleState();
+  const BladeOutline bladeTemplate = collectBladeTemplate(&op);
   ScopedMonitor monitor(m.hostGlobals.monitorFuncs, "", "Creating grasses....", record.grassCount);
-  m.bladeCursor = m.bladeList.head();
+  BladeSpot *spot = m.bladeList.head();
   m.skippedBladeCount = 0;
   for (int32_t i = 0; i < record.grassCount; ++i) {
     if (monitor.cancelledAtStep()) break;
-    if (!m.bladeCursor) continue;
-    buildBladeSkeleton(record, *m.bladeCursor);
-    if (!emitBladeMesh(record, &op, *m.bladeCursor)) ++m.skippedBladeCount;
-    m.bladeCursor = m.bladeCursor->next;
+    if (!spot) continue;
+    buildBladeSkeleton(record, *spot, m.randomSource);
+    if (!emitBladeMesh(record, &op, *spot, bladeTemplate, meanArea, m.randomSource)) {
+      ++m.skippedBladeCount;
+    }
+    spot = spot->next;
   }
 }
 
@@ -120,12 +123,18 @@ void buildPlacedBlades(GrassSettings &record, const MeshEditOp &op) {
 BuildOutcome runMakePass(GrassSettings &record, MeshEditOp &op) {
   ModuleState &m = moduleState();
   record.makeRequested = 0;
-  if (m.sourcePolygonCount <= 0) return reportNoPolygons();
+  if (m.capture.count <= 0) return reportNoPolygons();
   countBackgroundPolygons(record, op);
-  if (!captureForeground(op)) return reportNoPolygons();
+  if (!captureForeground(op, m.capture)) return reportNoPolygons();
   if (!placementFitsMemory(record)) return refuseOversizedBuild();
-  placeBlades(m.hostGlobals.monitorFuncs, record, m.densityMaps.get(), m.bladeList);
-  buildPlacedBlades(record, op);
+  m.bladeList.release();
+  const DensityMapWeights chosenMap = densityMapWeights(m.densityMaps.get(), record.densityMapIndex);
+  const DensityWeights weights = chosenMap.weights();
+  MonitorProgress progress = placementMonitor(m.hostGlobals.monitorFuncs);
+  Placement placement =
+      placeBlades(m.capture, record, m.randomSource, &weights, progress.progress());
+  m.bladeList = std::move(placement.blades);
+  buildPlacedBlades(record, op, placement.meanPolygonArea);
   reportSkippedBlades();
   return BuildOutcome::completed;
 }

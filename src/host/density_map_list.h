@@ -3,7 +3,10 @@
 // or frees them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+
+#include "distribution/placement.h"
 
 #include "swardsmith/host_services.h"
 
@@ -27,6 +30,22 @@ struct DensityMapList {
   // Frees the nodes iteratively; the list is then empty.
   void releaseNodes();
 };
+
+// The mean value of the polygon's vertices in weight map `name`, summed in
+// single precision; vertices without a value count as 0. 1 when the list has
+// no maps or no name is given, 0 when the host knows no such polygon or the
+// polygon has no vertices.
+double densityWeight(const DensityMapList &list, LWPolID polygon, const char *name);
+
+// Placement's weights from the map chosen by densityMapIndex, read through
+// the list's attached edit operation; none when no map is chosen or the list
+// has no such map. The list must outlive the placement run.
+struct DensityMapWeights {
+  const DensityMapList *list = nullptr;
+  const DensityMapNode *node = nullptr;
+  DensityWeights weights() const;
+};
+DensityMapWeights densityMapWeights(const DensityMapList *list, int32_t densityMapIndex);
 
 // Builds the list and the pop-up's null-terminated array ("none", the names,
 // null) from the object service.

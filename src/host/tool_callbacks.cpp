@@ -72,6 +72,6 @@ void toolDone(void *) {
   m.densityMaps.reset();
   m.densityMapNames.reset();
   m.previewList.release();
-  releaseCapture();
-  m.bladeCursor = nullptr;
+  m.bladeList.release();
+  releaseCapture(m.capture);
 }

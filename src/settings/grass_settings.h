@@ -10,6 +10,14 @@ inline constexpr double kSystemPi = 3.1415926535;
 
 inline constexpr int kSettingsTextSize = 80;
 
+// Every blade has at least this many segments, whatever segmentCount says
+// (only a preset can bring fewer).
+inline constexpr int32_t kMinimumSegmentCount = 2;
+
+// With sizeByArea, a polygon smaller than the mean brings its blades closer
+// and makes them smaller, by its area over the mean but never below this.
+inline constexpr double kSmallPolygonFloor = 0.7;
+
 struct GrassSettings {
   int32_t grassCount;
   int32_t segmentCount;
@@ -43,6 +51,13 @@ struct GrassSettings {
   int32_t bgPolyCount;    // background polygons when build last ran
   int32_t noBgPolys;      // 1 when bgPolyCount is 0
 };
+
+// The segment count blades are built with: segmentCount raised to
+// kMinimumSegmentCount. A placed blade's arrays hold this many + 1 entries.
+inline int32_t bladeSegmentCount(const GrassSettings &settings) {
+  return settings.segmentCount < kMinimumSegmentCount ? kMinimumSegmentCount
+                                                      : settings.segmentCount;
+}
 
 // The defaults: every setting at its default, both texts "grass", state zero.
 GrassSettings makeDefaultSettings();

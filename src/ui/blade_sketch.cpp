@@ -4,7 +4,6 @@
 #include <new>
 
 #include "blade/blade_model.h"
-#include "host/module_state.h"
 
 namespace {
 
@@ -42,9 +41,9 @@ GrassSettings bladeSettings(const GrassSettings &record, SketchLineKind kind, bo
 
 // The blade is projected on its local x, y plane, root on row `height`, +y up.
 void drawBlade(BladeSpot &spot, const GrassSettings &cp, const SketchLayout &layout, int height,
-               SketchLineKind kind, const SketchLineSink &sink) {
+               SketchLineKind kind, RandomSource &random, const SketchLineSink &sink) {
   spot.segments[0] = Vector3D{0.0, 1.0, 0.0};
-  buildBladeSkeleton(cp, spot);
+  buildBladeSkeleton(cp, spot, random);
   const double column = layout.bladeColumn;
   Vector3D pen;
   double px = 0.0;
@@ -113,12 +112,11 @@ std::unique_ptr<BladeSpot> makeSketchSpot(const GrassSettings &settings) {
   return spot;
 }
 
-void drawBladeSketch(BladeSpot &spot, int width, int height, bool zeroCrook,
-                     const SketchLineSink &sink) {
-  const GrassSettings &record = moduleState().toolRecord;
-  const SketchLayout layout = sketchLayout(record, width, height);
+void drawBladeSketch(const GrassSettings &settings, BladeSpot &spot, int width, int height,
+                     bool zeroCrook, RandomSource &random, const SketchLineSink &sink) {
+  const SketchLayout layout = sketchLayout(settings, width, height);
   for (SketchLineKind kind : kBladeKinds) {
-    drawBlade(spot, bladeSettings(record, kind, zeroCrook), layout, height, kind, sink);
+    drawBlade(spot, bladeSettings(settings, kind, zeroCrook), layout, height, kind, random, sink);
   }
-  drawProfile(record, layout, zeroCrook, sink);
+  drawProfile(settings, layout, zeroCrook, sink);
 }

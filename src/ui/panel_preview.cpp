@@ -61,5 +61,6 @@ void drawPanelBladePreview(LWXPanelID, uint32_t, LWXPDrAreaID area, int width, i
   if (!spot) return;
   PreviewArea preview{panelFuncs->drawf, area, width, height};
   paintBackground(preview);
-  drawBladeSketch(*spot, width, height, true, SketchLineSink{drawSketchLine, &preview});
+  drawBladeSketch(m.toolRecord, *spot, width, height, true, m.randomSource,
+                  SketchLineSink{drawSketchLine, &preview});
 }

@@ -141,6 +141,7 @@ LWPixmapID renderPresetImage(int width, int height) {
     imageUtil->destroy(raster.image);
     return nullptr;
   }
-  drawBladeSketch(*spot, width, height, false, SketchLineSink{drawSketchLine, &raster});
+  drawBladeSketch(m.toolRecord, *spot, width, height, false, m.randomSource,
+                  SketchLineSink{drawSketchLine, &raster});
   return raster.image;
 }

@@ -31,9 +31,9 @@ TEST_P(SkeletonDraws, TakesTwoPlusFourPerStepLessWhatCollapses) {
   settings.segmentCount = c.segmentCount;
   auto spot = placedSpot();
   const uint64_t before = draws();
-  buildBladeSkeleton(settings, *spot);
+  buildBladeSkeleton(settings, *spot, random);
   EXPECT_EQ(draws() - before, c.skeletonDraws);
-  bladeSizeFactor(settings, *spot);
+  bladeSizeFactor(settings, *spot, meanArea, random);
   EXPECT_EQ(draws() - before, c.skeletonDraws + 1) << "the size factor takes one more";
 }
 
@@ -52,7 +52,7 @@ TEST_F(BladeTest, SizeFactorTakesNoDrawWithoutVariation) {
   settings.sizeVariation = 0.0;
   auto spot = placedSpot();
   const uint64_t before = draws();
-  EXPECT_EQ(bladeSizeFactor(settings, *spot), 1.0);
+  EXPECT_EQ(bladeSizeFactor(settings, *spot, meanArea, random), 1.0);
   EXPECT_EQ(draws(), before);
 }
 
@@ -114,7 +114,7 @@ TEST_P(FirstSegment, FollowsTheDrawsAndFormulasStepByStep) {
   }
   const double turn = (std::atan2(sy, sx) - std::atan2(y, x)) / 2 + K / 2;
 
-  buildBladeSkeleton(settings, *spot);
+  buildBladeSkeleton(settings, *spot, random);
   EXPECT_NEAR(spot->segments[0].x, sx, 1e-15);
   EXPECT_NEAR(spot->segments[0].y, sy, 1e-15);
   EXPECT_NEAR(spot->segments[0].z, sz, 1e-15);
@@ -186,7 +186,7 @@ TEST_F(BladeTest, NoBendMeansNoCurlButBothFactorsAreDrawn) {
   settings.bend = 0.0;
   auto spot = placedSpot();
   const uint64_t before = draws();
-  buildBladeSkeleton(settings, *spot);
+  buildBladeSkeleton(settings, *spot, random);
   EXPECT_EQ(draws() - before, 2u + 5u);
   for (int i = 1; i <= 5; ++i) {
     EXPECT_EQ(spot->segments[i].x, 0.0);
@@ -204,7 +204,7 @@ TEST_F(BladeTest, RisingAfterALevelSegmentCountsAsNoTurn) {
   auto spot = placedSpot();
   spot->segments[0] = {1.0, 0.0, 0.0};
   spot->turnCarry = 0.3;
-  buildBladeSkeleton(settings, *spot);
+  buildBladeSkeleton(settings, *spot, random);
   ASSERT_GT(spot->segments[1].y, 0.0);
   EXPECT_EQ(spot->turns[1], 0.3) << "half of a zero change plus the carried start turn";
 }
@@ -229,7 +229,7 @@ TEST_F(BladeTest, SegmentCountBelowTwoGrowsLikeTwo) {
   auto reference = grownSpot();
   for (const int32_t count : {1, 0, -3}) {
     SCOPED_TRACE(count);
-    moduleState().randomSource.reseed(4242);
+    random.reseed(4242);
     settings.segmentCount = count;
     auto spot = grownSpot();
     for (int i = 0; i <= 2; ++i) {
@@ -266,7 +266,7 @@ TEST_F(BladeTest, WidthProfileFromRootToTip) {
 TEST_F(BladeTest, SizeFactorRisesWithPolygonAreaFromSevenTenths) {
   settings.sizeVariation = 0.0;
   settings.dependencePower = 0.4;
-  moduleState().meanPolygonArea = 2.0;
+  meanArea = 2.0;
   const struct {
     int32_t flag;
     double area, factor;
@@ -281,7 +281,7 @@ TEST_F(BladeTest, SizeFactorRisesWithPolygonAreaFromSevenTenths) {
   for (const auto &c : cases) {
     settings.sizeByArea = c.flag;
     spot->polygonArea = c.area;
-    EXPECT_DOUBLE_EQ(bladeSizeFactor(settings, *spot), c.factor) << c.flag << " " << c.area;
+    EXPECT_DOUBLE_EQ(bladeSizeFactor(settings, *spot, meanArea, random), c.factor) << c.flag << " " << c.area;
   }
 }
 
@@ -315,7 +315,7 @@ TEST(RingStep, EqualsThePlainPerPointFormula) {
     const double ratio = value(random), turn = value(random), s = value(random);
     for (Vector3D &p : plain) {
       p = p.sum(centre.difference(p).scaled(1.0 - ratio));
-      p = p.rotateZAbout(centre, turn);
+      p = p.difference(centre).rotateZ(turn).sum(centre);
       p = p.sum(segment.scaled(s));
     }
     const Vector3D plainCentre = centre.sum(segment.scaled(s));
@@ -352,7 +352,7 @@ TEST(BladeToWorld, TransformWithAnglesTakenOnceEqualsThePlainMap) {
     spot.spin = angle(random);
     const BladeTransform transform(spot);
     for (const Vector3D &p : randomPoints(random, 10, 3.0)) {
-      expectSameBits(transform.toWorld(p), bladeToWorld(p, spot));
+      expectSameBits(transform.toWorld(p), plainBladeToWorld(p, spot));
     }
   }
 }
@@ -374,7 +374,7 @@ TEST(BladeToWorld, TurnsTheBladeAxisOntoTheNormal) {
     spot.heading = c.heading;
     spot.tilt = c.tilt;
     spot.spin = 0.8;
-    const Vector3D tip = bladeToWorld({0.0, 1.0, 0.0}, spot).difference(spot.position);
+    const Vector3D tip = plainBladeToWorld({0.0, 1.0, 0.0}, spot).difference(spot.position);
     EXPECT_NEAR(tip.x, c.normal.x, 1e-9) << c.heading << " " << c.tilt;
     EXPECT_NEAR(tip.y, c.normal.y, 1e-9) << c.heading << " " << c.tilt;
     EXPECT_NEAR(tip.z, c.normal.z, 1e-9) << c.heading << " " << c.tilt;

@@ -17,7 +17,6 @@
 #include "blade/blade_model.h"
 #include "blade/mesh_output.h"
 #include "blade/wireframe.h"
-#include "host/module_state.h"
 #include "settings/grass_settings.h"
 #include "support/recording_host.h"
 
@@ -343,9 +342,7 @@ class BladeReference : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     const Case &c = GetParam();
-    resetModuleState();
-    moduleState().randomSource.reseed(c.seed);
-    moduleState().meanPolygonArea = kMeanArea;
+    random = RandomSource(c.seed);
     settings = makeDefaultSettings();
     settings.segmentCount = c.n;
     settings.bladeLength = c.length;
@@ -380,11 +377,12 @@ class BladeReference : public ::testing::TestWithParam<Case> {
   }
 
   void expectNoOtherDraws() {
-    EXPECT_EQ(moduleState().randomSource.rawValue(), GetParam().nextRaw)
+    EXPECT_EQ(random.rawValue(), GetParam().nextRaw)
         << "the blade took draws of its own";
   }
 
   GrassSettings settings{};
+  RandomSource random;
   std::unique_ptr<BladeSpot> spot;
   HandBlade hand;
 };
@@ -395,7 +393,7 @@ TEST_P(BladeReference, HandBladeTakesTheIntendedPaths) {
 }
 
 TEST_P(BladeReference, SkeletonAndSizeFactorMatchExactly) {
-  buildBladeSkeleton(settings, *spot);
+  buildBladeSkeleton(settings, *spot, random);
   for (int i = 0; i <= GetParam().n; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(spot->segments[i].x, hand.segments[i].x);
@@ -404,7 +402,7 @@ TEST_P(BladeReference, SkeletonAndSizeFactorMatchExactly) {
     EXPECT_EQ(spot->turns[i], hand.turns[i]);
   }
   EXPECT_EQ(spot->turnCarry, hand.carry);
-  EXPECT_EQ(bladeSizeFactor(settings, *spot), hand.sizeFactor);
+  EXPECT_EQ(bladeSizeFactor(settings, *spot, kMeanArea, random), hand.sizeFactor);
   expectNoOtherDraws();
 }
 
@@ -424,8 +422,9 @@ TEST_P(BladeReference, MeshCallsMatchExactly) {
     SetUp();
     RecordingHost host;
     settings.closed = closed;
-    buildBladeSkeleton(settings, *spot);
-    ASSERT_TRUE(emitBladeMesh(settings, host.editOp(), *spot));
+    buildBladeSkeleton(settings, *spot, random);
+    ASSERT_TRUE(emitBladeMesh(settings, host.editOp(), *spot, collectBladeTemplate(host.editOp()), kMeanArea,
+                              random));
     const std::vector<std::string> expected = expectedMeshCalls(GetParam(), hand, closed == 1);
     ASSERT_EQ(host.trace.size(), expected.size());
     for (size_t c = 0; c < expected.size(); ++c) EXPECT_EQ(host.trace[c], expected[c]) << c;
@@ -438,8 +437,8 @@ TEST_P(BladeReference, WireframeMatchesExactly) {
   const std::vector<std::vector<P>> levels =
       sweptByHand(GetParam(), hand, {{-(w0 / 6.5), 0, -w0}, {-(w0 / 6.5), 0, w0}});
   PenRecorder pen;
-  buildBladeSkeleton(settings, *spot);
-  drawBladeWireframe(settings, &pen.access, *spot);
+  buildBladeSkeleton(settings, *spot, random);
+  drawBladeWireframe(settings, &pen.access, *spot, kMeanArea, random);
 
   std::vector<PenCall> expected;
   auto add = [&](bool draws, const P &local) {

@@ -17,7 +17,7 @@ class MeshOutputTest : public BladeTest {
  protected:
   bool emitGrownBlade() {
     spot = grownSpot();
-    return emitBladeMesh(settings, host.editOp(), *spot);
+    return emitMesh(host.editOp(), *spot);
   }
 
   // The blade's own value of point p in a map (not a per-polygon value).
@@ -230,13 +230,13 @@ TEST_F(MeshOutputTest, ClosingPolygonsCarryTheirOwnUvAtOutlinePositionZero) {
 
 TEST_F(MeshOutputTest, RootRingIsTheOutlineAtTheRootWidthMappedIntoTheScene) {
   spot = grownSpot();
-  RandomSource ahead = moduleState().randomSource;
+  RandomSource ahead = random;
   const double s = ahead.randomRange(0.75, 1.25);
   const double w0 = bladeWidthAt(settings.bladeLength, settings) * s;
-  ASSERT_TRUE(emitBladeMesh(settings, host.editOp(), *spot));
+  ASSERT_TRUE(emitMesh(host.editOp(), *spot));
   const BladeOutline outline = builtInOutline(0, w0);
   for (int k = 0; k < 5; ++k) {
-    const Vector3D expected = bladeToWorld(outline.points[k], *spot);
+    const Vector3D expected = plainBladeToWorld(outline.points[k], *spot);
     EXPECT_EQ(host.addedPoints[k].position[0], expected.x) << k;
     EXPECT_EQ(host.addedPoints[k].position[1], expected.y) << k;
     EXPECT_EQ(host.addedPoints[k].position[2], expected.z) << k;
@@ -277,7 +277,7 @@ TEST_F(MeshOutputTest, TemplateIsUsedUnscaledWithUFromItsOwnEdges) {
     const Vector3D outline[3] = {{0, 0, -0.1}, {0, 0, 0}, {0, 0, 0.3}};
     for (int k = 0; k < 3; ++k) {
       EXPECT_FLOAT_EQ(pointValue(k, LWVMAP_TXUV)[0], expected[closed][k]) << k;
-      const Vector3D root = bladeToWorld(outline[k], *spot);
+      const Vector3D root = plainBladeToWorld(outline[k], *spot);
       EXPECT_EQ(host.addedPoints[k].position[0], root.x) << k;
       EXPECT_EQ(host.addedPoints[k].position[2], root.z) << k;
     }
@@ -306,7 +306,7 @@ TEST_P(UnsoundBlade, AddsNothingAndTakesOnlyTheSizeDraw) {
   GetParam().spoil(settings);
   spot = grownSpot();
   const uint64_t before = draws();
-  EXPECT_FALSE(emitBladeMesh(settings, host.editOp(), *spot));
+  EXPECT_FALSE(emitMesh(host.editOp(), *spot));
   EXPECT_TRUE(host.addedPoints.empty());
   EXPECT_TRUE(host.addedPolygons.empty());
   EXPECT_TRUE(host.mapValues.empty());
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MeshOutputTest, NoEditOperationAddsNothing) {
   spot = grownSpot();
-  EXPECT_FALSE(emitBladeMesh(settings, nullptr, *spot));
+  EXPECT_FALSE(emitMesh(nullptr, *spot));
 }
 
 }  // namespace

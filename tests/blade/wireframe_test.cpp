@@ -15,7 +15,7 @@ class WireframeTest : public BladeTest {
  protected:
   void drawGrownBlade() {
     spot = grownSpot();
-    drawBladeWireframe(settings, host.wireAccess(), *spot);
+    drawBladeWireframe(settings, host.wireAccess(), *spot, meanArea, random);
   }
 
   std::unique_ptr<BladeSpot> spot;
@@ -31,7 +31,7 @@ TEST_F(WireframeTest, ThreeLinesPerLevelAndOnlyTheSizeDraw) {
     settings.segmentCount = segments;
     spot = grownSpot();
     const uint64_t before = draws();
-    drawBladeWireframe(settings, host.wireAccess(), *spot);
+    drawBladeWireframe(settings, host.wireAccess(), *spot, meanArea, random);
     EXPECT_EQ(host.lines.size(), static_cast<size_t>(3 * segments)) << segments;
     EXPECT_EQ(draws() - before, 1u);
   }
@@ -42,8 +42,8 @@ TEST_F(WireframeTest, ThreeLinesPerLevelAndOnlyTheSizeDraw) {
 TEST_F(WireframeTest, EdgesFollowTheMeshSweepNarrowedToFloats) {
   settings.segmentCount = 4;
   auto meshSpot = grownSpot();
-  ASSERT_TRUE(emitBladeMesh(settings, host.editOp(), *meshSpot));
-  moduleState().randomSource.reseed(4242);
+  ASSERT_TRUE(emitMesh(host.editOp(), *meshSpot));
+  random.reseed(4242);
   drawGrownBlade();
 
   auto meshPoint = [&](int index) {
@@ -80,7 +80,7 @@ TEST_F(WireframeTest, OutlineTemplateAndClosedDoNotChangeThePreview) {
   drawGrownBlade();
   const std::vector<RecordedLine> standard = host.lines;
   host.clearRecordings();
-  moduleState().randomSource.reseed(4242);
+  random.reseed(4242);
   settings.shapeType = 3;
   settings.closed = 1;
   host.addScenePoint(0.0, 0.0, 1.0, OPLYR_BG);
@@ -116,7 +116,7 @@ TEST_F(WireframeTest, UnsoundBladesDrawNothingAndKeepTheirDraws) {
     c.spoil(settings);
     spot = grownSpot();
     const uint64_t before = draws();
-    drawBladeWireframe(settings, host.wireAccess(), *spot);
+    drawBladeWireframe(settings, host.wireAccess(), *spot, meanArea, random);
     EXPECT_TRUE(host.lines.empty());
     EXPECT_EQ(draws() - before, 1u);
   }

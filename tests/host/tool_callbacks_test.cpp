@@ -143,7 +143,7 @@ TEST_F(ToolCallbacksTest, EndThenStartGivesAnIdleActiveTool) {
   EXPECT_EQ(record().active, 0);
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
-  EXPECT_EQ(state().sourcePolygonCount, 3);
+  EXPECT_EQ(state().capture.count, 3);
 
   EXPECT_EQ(tool.start(local.instance, nullptr), 1);
   EXPECT_EQ(record().active, 1);
@@ -179,10 +179,9 @@ TEST_F(ToolCallbacksTest, DoneReleasesWhatTheToolMadeAndKeepsTheRecord) {
   EXPECT_EQ(state().densityMaps, nullptr);
   EXPECT_EQ(state().densityMapNames, nullptr);
   EXPECT_TRUE(state().previewList.empty());
-  EXPECT_EQ(state().sourcePolygons, nullptr);
-  EXPECT_EQ(state().sourcePolygonCount, 0);
+  EXPECT_EQ(state().capture.polygons, nullptr);
+  EXPECT_EQ(state().capture.count, 0);
   EXPECT_TRUE(state().bladeList.empty());
-  EXPECT_EQ(state().bladeCursor, nullptr);
   EXPECT_TRUE(sameBytes(record(), before));
   EXPECT_EQ(state().hostGlobals.monitorFuncs, services.monitorFuncs);
   EXPECT_EQ(state().hostGlobals.messageFuncs, services.messageFuncs);

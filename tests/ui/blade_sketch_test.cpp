@@ -19,7 +19,7 @@ class BladeSketchTest : public UiTest {
                                 static_cast<std::vector<SketchLine> *>(context)->push_back(line);
                               },
                               &lines};
-    drawBladeSketch(*spot, width, height, zeroCrook, sink);
+    drawBladeSketch(record(), *spot, width, height, zeroCrook, random, sink);
     return lines;
   }
 
@@ -30,6 +30,8 @@ class BladeSketchTest : public UiTest {
     }
     return out;
   }
+
+  RandomSource random;
 };
 
 TEST_F(BladeSketchTest, DefaultLayoutAt128) {
@@ -137,8 +139,7 @@ TEST_F(BladeSketchTest, ProfileOfTheDefaultShapeHasFiveLevelsFromRootToTip) {
 // Per blade, the skeleton draws a length factor per segment and, unless
 // crook is 0, three angles; the copies have no bend or curling variation,
 // so nothing else is drawn. The sketch never reseeds.
-TEST_F(BladeSketchTest, DrawsFromTheSharedSourceWithoutReseeding) {
-  RandomSource &random = moduleState().randomSource;
+TEST_F(BladeSketchTest, DrawsFromTheGivenSourceWithoutReseeding) {
   random.reseed(77);
   const uint64_t start = random.drawCount();
   sketch(128, 128, false);
@@ -158,10 +159,10 @@ TEST_F(BladeSketchTest, LowHighAndMiddleBladesBendAsTheVariationsAllow) {
   record().bendVariation = 0.5;
   record().curling = 0.4;
   record().curlingVariation = 0.25;
-  moduleState().randomSource.reseed(31);
+  random.reseed(31);
   const std::vector<SketchLine> lines = sketch(128, 128, true);
 
-  moduleState().randomSource.reseed(31);
+  random.reseed(31);
   std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
   const double bends[] = {0.175, 0.525, 0.35};
   const double curlings[] = {0.3, 0.5, 0.4};
@@ -172,7 +173,7 @@ TEST_F(BladeSketchTest, LowHighAndMiddleBladesBendAsTheVariationsAllow) {
     cp.curling = curlings[b];
     cp.bendVariation = cp.curlingVariation = cp.sizeVariation = cp.crook = 0.0;
     spot->segments[0] = Vector3D{0, 1, 0};
-    buildBladeSkeleton(cp, *spot);
+    buildBladeSkeleton(cp, *spot, random);
     Vector3D pen;
     for (int k = 0; k < 5; ++k) {
       pen.addInPlace(spot->segments[k]);
@@ -189,10 +190,10 @@ TEST_F(BladeSketchTest, LowHighAndMiddleBladesBendAsTheVariationsAllow) {
 TEST_F(BladeSketchTest, PenPositionsLeftOfTheRootTruncateTowardZero) {
   record().bend = -0.9;
   record().bladeLength = 0.3;
-  moduleState().randomSource.reseed(31);
+  random.reseed(31);
   const std::vector<SketchLine> lines = sketch(128, 128, false);
 
-  moduleState().randomSource.reseed(31);
+  random.reseed(31);
   std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
   const double scale = 128 / 0.3;
   int cutTowardZero = 0;
@@ -204,7 +205,7 @@ TEST_F(BladeSketchTest, PenPositionsLeftOfTheRootTruncateTowardZero) {
     cp.curling = 0.5 + sign * (0.5 * 0.1);
     cp.bendVariation = cp.curlingVariation = cp.sizeVariation = 0.0;
     spot->segments[0] = Vector3D{0, 1, 0};
-    buildBladeSkeleton(cp, *spot);
+    buildBladeSkeleton(cp, *spot, random);
     Vector3D pen;
     double px = 0.0;
     double py = 0.0;
