@@ -2,10 +2,9 @@
 
 #include "host/build_driver.h"
 #include "host/module_state.h"
+#include "host/panel_callbacks.h"
 #include "host/preview_driver.h"
 #include "host/tool_callbacks.h"
-#include "ui/preset_shelf.h"
-#include "ui/tool_panel.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The tool's panel: a view panel on the tool record. The host reads every
 // value through panelDataGet and writes every edit through panelDataSet; the
-// buttons "About" and "Make grass" are served here, "Presets" and "Add preset"
-// by the preset shelf, and the thumbnail by the panel preview.
+// buttons, the thumbnail and the destroy notice call the binding's handlers.
 #pragma once
 
 #include <cstdint>
 
+#include "settings/grass_settings.h"
 #include "swardsmith/host_services.h"
 
 // Control ids of the panel. The groups and the tab set appear only in hints.
@@ -43,11 +43,24 @@ inline constexpr uint32_t kIdBgPolyCount = 0x8025;  // hidden
 inline constexpr uint32_t kIdNoBgPolys = 0x8026;    // hidden
 inline constexpr uint32_t kIdDependencePower = 0x8027;
 
-// The tool's panel callback. Makes a new panel with its controls, hints and
-// data description and keeps it as moduleState().toolPanel; null when the host
-// cannot make one (the tool then runs without a panel). The instance is not
-// read: the host hands the tool record to the data operations itself.
-LWXPanelID createToolPanel(void *instance);
+inline constexpr const char *kAboutCredit = "Swardsmith2 grass tool by the Swardsmith developers";
+inline constexpr const char *kAboutHomePage = "Home page: https://swardsmith.example.org";
+
+// What the panel's buttons, its thumbnail and its destroy notice call.
+struct PanelHandlers {
+  LWXPanelBtnClickFunc *about = nullptr;
+  LWXPanelBtnClickFunc *makeGrass = nullptr;
+  LWXPanelBtnClickFunc *presets = nullptr;
+  LWXPanelBtnClickFunc *addPreset = nullptr;
+  LWXPanelDrawFunc *drawThumbnail = nullptr;
+  LWXPanelDestroyNotifyFunc *destroyed = nullptr;
+};
+
+// Makes a new panel with its controls, hints and data description; the
+// "Density map" pop-up lists densityMapNames ("none", the names, null), or
+// only "none" when it is null. Null when the host cannot make one.
+LWXPanelID makeToolPanel(const LWXPanelFuncs &panelFuncs, const PanelHandlers &handlers,
+                         const char *const *densityMapNames);
 
 // The address of the field of the tool record `instance` behind the control
 // vid (an int32_t or a double), or null for a control without a value.
@@ -60,8 +73,5 @@ void *panelDataGet(void *instance, uint32_t vid);
 // value that is not a finite number.
 int panelDataSet(void *instance, uint32_t vid, void *value);
 
-// "Make grass": the next build call makes the grass.
-void onMakeGrass(LWXPanelID panel, uint32_t cid);
-
-// "About": a two-line information message, when the message service exists.
-void onAbout(LWXPanelID panel, uint32_t cid);
+// "Make grass" on the tool record: the next build call makes the grass.
+void requestMake(GrassSettings &record);

@@ -1,4 +1,5 @@
 #include "host/activation.h"
+#include "host/panel_callbacks.h"
 
 #include <cstring>
 #include <string>

@@ -14,6 +14,7 @@
 
 #include "distribution/placement.h"
 #include "grass_tool_fixture.h"
+#include "host/panel_callbacks.h"
 #include "support/ui_fakes.h"
 #include "ui/panel_preview.h"
 #include "ui/preset_image.h"
@@ -189,7 +190,8 @@ class HostileSettingsTest : public GrassToolTest {
 
   // The picture, when there is one, holds only coverages of 0 to 1.
   void renderAndCheckPicture() {
-    const LWPixmapID picture = renderPresetImage(kPictureSize, kPictureSize);
+    const LWPixmapID picture = renderPresetImage(fakes.imageUtil, record(), moduleState().randomSource, kPictureSize,
+                                          kPictureSize);
     if (!picture) return;
     const FakeImage *image = fakes.image(picture);
     ASSERT_NE(image, nullptr);
@@ -415,7 +417,8 @@ TEST_F(HostileSettingsTest, BillionsOfSegmentsAreRefusedEverywhere) {
   draw();
   EXPECT_TRUE(host.lines.empty());
   EXPECT_EQ(record().redrawNeeded, 0);
-  EXPECT_EQ(renderPresetImage(kPictureSize, kPictureSize), nullptr);
+  EXPECT_EQ(renderPresetImage(fakes.imageUtil, record(), moduleState().randomSource, kPictureSize,
+                                          kPictureSize), nullptr);
   drawAndCheckThumbnail();
   EXPECT_TRUE(fakes.drawnLines.empty());
 }
