@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   boundTheWork(record);
   record.makeRequested = 1;
   require(local.build(local.instance, host.editOp()) == nullptr);
-  require(moduleState().buildRunning == 0);
+  require(!moduleState().buildRunning);
   tool.draw(local.instance, host.wireAccess());
   checkOutputs(host);
   checkPicture(fakes);

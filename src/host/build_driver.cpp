@@ -77,7 +77,7 @@ bool captureForeground(MeshEditOp &op, CaptureStore &store) {
 BuildOutcome runCapturePass(GrassSettings &record, MeshEditOp &op) {
   ModuleState &m = moduleState();
   CaptureStore &store = m.capture;
-  m.captureNeeded = 0;
+  m.captureNeeded = false;
   store.count = op.polyCount(op.state, OPLYR_FG, EDCOUNT_SELECT);
   countBackgroundPolygons(record, op);
   op.polyScan(op.state, countFacePolygon, &store, OPLYR_FG);
@@ -87,7 +87,7 @@ BuildOutcome runCapturePass(GrassSettings &record, MeshEditOp &op) {
     // after an edit tries the capture again.
     store.count = 0;
     store.totalArea = 0.0;
-    m.captureNeeded = 1;
+    m.captureNeeded = true;
     showError("Not enough memory for the foreground polygons.",
                 "Select fewer polygons and try again.");
     return BuildOutcome::completed;
@@ -140,7 +140,7 @@ BuildOutcome runMakePass(GrassSettings &record, MeshEditOp &op) {
 }
 
 BuildOutcome runBuildCall(GrassSettings &record, MeshEditOp &op) {
-  if (moduleState().captureNeeded == 1) return runCapturePass(record, op);
+  if (moduleState().captureNeeded) return runCapturePass(record, op);
   if (record.makeRequested == 1) return runMakePass(record, op);
   return BuildOutcome::completed;
 }
@@ -152,13 +152,13 @@ const char *buildGrass(void *instance, MeshEditOp *op) {
   GrassSettings *record = static_cast<GrassSettings *>(instance);
   if (!record || !op) return nullptr;
   if (m.densityMaps) m.densityMaps->attach(op);
-  m.buildRunning = 1;
+  m.buildRunning = true;
   try {
     if (runBuildCall(*record, *op) == BuildOutcome::completed) record->testCode = LWT_TEST_NOTHING;
   } catch (...) {
     // Out of memory mid-build: what was added stays; nothing escapes into the host.
   }
-  m.buildRunning = 0;
+  m.buildRunning = false;
   // The op is valid only during this call; nothing may keep it beyond.
   if (m.densityMaps) m.densityMaps->attach(nullptr);
   return nullptr;

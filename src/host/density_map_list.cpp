@@ -1,28 +1,7 @@
 #include "host/density_map_list.h"
 
-DensityMapList::~DensityMapList() { releaseNodes(); }
-
-const DensityMapNode *DensityMapList::nodeAt(int k) const {
-  if (k <= 0) return nullptr;
-  int position = 1;
-  for (const DensityMapNode *node = head; node; node = node->next, ++position) {
-    if (position == k) return node;
-  }
-  return nullptr;
-}
-
-void DensityMapList::releaseNodes() {
-  DensityMapNode *node = head;
-  head = nullptr;
-  while (node) {
-    DensityMapNode *next = node->next;
-    delete node;
-    node = next;
-  }
-}
-
 double densityWeight(const DensityMapList &list, LWPolID polygon, const char *name) {
-  if (!list.head || !name) return 1.0;
+  if (list.empty() || !name) return 1.0;
   const MeshEditOp *op = list.editOp;
   if (!op) return 0.0;  // no build in progress: nothing can be read
   op->pointVSet(op->state, nullptr, LWVMAP_WGHT, name);
@@ -41,17 +20,17 @@ double densityWeight(const DensityMapList &list, LWPolID polygon, const char *na
 namespace {
 double weightOfPolygon(const void *context, const SourcePolygon &polygon) {
   const DensityMapWeights &chosen = *static_cast<const DensityMapWeights *>(context);
-  return densityWeight(*chosen.list, polygon.polygonId, chosen.node->name);
+  return densityWeight(*chosen.list, polygon.polygonId, chosen.name);
 }
 }  // namespace
 
 DensityWeights DensityMapWeights::weights() const {
-  return {this, node ? weightOfPolygon : nullptr};
+  return {this, chosen ? weightOfPolygon : nullptr};
 }
 
 DensityMapWeights densityMapWeights(const DensityMapList *list, int32_t densityMapIndex) {
   if (!list || densityMapIndex == 0) return {};
-  return {list, list->nodeAt(densityMapIndex)};
+  return {list, list->hasMap(densityMapIndex), list->nameAt(densityMapIndex)};
 }
 
 DensityMapChoices createDensityMapList(const LWObjectFuncs &objects) {
@@ -61,12 +40,11 @@ DensityMapChoices createDensityMapList(const LWObjectFuncs &objects) {
   const int count = n > 0 ? n : 0;
   choices.names = std::make_unique<const char *[]>(count + 2);
   choices.names[0] = "none";
-  DensityMapNode **tail = &choices.list->head;
+  choices.list->names.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const char *name = objects.vmapName(LWVMAP_WGHT, i);
-    *tail = new DensityMapNode{name, nullptr};
-    tail = &(*tail)->next;
-    choices.names[i + 1] = name;
+    choices.list->names.push_back(name);
+    choices.names[static_cast<size_t>(i) + 1] = name;
   }
   choices.names[count + 1] = nullptr;
   return choices;

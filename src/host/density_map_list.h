@@ -5,30 +5,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "distribution/placement.h"
 
 #include "swardsmith/host_services.h"
 
-struct DensityMapNode {
-  const char *name = nullptr;
-  DensityMapNode *next = nullptr;
-};
-
 struct DensityMapList {
-  DensityMapNode *head = nullptr;  // owned; null when the scene has no weight maps
-  MeshEditOp *editOp = nullptr;    // the build in progress, set at the start of every build
-
-  DensityMapList() = default;
-  DensityMapList(const DensityMapList &) = delete;
-  DensityMapList &operator=(const DensityMapList &) = delete;
-  ~DensityMapList();
+  std::vector<const char *> names;  // the scene's weight maps in the host's order
+  MeshEditOp *editOp = nullptr;     // the build in progress, set at the start of every build
 
   void attach(MeshEditOp *op) { editOp = op; }
-  // The k-th node counting from 1; null for k <= 0 or past the end.
-  const DensityMapNode *nodeAt(int k) const;
-  // Frees the nodes iteratively; the list is then empty.
-  void releaseNodes();
+  bool empty() const { return names.empty(); }
+  // Whether k, counting from 1, names a map of the list.
+  bool hasMap(int k) const { return k >= 1 && static_cast<size_t>(k) <= names.size(); }
+  // The k-th name counting from 1; null for k <= 0 or past the end.
+  const char *nameAt(int k) const { return hasMap(k) ? names[static_cast<size_t>(k - 1)] : nullptr; }
 };
 
 // The mean value of the polygon's vertices in weight map `name`, summed in
@@ -42,7 +34,8 @@ double densityWeight(const DensityMapList &list, LWPolID polygon, const char *na
 // has no such map. The list must outlive the placement run.
 struct DensityMapWeights {
   const DensityMapList *list = nullptr;
-  const DensityMapNode *node = nullptr;
+  bool chosen = false;  // the index names a map of the list
+  const char *name = nullptr;
   DensityWeights weights() const;
 };
 DensityMapWeights densityMapWeights(const DensityMapList *list, int32_t densityMapIndex);

@@ -5,9 +5,15 @@
 #include "host/activation.h"
 #include "swardsmith/host_services.h"
 
+#include <cstdint>
+
 namespace {
 
-void *moduleStartup() { return reinterpret_cast<void *>(4); }
+// Any non-null token tells the host that startup succeeded; the module keeps
+// no startup state, so shutdown ignores the token it is given back.
+constexpr uintptr_t kStartupToken = 4;
+
+void *moduleStartup() { return reinterpret_cast<void *>(kStartupToken); }
 
 void moduleShutdown(void *) {}
 

@@ -26,9 +26,9 @@ struct ModuleState {
   // The tool record: the instance handed to the host at every activation.
   GrassSettings toolRecord{};
   const GrassSettings defaultSettings = makeDefaultSettings();
-  int32_t firstActivationDone = 0;
-  int32_t captureNeeded = 1;  // the next build is a capture pass
-  int32_t buildRunning = 0;
+  bool firstActivationDone = false;
+  bool captureNeeded = true;  // the next build is a capture pass
+  bool buildRunning = false;
   RandomSource randomSource;  // seeded from the clock at load
   HostGlobals hostGlobals;
 

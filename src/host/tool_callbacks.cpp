@@ -12,7 +12,7 @@ void askForFreshCapture(GrassSettings &record) {
   record.testCode = LWT_TEST_UPDATE;
   record.active = 1;
   record.redrawNeeded = 1;
-  moduleState().captureNeeded = 1;
+  moduleState().captureNeeded = true;
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void toolEvent(void *instance, int code) {
     case LWT_EVENT_DROP:
       record->active = 0;
       record->testCode = LWT_TEST_REJECT;
-      moduleState().captureNeeded = 1;
+      moduleState().captureNeeded = true;
       break;
     case LWT_EVENT_RESET:
       *record = moduleState().defaultSettings;

@@ -44,8 +44,8 @@ TEST_F(ActivationTest, FirstActivationCopiesTheDefaultsAndFillsEverySlot) {
   expected.active = 1;
   expected.testCode = LWT_TEST_UPDATE;
   EXPECT_TRUE(sameBytes(record(), expected));
-  EXPECT_EQ(state().firstActivationDone, 1);
-  EXPECT_EQ(state().captureNeeded, 1);
+  EXPECT_EQ(state().firstActivationDone, true);
+  EXPECT_EQ(state().captureNeeded, true);
   EXPECT_EQ(densityNames(), (std::vector<std::string>{"none", "Moss", "Path"}));
   ASSERT_NE(state().densityMaps, nullptr);
   EXPECT_EQ(state().densityMaps->editOp, nullptr);
@@ -76,7 +76,7 @@ TEST_F(ActivationTest, OnlyClassVersionFourIsAccepted) {
     const GrassSettings before = record();
     EXPECT_EQ(activate(version), AFUNC_BADVERSION);
     EXPECT_TRUE(sameBytes(record(), before));
-    EXPECT_EQ(state().firstActivationDone, 0);
+    EXPECT_EQ(state().firstActivationDone, false);
     EXPECT_EQ(state().densityMaps, nullptr);
     EXPECT_EQ(local.instance, nullptr);
     EXPECT_EQ(tool.done, nullptr);
@@ -89,7 +89,7 @@ TEST_F(ActivationTest, ARecordWithoutItsCallbackTableOrALookUpIsRefused) {
   EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, RecordingHost::globalFunc(), nullptr,
                               nullptr),
             AFUNC_BADVERSION);
-  EXPECT_EQ(state().firstActivationDone, 0);
+  EXPECT_EQ(state().firstActivationDone, false);
 
   local.tool = &tool;
   EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, nullptr, &local, nullptr), AFUNC_BADGLOBAL);
@@ -117,7 +117,7 @@ TEST_F(ActivationTest, AMissingRequiredServiceFailsTheStart) {
     host.removeService(c.service);
     LWToolFuncs funcs{};
     LWMeshEditTool offered{nullptr, &funcs, nullptr, nullptr, nullptr};
-    state().captureNeeded = 0;
+    state().captureNeeded = false;
 
     EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, RecordingHost::globalFunc(), &offered,
                                 nullptr),
@@ -127,7 +127,7 @@ TEST_F(ActivationTest, AMissingRequiredServiceFailsTheStart) {
     EXPECT_EQ(record().grassCount, state().defaultSettings.grassCount);
     EXPECT_EQ(state().densityMaps != nullptr, c.densityMapsBuilt);
     EXPECT_EQ(record().testCode, c.densityMapsBuilt ? LWT_TEST_UPDATE : 0);
-    EXPECT_EQ(state().captureNeeded, c.densityMapsBuilt ? 1 : 0);
+    EXPECT_EQ(state().captureNeeded, c.densityMapsBuilt);
     EXPECT_EQ(offered.instance, nullptr);
     EXPECT_EQ(funcs.done, nullptr);
     host.offerService(c.service, table);
@@ -195,6 +195,6 @@ TEST_F(ActivationTest, ALaterActivationKeepsTheSettingsAndRereadsTheWeightMaps) 
   EXPECT_STREQ(record().surfaceName, "turf");
   EXPECT_EQ(record().active, 1);
   EXPECT_EQ(record().testCode, LWT_TEST_UPDATE);
-  EXPECT_EQ(state().captureNeeded, 1);
+  EXPECT_EQ(state().captureNeeded, true);
   EXPECT_EQ(densityNames(), (std::vector<std::string>{"none", "Moss", "Path", "Edge"}));
 }

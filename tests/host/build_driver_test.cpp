@@ -39,7 +39,7 @@ class BuildDriverTest : public GrassToolTest {
   void startAndCapture() {
     ASSERT_EQ(activate(), AFUNC_OK);
     serveBuildRequest();
-    ASSERT_EQ(state().captureNeeded, 0);
+    ASSERT_EQ(state().captureNeeded, false);
     host.clearRecordings();
     probe.calls.clear();
   }
@@ -65,8 +65,8 @@ TEST_F(BuildDriverTest, TheCapturePassCopiesTheSelectedFacesAndAddsNothing) {
   EXPECT_TRUE(host.addedPolygons.empty());
   EXPECT_TRUE(probe.calls.empty());
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(state().buildRunning, 0);
-  EXPECT_EQ(state().captureNeeded, 0);
+  EXPECT_EQ(state().buildRunning, false);
+  EXPECT_EQ(state().captureNeeded, false);
   EXPECT_EQ(record().bgPolyCount, 1);
   EXPECT_EQ(record().noBgPolys, 0);
   ASSERT_EQ(state().capture.count, 3);
@@ -91,8 +91,8 @@ TEST_F(BuildDriverTest, CurvesOnlyGiveTheMessageAndAddNothing) {
   EXPECT_EQ(host.traceOf("polyScan").size(), 1u);
   EXPECT_TRUE(host.addedPoints.empty());
   EXPECT_EQ(state().capture.count, 0);
-  EXPECT_EQ(state().buildRunning, 0);
-  EXPECT_EQ(state().captureNeeded, 0);
+  EXPECT_EQ(state().buildRunning, false);
+  EXPECT_EQ(state().captureNeeded, false);
   EXPECT_EQ(record().testCode, LWT_TEST_UPDATE);
   EXPECT_EQ(record().bgPolyCount, 1);
 
@@ -107,7 +107,7 @@ TEST_F(BuildDriverTest, CurvesOnlyGiveTheMessageAndAddNothing) {
   EXPECT_EQ(record().makeRequested, 0);
   EXPECT_EQ(record().bgPolyCount, 1);
   EXPECT_EQ(record().testCode, LWT_TEST_UPDATE);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
 
   // The request still standing is closed by the next call, which does nothing.
   host.clearRecordings();
@@ -169,7 +169,7 @@ TEST_F(BuildDriverTest, ACountOfPolygonsTheScanDoesNotDeliverFindsNoPolygons) {
 
   EXPECT_EQ(host.messages, std::vector<std::string>{kNoPolygonsMessage});
   EXPECT_EQ(state().capture.count, 0);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
   record().redrawNeeded = 1;
   draw();
   EXPECT_TRUE(host.lines.empty());
@@ -198,7 +198,7 @@ TEST_F(BuildDriverTest, AMakePassDropsTheRecordsItCannotRefill) {
   EXPECT_EQ(host.messages, std::vector<std::string>{kNoPolygonsMessage});
   EXPECT_TRUE(host.addedPoints.empty());
   EXPECT_EQ(state().capture.count, 0);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
 }
 
 TEST_F(BuildDriverTest, ACaptureWithoutMemoryLeavesTheStoreEmptyAndSaysSo) {
@@ -214,14 +214,14 @@ TEST_F(BuildDriverTest, ACaptureWithoutMemoryLeavesTheStoreEmptyAndSaysSo) {
   EXPECT_EQ(host.traceOf("polyScan").size(), 1u);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0], kNoPolygonsMessage);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
 
   // Nothing to draw, nothing to make on; the next build captures again.
   record().redrawNeeded = 1;
   draw();
   EXPECT_TRUE(host.lines.empty());
-  EXPECT_EQ(state().captureNeeded, 1);
+  EXPECT_EQ(state().captureNeeded, true);
   EXPECT_EQ(editGrassCount(4), LWXPRC_DRAW);
   serveBuildRequest();
   EXPECT_EQ(state().capture.count, 3);
@@ -283,7 +283,7 @@ TEST_F(BuildDriverTest, TheMakePassPlacesAndBuildsEveryBladeUnderItsMonitor) {
   EXPECT_FALSE(host.addedPolygons.empty());
   EXPECT_EQ(host.addedPolygons.size() % 20, 0u);
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
   EXPECT_EQ(state().densityMaps->editOp, nullptr);
 }
 
@@ -315,7 +315,7 @@ TEST_F(BuildDriverTest, ACancelAtTheTenthStepLeavesNineBlades) {
     }
   }
   EXPECT_EQ(spotsIn(state().bladeList), 100);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
 }
@@ -407,7 +407,7 @@ TEST_F(BuildDriverTest, ACallWithNothingToDoOnlyClosesTheRequest) {
   EXPECT_TRUE(host.trace.empty());
   EXPECT_TRUE(probe.calls.empty());
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
 }
 
 TEST_F(BuildDriverTest, BladesWithoutASoundShapeAreCountedPerMakePass) {

@@ -215,7 +215,7 @@ class HostileSettingsTest : public GrassToolTest {
     const int32_t asked = record().grassCount;
     makeGrass();
     EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-    EXPECT_EQ(state().buildRunning, 0);
+    EXPECT_EQ(state().buildRunning, false);
     expectSoundMesh();
     expectBlades(expected, asked);
     draw();
@@ -402,7 +402,7 @@ TEST_F(HostileSettingsTest, BillionsOfBladesAreRefusedWithAMessageAndAddNothing)
   EXPECT_EQ(state().skippedBladeCount, 0);
   EXPECT_EQ(host.messages, std::vector<std::string>{kOversizedMessage});
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
   // The preview shows its own few blades, which fit.
   draw();
   EXPECT_EQ(host.lines.size(), size_t{10 * 3 * 5});

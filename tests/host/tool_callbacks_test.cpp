@@ -35,7 +35,7 @@ class ToolCallbacksTest : public GrassToolTest {
     ASSERT_EQ(activate(), AFUNC_OK);
     serveBuildRequest();
     ASSERT_EQ(record().testCode, 0);
-    ASSERT_EQ(state().captureNeeded, 0);
+    ASSERT_EQ(state().captureNeeded, false);
     record().grassCount = 5;
     record().previewGrassCount = 3;
     record().randomSeed = 0;
@@ -73,7 +73,7 @@ TEST_F(ToolCallbacksTest, EventsChangeTheToolStateByTheirCode) {
   struct Case {
     int code;
     std::function<void(GrassSettings &)> expect;
-    int32_t captureNeeded;
+    bool captureNeeded;
   };
   const Case cases[] = {
       {LWT_EVENT_DROP,
@@ -186,7 +186,7 @@ TEST_F(ToolCallbacksTest, DoneReleasesWhatTheToolMadeAndKeepsTheRecord) {
   EXPECT_EQ(state().hostGlobals.monitorFuncs, services.monitorFuncs);
   EXPECT_EQ(state().hostGlobals.messageFuncs, services.messageFuncs);
   EXPECT_EQ(state().hostGlobals.panelFuncs, services.panelFuncs);
-  EXPECT_EQ(state().firstActivationDone, 1);
+  EXPECT_EQ(state().firstActivationDone, true);
 
   // A new activation finds no captured polygons: nothing is drawn until a
   // build has captured again.
