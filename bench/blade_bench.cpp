@@ -85,7 +85,7 @@ constexpr int kBlades = 1000;
 std::vector<std::unique_ptr<BladeSpot>> placedSpots(const GrassSettings &settings) {
   std::vector<std::unique_ptr<BladeSpot>> spots;
   RandomSource random(77);
-  const int32_t entries = bladeSegmentCount(settings) + 1;
+  const size_t entries = static_cast<size_t>(bladeSegmentCount(settings)) + 1;
   for (int i = 0; i < kBlades; ++i) {
     auto spot = std::make_unique<BladeSpot>();
     spot->segments = std::make_unique<Vector3D[]>(entries);
@@ -121,9 +121,9 @@ void BM_BuildBlades(benchmark::State &state) {
     mesh.clear();
     random.reseed(10);
     for (int i = 0; i < kBlades; ++i) {
-      replace(*spots[i], settings.crook, 0.001 * i);
-      buildBladeSkeleton(settings, *spots[i], random);
-      emitBladeMesh(settings, &op, *spots[i], bladeTemplate, meanArea, random);
+      replace(*spots[static_cast<size_t>(i)], settings.crook, 0.001 * i);
+      buildBladeSkeleton(settings, *spots[static_cast<size_t>(i)], random);
+      emitBladeMesh(settings, &op, *spots[static_cast<size_t>(i)], bladeTemplate, meanArea, random);
     }
     pointsPerRun = mesh.points.size();
     benchmark::DoNotOptimize(mesh.points.data());

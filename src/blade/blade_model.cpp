@@ -74,13 +74,14 @@ void buildBladeSkeleton(const GrassSettings &settings, BladeSpot &spot, RandomSo
   spot.segments[0] = spot.segments[0].scaled(segLen);
   const CurlFactors factors = drawCurlFactors(settings, random);
   for (int32_t i = 1; i <= n; ++i) {
-    const Vector3D prev = spot.segments[i - 1];
+    const size_t at = static_cast<size_t>(i);
+    const Vector3D prev = spot.segments[at - 1];
     const Vector3D v = grownSegment(prev, i, n, segLen, settings, factors, random);
     // Each ring turn is the mean of this step's and the previous step's change.
     const double halfChange = directionChange(prev, v) / 2.0;
-    spot.turns[i] = halfChange + spot.turnCarry;
+    spot.turns[at] = halfChange + spot.turnCarry;
     spot.turnCarry = halfChange;
-    spot.segments[i] = v;
+    spot.segments[at] = v;
   }
 }
 

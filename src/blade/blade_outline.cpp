@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 const char *const kShapeTypeNames[kShapeTypeCount + 1] = {"Standard: M",
                                                           "Med Resolution: U",
                                                           "Med Resolution: W",

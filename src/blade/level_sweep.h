@@ -41,7 +41,8 @@ bool sweepLevels(const GrassSettings &settings, const BladeSpot &spot, const Lev
     const double ratio = width / previousWidth;
     if (!std::isfinite(ratio)) return false;
     previousWidth = width;
-    advanceRing(ring, count, centre, ratio, spot.turns[i - 1], spot.segments[i - 1],
+    const size_t below = static_cast<size_t>(i - 1);
+    advanceRing(ring, count, centre, ratio, spot.turns[below], spot.segments[below],
                 sweep.sizeFactor);
     emitLevel(i, static_cast<const Vector3D *>(ring));
   }

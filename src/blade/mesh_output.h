@@ -7,8 +7,8 @@
 #include "blade/blade_outline.h"
 #include "distribution/blade_list.h"
 #include "distribution/random_source.h"
-#include "swardsmith/host_services.h"
 #include "settings/grass_settings.h"
+#include "swardsmith/host_services.h"
 
 // Call once per placement, right after buildBladeSkeleton, with the template
 // collected for the pass (collectBladeTemplate) and the placement's mean

@@ -5,8 +5,8 @@
 
 #include "distribution/blade_list.h"
 #include "distribution/random_source.h"
-#include "swardsmith/host_services.h"
 #include "settings/grass_settings.h"
+#include "swardsmith/host_services.h"
 
 // Call once per placement, right after buildBladeSkeleton, with the
 // placement's mean polygon area. 3 x N lines: the two edges and the cross

@@ -109,7 +109,7 @@ PolygonDraw drawPolygon(const PlacementRun &run) {
   int64_t draws = 0;
   do {
     draw.index = run.random.randomInt(0, run.store.count - 1);
-    draw.normal = run.store.polygons[draw.index].normal;
+    draw.normal = run.store.at(draw.index).normal;
     draw.angle = angleFromUp(draw.normal);
     ++draws;
   } while (draws <= settings.iterations && draw.angle > settings.polygonAngleLimit);
@@ -147,7 +147,7 @@ void orientSpot(BladeSpot &spot, const PolygonDraw &draw, double area, const Pla
 
 double candidateWeight(const PlacementRun &run, int32_t polygon) {
   if (run.settings.densityMapIndex == 0 || !run.weights || !run.weights->weightOf) return 0.0;
-  return run.weights->weightOf(run.weights->context, run.store.polygons[polygon]);
+  return run.weights->weightOf(run.weights->context, run.store.at(polygon));
 }
 
 // Candidates until one keeps the spacing, which shrinks from D0 / (1 + 1/I)
@@ -191,13 +191,12 @@ Placement runPlacement(Roots &roots, const PlacementRun &run, const Progress &pr
 // Each root inserted into the x-sorted list at once, each test walking it.
 class ListWalkRoots {
  public:
-  ListWalkRoots(const CaptureStore &store, RandomSource &random)
-      : store_(store), random_(random) {}
+  ListWalkRoots(const CaptureStore &store, RandomSource &random) : store_(store), random_(random) {}
 
   Vector3D samplePoint(int32_t polygon) {
-    return randomPointInPolygon(store_.polygons[polygon], random_);
+    return randomPointInPolygon(store_.at(polygon), random_);
   }
-  double polygonArea(int32_t polygon) { return sourcePolygonArea(store_.polygons[polygon]); }
+  double polygonArea(int32_t polygon) { return sourcePolygonArea(store_.at(polygon)); }
   bool accepts(const Vector3D &point, double area, double weight, double spacing,
                const PlacementRun &run) {
     return spacingTest(point, area, weight, spacing, run.settings, run.meanArea, run.random,
@@ -228,7 +227,7 @@ class IndexedRoots {
   Vector3D samplePoint(int32_t polygon) {
     PolygonCache &cache = polygons_[static_cast<size_t>(polygon)];
     if (!cache.flattened) {
-      cache.flat = flattenPolygon(store_.polygons[polygon]);
+      cache.flat = flattenPolygon(store_.at(polygon));
       cache.flattened = true;
     }
     return randomPointOnFlatPolygon(cache.flat, random_);
@@ -236,7 +235,7 @@ class IndexedRoots {
   double polygonArea(int32_t polygon) {
     PolygonCache &cache = polygons_[static_cast<size_t>(polygon)];
     if (!cache.measured) {
-      cache.area = sourcePolygonArea(store_.polygons[polygon]);
+      cache.area = sourcePolygonArea(store_.at(polygon));
       cache.measured = true;
     }
     return cache.area;
@@ -292,7 +291,11 @@ bool placesBlades(const CaptureStore &store, const GrassSettings &settings) {
 
 PlacementRun runOf(const CaptureStore &store, const GrassSettings &settings, RandomSource &random,
                    const DensityWeights *weights) {
-  return {store,   settings, random, weights, store.totalArea / store.count,
+  return {store,
+          settings,
+          random,
+          weights,
+          store.totalArea / store.count,
           minimumSpacing(store, settings)};
 }
 
@@ -307,10 +310,10 @@ std::optional<GridBounds> indexBoundsOf(const CaptureStore &store) {
   GridBounds bounds;
   bool first = true;
   for (int32_t i = 0; i < store.count; ++i) {
-    const SourcePolygon &polygon = store.polygons[i];
+    const SourcePolygon &polygon = store.at(i);
     if (!withinLimit(polygon.normal, std::numeric_limits<double>::max())) return std::nullopt;
     for (int32_t k = 0; polygon.vertices && k < polygon.vertexCount; ++k) {
-      const Vector3D &v = polygon.vertices[k];
+      const Vector3D &v = polygon.vertices[static_cast<size_t>(k)];
       if (!withinLimit(v, kIndexedCoordinateLimit)) return std::nullopt;
       if (first || v.x < bounds.minX) bounds.minX = v.x;
       if (first || v.x > bounds.maxX) bounds.maxX = v.x;

@@ -42,7 +42,7 @@ struct DensityWeights {
 };
 
 struct Placement {
-  BladeList blades;  // sorted by root x
+  BladeList blades;              // sorted by root x
   double meanPolygonArea = 0.0;  // the store's total area over its count; 0 when nothing was placed
 };
 

@@ -16,16 +16,17 @@ EDError captureFacePolygon(void *scanData, const EDPolygonInfo *info) {
   // exactly `count` records and anything beyond them is dropped.
   if (!store.polygons || scan.filled < 0 || scan.filled >= store.count) return EDERR_NONE;
   const MeshEditOp *op = scan.op;
-  SourcePolygon &record = store.polygons[scan.filled];
+  SourcePolygon &record = store.at(scan.filled);
 
   double normal[3] = {0.0, 0.0, 0.0};
   op->polyNormal(op->state, info->pol, normal);
   record.normal = {normal[0], normal[1], normal[2]};
   record.polygonId = info->pol;
   const int32_t count = info->numPnts > 0 ? info->numPnts : 0;
+  const size_t corners = static_cast<size_t>(count);
   record.vertexCount = count;
-  record.vertices.reset(count > 0 ? new Vector3D[static_cast<size_t>(count)] : nullptr);
-  for (int32_t i = 0; i < count; ++i) {
+  record.vertices.reset(count > 0 ? new Vector3D[corners] : nullptr);
+  for (size_t i = 0; i < corners; ++i) {
     const EDPointInfo *point = op->pointInfo(op->state, info->points[i]);
     if (point) record.vertices[i] = {point->position[0], point->position[1], point->position[2]};
   }
@@ -64,6 +65,6 @@ double sourcePolygonArea(const SourcePolygon &polygon) {
 double sumSourceAreas(const CaptureStore &store) {
   double total = 0.0;
   if (!store.polygons) return total;
-  for (int32_t i = 0; i < store.count; ++i) total += sourcePolygonArea(store.polygons[i]);
+  for (int32_t i = 0; i < store.count; ++i) total += sourcePolygonArea(store.at(i));
   return total;
 }

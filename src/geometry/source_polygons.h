@@ -21,6 +21,9 @@ struct CaptureStore {
   std::unique_ptr<SourcePolygon[]> polygons;
   int32_t count = 0;
   double totalArea = 0.0;
+
+  // Record i, 0 <= i < count.
+  SourcePolygon &at(int32_t i) const { return polygons[static_cast<size_t>(i)]; }
 };
 
 // The client data of the capture scan: the build's edit operation, the store

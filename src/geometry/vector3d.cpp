@@ -26,4 +26,6 @@ namespace {
 bool fitsInFloat(double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
 }  // namespace
 
-bool fitsInFloat(const Vector3D &p) { return fitsInFloat(p.x) && fitsInFloat(p.y) && fitsInFloat(p.z); }
+bool fitsInFloat(const Vector3D &p) {
+  return fitsInFloat(p.x) && fitsInFloat(p.y) && fitsInFloat(p.z);
+}

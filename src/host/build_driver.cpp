@@ -128,7 +128,8 @@ BuildOutcome runMakePass(GrassSettings &record, MeshEditOp &op) {
   if (!captureForeground(op, m.capture)) return reportNoPolygons();
   if (!placementFitsMemory(record)) return refuseOversizedBuild();
   m.bladeList.release();
-  const DensityMapWeights chosenMap = densityMapWeights(m.densityMaps.get(), record.densityMapIndex);
+  const DensityMapWeights chosenMap =
+      densityMapWeights(m.densityMaps.get(), record.densityMapIndex);
   const DensityWeights weights = chosenMap.weights();
   MonitorProgress progress = placementMonitor(m.hostGlobals.monitorFuncs);
   Placement placement =

@@ -37,14 +37,14 @@ DensityMapChoices createDensityMapList(const LWObjectFuncs &objects) {
   DensityMapChoices choices;
   choices.list = std::make_unique<DensityMapList>();
   const int n = objects.numVMaps(LWVMAP_WGHT);
-  const int count = n > 0 ? n : 0;
+  const size_t count = n > 0 ? static_cast<size_t>(n) : 0;
   choices.names = std::make_unique<const char *[]>(count + 2);
   choices.names[0] = "none";
-  choices.list->names.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const char *name = objects.vmapName(LWVMAP_WGHT, i);
+  choices.list->names.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const char *name = objects.vmapName(LWVMAP_WGHT, static_cast<int>(i));
     choices.list->names.push_back(name);
-    choices.names[static_cast<size_t>(i) + 1] = name;
+    choices.names[i + 1] = name;
   }
   choices.names[count + 1] = nullptr;
   return choices;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "distribution/placement.h"
-
 #include "swardsmith/host_services.h"
 
 struct DensityMapList {
@@ -20,7 +19,9 @@ struct DensityMapList {
   // Whether k, counting from 1, names a map of the list.
   bool hasMap(int k) const { return k >= 1 && static_cast<size_t>(k) <= names.size(); }
   // The k-th name counting from 1; null for k <= 0 or past the end.
-  const char *nameAt(int k) const { return hasMap(k) ? names[static_cast<size_t>(k - 1)] : nullptr; }
+  const char *nameAt(int k) const {
+    return hasMap(k) ? names[static_cast<size_t>(k - 1)] : nullptr;
+  }
 };
 
 // The mean value of the polygon's vertices in weight map `name`, summed in

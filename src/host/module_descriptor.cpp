@@ -2,10 +2,10 @@
 // server and its tags. This is the module's only exported symbol; the
 // defaults and the clock-seeded random source are made when the file is
 // loaded, before the host calls anything.
+#include <cstdint>
+
 #include "host/activation.h"
 #include "swardsmith/host_services.h"
-
-#include <cstdint>
 
 namespace {
 

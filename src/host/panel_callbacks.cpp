@@ -62,7 +62,7 @@ LWXPanelID createToolPanel(void *) {
   ModuleState &m = moduleState();
   const LWXPanelFuncs *panelFuncs = m.hostGlobals.panelFuncs;
   if (!panelFuncs) return nullptr;
-  const PanelHandlers handlers{onAbout,     onMakeGrass,        onPresets,
+  const PanelHandlers handlers{onAbout,     onMakeGrass,           onPresets,
                                onAddPreset, drawPanelBladePreview, onPanelDestroyed};
   m.toolPanel = makeToolPanel(*panelFuncs, handlers, m.densityMapNames.get());
   return m.toolPanel;

@@ -31,7 +31,7 @@ void onPresets(LWXPanelID panel, uint32_t cid);
 void onAddPreset(LWXPanelID panel, uint32_t cid);
 // The thumbnail's draw callback; the panel and control id are not read.
 void drawPanelBladePreview(LWXPanelID panel, uint32_t cid, LWXPDrAreaID area, int width,
-                        int height);
+                           int height);
 // The panel's destroy notification: ends the shelf subscription and forgets
 // the panel.
 void onPanelDestroyed(void *panelData);

@@ -24,7 +24,8 @@ void drawPreviewBlades(GrassSettings &preview, const LWWireDrawAccess &access) {
   ModuleState &m = moduleState();
   m.previewList.release();
   MonitorProgress progress = placementMonitor(m.hostGlobals.monitorFuncs);
-  Placement placement = placeBlades(m.capture, preview, m.randomSource, nullptr, progress.progress());
+  Placement placement =
+      placeBlades(m.capture, preview, m.randomSource, nullptr, progress.progress());
   m.previewList = std::move(placement.blades);
   BladeSpot *spot = m.previewList.head();
   for (int32_t i = 0; i < preview.previewGrassCount && spot; ++i) {

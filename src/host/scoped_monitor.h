@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "distribution/placement.h"
-
 #include "swardsmith/host_services.h"
 
 class ScopedMonitor {

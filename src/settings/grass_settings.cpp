@@ -36,31 +36,56 @@ GrassSettings makeDefaultSettings() {
 
 SettingField fieldForControl(GrassSettings &s, uint32_t controlId) {
   switch (controlId) {
-    case kIdGrasses: return {&s.grassCount, nullptr};
-    case kIdSegments: return {&s.segmentCount, nullptr};
-    case kIdLength: return {nullptr, &s.bladeLength};
-    case kIdWidth: return {nullptr, &s.bladeWidth};
-    case kIdSizeVariation: return {nullptr, &s.sizeVariation};
-    case kIdSizeByArea: return {&s.sizeByArea, nullptr};
-    case kIdClosed: return {&s.closed, nullptr};
-    case kIdShape: return {nullptr, &s.bladeShape};
-    case kIdCrook: return {nullptr, &s.crook};
-    case kIdGrowPower: return {nullptr, &s.growPower};
-    case kIdBend: return {nullptr, &s.bend};
-    case kIdBendVariation: return {nullptr, &s.bendVariation};
-    case kIdCurling: return {nullptr, &s.curling};
-    case kIdCurlingVariation: return {nullptr, &s.curlingVariation};
-    case kIdPolygonAngleLimit: return {nullptr, &s.polygonAngleLimit};
-    case kIdDistributionPower: return {nullptr, &s.distributionPower};
-    case kIdIterations: return {&s.iterations, nullptr};
-    case kIdRandomSeed: return {&s.randomSeed, nullptr};
-    case kIdDensityMap: return {&s.densityMapIndex, nullptr};
-    case kIdActive: return {&s.active, nullptr};
-    case kIdPreviewGrasses: return {&s.previewGrassCount, nullptr};
-    case kIdShapeType: return {&s.shapeType, nullptr};
-    case kIdBgPolyCount: return {&s.bgPolyCount, nullptr};
-    case kIdNoBgPolys: return {&s.noBgPolys, nullptr};
-    case kIdDependencePower: return {nullptr, &s.dependencePower};
+    case kIdGrasses:
+      return {&s.grassCount, nullptr};
+    case kIdSegments:
+      return {&s.segmentCount, nullptr};
+    case kIdLength:
+      return {nullptr, &s.bladeLength};
+    case kIdWidth:
+      return {nullptr, &s.bladeWidth};
+    case kIdSizeVariation:
+      return {nullptr, &s.sizeVariation};
+    case kIdSizeByArea:
+      return {&s.sizeByArea, nullptr};
+    case kIdClosed:
+      return {&s.closed, nullptr};
+    case kIdShape:
+      return {nullptr, &s.bladeShape};
+    case kIdCrook:
+      return {nullptr, &s.crook};
+    case kIdGrowPower:
+      return {nullptr, &s.growPower};
+    case kIdBend:
+      return {nullptr, &s.bend};
+    case kIdBendVariation:
+      return {nullptr, &s.bendVariation};
+    case kIdCurling:
+      return {nullptr, &s.curling};
+    case kIdCurlingVariation:
+      return {nullptr, &s.curlingVariation};
+    case kIdPolygonAngleLimit:
+      return {nullptr, &s.polygonAngleLimit};
+    case kIdDistributionPower:
+      return {nullptr, &s.distributionPower};
+    case kIdIterations:
+      return {&s.iterations, nullptr};
+    case kIdRandomSeed:
+      return {&s.randomSeed, nullptr};
+    case kIdDensityMap:
+      return {&s.densityMapIndex, nullptr};
+    case kIdActive:
+      return {&s.active, nullptr};
+    case kIdPreviewGrasses:
+      return {&s.previewGrassCount, nullptr};
+    case kIdShapeType:
+      return {&s.shapeType, nullptr};
+    case kIdBgPolyCount:
+      return {&s.bgPolyCount, nullptr};
+    case kIdNoBgPolys:
+      return {&s.noBgPolys, nullptr};
+    case kIdDependencePower:
+      return {nullptr, &s.dependencePower};
     default: return {};
   }
 }

@@ -49,7 +49,7 @@ void drawBlade(BladeSpot &spot, const GrassSettings &cp, const SketchLayout &lay
   double px = 0.0;
   double py = 0.0;
   for (int32_t k = 0; k < cp.segmentCount; ++k) {
-    pen.addInPlace(spot.segments[k]);
+    pen.addInPlace(spot.segments[static_cast<size_t>(k)]);
     const double x = std::trunc(pen.x * layout.bladeScale);
     const double y = std::trunc(pen.y * layout.bladeScale);
     send(sink, kind, px + column, height - py, x + column, height - y);
@@ -105,7 +105,7 @@ std::unique_ptr<BladeSpot> makeSketchSpot(const GrassSettings &settings) {
   if (segmentCount > kMaxSketchSegments) return nullptr;
   std::unique_ptr<BladeSpot> spot(new (std::nothrow) BladeSpot);
   if (!spot) return nullptr;
-  const int32_t entries = segmentCount + 1;
+  const size_t entries = static_cast<size_t>(segmentCount) + 1;
   spot->segments.reset(new (std::nothrow) Vector3D[entries]());
   spot->turns.reset(new (std::nothrow) double[entries]());
   if (!spot->segments || !spot->turns) return nullptr;

@@ -50,8 +50,8 @@ void paintBackground(const PreviewArea &preview) {
 
 }  // namespace
 
-void drawBladeThumbnail(const LWXPDrawFuncs &drawFuncs, LWXPDrAreaID area, int width,
-                           int height, const GrassSettings &settings, RandomSource &random) {
+void drawBladeThumbnail(const LWXPDrawFuncs &drawFuncs, LWXPDrAreaID area, int width, int height,
+                        const GrassSettings &settings, RandomSource &random) {
   if (!settings.active || !drawFuncs.drawLine) return;
   std::unique_ptr<BladeSpot> spot = makeSketchSpot(settings);
   if (!spot) return;

@@ -16,5 +16,5 @@ inline constexpr int kPreviewMainLinePalette = 3;   // middle blade, profile edg
 // blades without their random crook, taking draws from `random`. Draws nothing
 // while the tool is inactive (settings.active 0: the area keeps what the host
 // shows), or when the sketch's scratch placement cannot be made.
-void drawBladeThumbnail(const LWXPDrawFuncs &drawFuncs, LWXPDrAreaID area, int width,
-                           int height, const GrassSettings &settings, RandomSource &random);
+void drawBladeThumbnail(const LWXPDrawFuncs &drawFuncs, LWXPDrAreaID area, int width, int height,
+                        const GrassSettings &settings, RandomSource &random);

@@ -1,5 +1,4 @@
 #include "ui/tool_panel.h"
-#include "swardsmith/hint_tokens.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +8,7 @@
 #include <iterator>
 
 #include "blade/blade_outline.h"
+#include "swardsmith/hint_tokens.h"
 
 namespace {
 

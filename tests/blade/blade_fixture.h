@@ -20,7 +20,7 @@
 inline std::unique_ptr<BladeSpot> makePlacedSpot(const GrassSettings &settings, double crook,
                                                  double azimuth) {
   auto spot = std::make_unique<BladeSpot>();
-  const int32_t entries = bladeSegmentCount(settings) + 1;
+  const size_t entries = static_cast<size_t>(bladeSegmentCount(settings)) + 1;
   spot->segments = std::make_unique<Vector3D[]>(entries);
   spot->turns = std::make_unique<double[]>(entries);
   spot->segments[0] = Vector3D{0.0, 1.0, 0.0}.rotateZ(crook).rotateY(azimuth);

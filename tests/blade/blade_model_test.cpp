@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blade/blade_fixture.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawCase{"no_crook", 0.1, 0.1, 0.0, 5, 2 + 5},
                       DrawCase{"nothing_varies", 0.0, 0.0, 0.0, 7, 7},
                       DrawCase{"negative_crook_still_draws", 0.1, 0.1, -0.2, 3, 2 + 4 * 3}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(BladeTest, SizeFactorTakesNoDrawWithoutVariation) {
   settings.sizeVariation = 0.0;
@@ -128,7 +129,7 @@ TEST_P(FirstSegment, FollowsTheDrawsAndFormulasStepByStep) {
 INSTANTIATE_TEST_SUITE_P(Wander, FirstSegment,
                          ::testing::Values(HandCase{"short_segments_about_y", 0.2, false},
                                            HandCase{"long_segments_about_x", 4.0, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- Pinned spine of a grown blade
 
@@ -145,10 +146,10 @@ TEST_F(BladeTest, SeededSpineIsPinned) {
   auto spot = grownSpot();
   for (int i = 0; i <= 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_DOUBLE_EQ(spot->segments[i].x, expected[i][0]);
-    EXPECT_DOUBLE_EQ(spot->segments[i].y, expected[i][1]);
-    EXPECT_DOUBLE_EQ(spot->segments[i].z, expected[i][2]);
-    EXPECT_DOUBLE_EQ(spot->turns[i], expected[i][3]);
+    EXPECT_DOUBLE_EQ(spot->segments[static_cast<size_t>(i)].x, expected[static_cast<size_t>(i)][0]);
+    EXPECT_DOUBLE_EQ(spot->segments[static_cast<size_t>(i)].y, expected[static_cast<size_t>(i)][1]);
+    EXPECT_DOUBLE_EQ(spot->segments[static_cast<size_t>(i)].z, expected[static_cast<size_t>(i)][2]);
+    EXPECT_DOUBLE_EQ(spot->turns[static_cast<size_t>(i)], expected[static_cast<size_t>(i)][3]);
   }
   EXPECT_DOUBLE_EQ(spot->turnCarry, 0.45739956831214168);
 }
@@ -175,7 +176,10 @@ TEST_F(BladeTest, CurlAngleGrowsAsTwentyToTheExponent) {
     for (int i = 1; i <= 4; ++i) {
       const double e = i * (m / 3.0) - m;
       const double radians = 35.0 * std::pow(20.0, e) * kSystemPi / 180.0;
-      EXPECT_NEAR(stepAngle(spot->segments[i - 1], spot->segments[i]), radians, 1e-12) << i;
+      EXPECT_NEAR(stepAngle(spot->segments[static_cast<size_t>(i - 1)],
+                            spot->segments[static_cast<size_t>(i)]),
+                  radians, 1e-12)
+          << i;
     }
   }
 }
@@ -189,9 +193,9 @@ TEST_F(BladeTest, NoBendMeansNoCurlButBothFactorsAreDrawn) {
   buildBladeSkeleton(settings, *spot, random);
   EXPECT_EQ(draws() - before, 2u + 5u);
   for (int i = 1; i <= 5; ++i) {
-    EXPECT_EQ(spot->segments[i].x, 0.0);
-    EXPECT_GT(spot->segments[i].y, 0.0);
-    EXPECT_EQ(spot->turns[i], 0.0);
+    EXPECT_EQ(spot->segments[static_cast<size_t>(i)].x, 0.0);
+    EXPECT_GT(spot->segments[static_cast<size_t>(i)].y, 0.0);
+    EXPECT_EQ(spot->turns[static_cast<size_t>(i)], 0.0);
   }
 }
 
@@ -213,10 +217,10 @@ TEST_F(BladeTest, EachTurnIsTheMeanOfTwoSuccessiveChanges) {
   auto spot = grownSpot();
   double previousHalf = settings.crook / 2.0;
   for (int i = 1; i <= 5; ++i) {
-    const Vector3D &a = spot->segments[i - 1];
-    const Vector3D &b = spot->segments[i];
+    const Vector3D &a = spot->segments[static_cast<size_t>(i - 1)];
+    const Vector3D &b = spot->segments[static_cast<size_t>(i)];
     const double half = (a.y <= 0.0 && b.y >= 0.0) ? 0.0 : stepAngle(a, b) / 2.0;
-    EXPECT_DOUBLE_EQ(spot->turns[i], half + previousHalf) << i;
+    EXPECT_DOUBLE_EQ(spot->turns[static_cast<size_t>(i)], half + previousHalf) << i;
     previousHalf = half;
   }
   EXPECT_DOUBLE_EQ(spot->turnCarry, previousHalf);
@@ -233,9 +237,11 @@ TEST_F(BladeTest, SegmentCountBelowTwoGrowsLikeTwo) {
     settings.segmentCount = count;
     auto spot = grownSpot();
     for (int i = 0; i <= 2; ++i) {
-      EXPECT_EQ(spot->segments[i].x, reference->segments[i].x);
-      EXPECT_EQ(spot->segments[i].y, reference->segments[i].y);
-      EXPECT_EQ(spot->turns[i], reference->turns[i]);
+      EXPECT_EQ(spot->segments[static_cast<size_t>(i)].x,
+                reference->segments[static_cast<size_t>(i)].x);
+      EXPECT_EQ(spot->segments[static_cast<size_t>(i)].y,
+                reference->segments[static_cast<size_t>(i)].y);
+      EXPECT_EQ(spot->turns[static_cast<size_t>(i)], reference->turns[static_cast<size_t>(i)]);
     }
     EXPECT_EQ(settings.segmentCount, count) << "the skeleton leaves the record alone";
   }
@@ -281,7 +287,8 @@ TEST_F(BladeTest, SizeFactorRisesWithPolygonAreaFromSevenTenths) {
   for (const auto &c : cases) {
     settings.sizeByArea = c.flag;
     spot->polygonArea = c.area;
-    EXPECT_DOUBLE_EQ(bladeSizeFactor(settings, *spot, meanArea, random), c.factor) << c.flag << " " << c.area;
+    EXPECT_DOUBLE_EQ(bladeSizeFactor(settings, *spot, meanArea, random), c.factor)
+        << c.flag << " " << c.area;
   }
 }
 
@@ -320,7 +327,8 @@ TEST(RingStep, EqualsThePlainPerPointFormula) {
     }
     const Vector3D plainCentre = centre.sum(segment.scaled(s));
     advanceRing(ring.data(), 5, centre, ratio, turn, segment, s);
-    for (int k = 0; k < 5; ++k) expectSameBits(ring[k], plain[k]);
+    for (int k = 0; k < 5; ++k)
+      expectSameBits(ring[static_cast<size_t>(k)], plain[static_cast<size_t>(k)]);
     expectSameBits(centre, plainCentre);
   }
 }

@@ -41,7 +41,7 @@ TEST(ShapeTypes, BuiltInOutlinesRunFromMinusWToPlusW) {
   };
   for (int32_t type = 0; type < 6; ++type) {
     SCOPED_TRACE(kShapeTypeNames[type]);
-    expectOutline(builtInOutline(type, w), expected[type]);
+    expectOutline(builtInOutline(type, w), expected[static_cast<size_t>(type)]);
   }
   for (const int32_t unknown : {-1, 6, 1000}) {
     SCOPED_TRACE(unknown);
@@ -74,8 +74,7 @@ TEST_F(TemplateOutline, ReversesTheScanOrderAndFlattens) {
   addTemplatePoint(0.5, 7.0, 2.0);
   settings.shapeType = 5;
   settings.bladeWidth = 40.0;
-  expectOutline(outlineFor(host.editOp(), 40.0),
-                {{0.5, 2.0}, {0.25, 0.0}, {0.5, -1.0}});
+  expectOutline(outlineFor(host.editOp(), 40.0), {{0.5, 2.0}, {0.25, 0.0}, {0.5, -1.0}});
   EXPECT_EQ(host.trace, (std::vector<std::string>{"pointCount 2", "pointCount 2", "pointScan 2"}));
 }
 

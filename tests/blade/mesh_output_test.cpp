@@ -10,6 +10,7 @@
 
 #include "blade/blade_fixture.h"
 #include "blade/blade_outline.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -179,7 +180,8 @@ TEST_F(MeshOutputTest, UvAndWeightOfEveryPoint) {
       for (int k = 0; k < 5; ++k) {
         const int point = i * 5 + k;
         EXPECT_EQ(pointValue(point, LWVMAP_TXUV),
-                  (std::vector<float>{static_cast<float>(u[k]), static_cast<float>(i / 3.0)}))
+                  (std::vector<float>{static_cast<float>(u[static_cast<size_t>(k)]),
+                                      static_cast<float>(i / 3.0)}))
             << "level " << i << " point " << k;
         EXPECT_EQ(pointValue(point, LWVMAP_WGHT),
                   std::vector<float>{i == 0 ? 0.0f : static_cast<float>((i - 1) / 3.0)});
@@ -236,10 +238,10 @@ TEST_F(MeshOutputTest, RootRingIsTheOutlineAtTheRootWidthMappedIntoTheScene) {
   ASSERT_TRUE(emitMesh(host.editOp(), *spot));
   const BladeOutline outline = builtInOutline(0, w0);
   for (int k = 0; k < 5; ++k) {
-    const Vector3D expected = plainBladeToWorld(outline.points[k], *spot);
-    EXPECT_EQ(host.addedPoints[k].position[0], expected.x) << k;
-    EXPECT_EQ(host.addedPoints[k].position[1], expected.y) << k;
-    EXPECT_EQ(host.addedPoints[k].position[2], expected.z) << k;
+    const Vector3D expected = plainBladeToWorld(outline.points[static_cast<size_t>(k)], *spot);
+    EXPECT_EQ(host.addedPoints[static_cast<size_t>(k)].position[0], expected.x) << k;
+    EXPECT_EQ(host.addedPoints[static_cast<size_t>(k)].position[1], expected.y) << k;
+    EXPECT_EQ(host.addedPoints[static_cast<size_t>(k)].position[2], expected.z) << k;
   }
 }
 
@@ -256,9 +258,9 @@ TEST_F(MeshOutputTest, SeededBladePositionsArePinned) {
   };
   for (const auto &p : pinned) {
     SCOPED_TRACE(p.point);
-    EXPECT_DOUBLE_EQ(host.addedPoints[p.point].position[0], p.x);
-    EXPECT_DOUBLE_EQ(host.addedPoints[p.point].position[1], p.y);
-    EXPECT_DOUBLE_EQ(host.addedPoints[p.point].position[2], p.z);
+    EXPECT_DOUBLE_EQ(host.addedPoints[static_cast<size_t>(p.point)].position[0], p.x);
+    EXPECT_DOUBLE_EQ(host.addedPoints[static_cast<size_t>(p.point)].position[1], p.y);
+    EXPECT_DOUBLE_EQ(host.addedPoints[static_cast<size_t>(p.point)].position[2], p.z);
   }
 }
 
@@ -278,8 +280,8 @@ TEST_F(MeshOutputTest, TemplateIsUsedUnscaledWithUFromItsOwnEdges) {
     for (int k = 0; k < 3; ++k) {
       EXPECT_FLOAT_EQ(pointValue(k, LWVMAP_TXUV)[0], expected[closed][k]) << k;
       const Vector3D root = plainBladeToWorld(outline[k], *spot);
-      EXPECT_EQ(host.addedPoints[k].position[0], root.x) << k;
-      EXPECT_EQ(host.addedPoints[k].position[2], root.z) << k;
+      EXPECT_EQ(host.addedPoints[static_cast<size_t>(k)].position[0], root.x) << k;
+      EXPECT_EQ(host.addedPoints[static_cast<size_t>(k)].position[2], root.z) << k;
     }
   }
 }
@@ -338,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                    s.sizeByArea = 1;
                    s.dependencePower = 1e10;
                  }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MeshOutputTest, NoEditOperationAddsNothing) {
   spot = grownSpot();

@@ -47,14 +47,14 @@ TEST_F(WireframeTest, EdgesFollowTheMeshSweepNarrowedToFloats) {
   drawGrownBlade();
 
   auto meshPoint = [&](int index) {
-    const double *p = host.addedPoints[index].position;
+    const double *p = host.addedPoints[static_cast<size_t>(index)].position;
     return std::array<float, 3>{static_cast<float>(p[0]), static_cast<float>(p[1]),
                                 static_cast<float>(p[2])};
   };
   ASSERT_EQ(host.lines.size(), 12u);
   for (int i = 1; i < 4; ++i) {
     SCOPED_TRACE(i);
-    const RecordedLine *level = &host.lines[3 * (i - 1)];
+    const RecordedLine *level = &host.lines[static_cast<size_t>(3 * (i - 1))];
     expectPoint(level[0].from, meshPoint(5 * (i - 1)).data());  // the edge at -Z
     expectPoint(level[0].to, meshPoint(5 * i).data());
     expectPoint(level[1].from, meshPoint(5 * (i - 1) + 4).data());  // the edge at +Z

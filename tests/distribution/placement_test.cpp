@@ -122,8 +122,8 @@ TEST_F(Placement, OneTriangleDrawsPointHeadingSpinAzimuthPerBlade) {
     EXPECT_EQ(spot.turns[0], settings.crook);
     EXPECT_EQ(spot.turnCarry, settings.crook / 2);
     for (int k = 1; k < entries(); ++k) {
-      EXPECT_EQ(spot.turns[k], 0.0);
-      EXPECT_EQ(spot.segments[k].length(), 0.0);
+      EXPECT_EQ(spot.turns[static_cast<size_t>(k)], 0.0);
+      EXPECT_EQ(spot.segments[static_cast<size_t>(k)].length(), 0.0);
     }
   }
 }
@@ -185,7 +185,7 @@ TEST_F(Placement, TwoPolygonsDrawThePolygonFirst) {
   ASSERT_GT(onWall, 0);
   ASSERT_LT(onWall, 12);
   EXPECT_EQ(random().state(), replay.state());
-  EXPECT_EQ(random().drawCount(), 12u * 6u - onWall);
+  EXPECT_EQ(random().drawCount(), 12u * 6u - static_cast<unsigned>(onWall));
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Vector3D &a, const Vector3D &b) { return a.x < b.x; });
   ASSERT_EQ(nodes.size(), 12u);
@@ -247,8 +247,7 @@ class SpacingTest : public Placement {
     insertByX({0, 0, 0}, list);
   }
   bool accepts(double r, double spacing, double area = 0.0, double weight = 0.0) {
-    return spacingTest({r, 0, 0}, area, weight, spacing, settings, meanArea, random(),
-                       list.head());
+    return spacingTest({r, 0, 0}, area, weight, spacing, settings, meanArea, random(), list.head());
   }
 };
 
@@ -573,8 +572,7 @@ TEST_F(DensityPlacement, NegativePowerWithAMapActsAsItsSize) {
   weighAllVertices(0.3f);
   settings.grassCount = 50;
   BladeList positive;
-  placeInto(placeBlades, store, monitorService(), settings, random(), choices.list.get(),
-            positive);
+  placeInto(placeBlades, store, monitorService(), settings, random(), choices.list.get(), positive);
   settings.distributionPower = -settings.distributionPower;
   place(choices.list.get());
   EXPECT_EQ(listDifference(positive.head(), list.head(), entries()), "");
@@ -655,9 +653,9 @@ TEST_F(Placement, WithoutAMonitorPlacementRunsToTheEnd) {
 }
 
 TEST_F(Placement, AnEmptyStorePlacesNothingAndOpensNoProgress) {
-  for (PlaceFunction place : {placeBlades, placeBladesReference}) {
+  for (PlaceFunction placement : {placeBlades, placeBladesReference}) {
     insertByX({1, 2, 3}, list);
-    meanArea = placeInto(place, store, monitorService(), settings, random(), nullptr, list);
+    meanArea = placeInto(placement, store, monitorService(), settings, random(), nullptr, list);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(meanArea, 0.0);
     EXPECT_TRUE(host.trace.empty());

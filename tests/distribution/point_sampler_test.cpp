@@ -169,7 +169,7 @@ TEST_F(PointSampler, RandomPolygonsStayOnThePlaneAndFlatSamplingMatches) {
     const SourcePolygon polygon = polygonOf(corners, normal);
     const FlatPolygon flat = flattenPolygon(polygon);
     for (int raw : {0, 32767, 16384, -1}) {
-      const uint32_t seed = 1000u * trial + static_cast<uint32_t>(raw + 1);
+      const uint32_t seed = 1000u * static_cast<uint32_t>(trial) + static_cast<uint32_t>(raw + 1);
       random() = raw >= 0 ? randomSourceBeforeRaw(raw) : RandomSource(seed);
       RandomSource flatRandom = random();
       const Vector3D p = randomPointInPolygon(polygon, random());

@@ -118,9 +118,9 @@ TEST_F(SourcePolygonStore, RecordsBeyondWhatTheHostDeliveredStayEmpty) {
   ASSERT_EQ(store.count, 3);
   EXPECT_EQ(rescan(), 1);
   for (int i = 1; i < 3; ++i) {
-    EXPECT_EQ(store.polygons[i].vertexCount, 0);
-    EXPECT_FALSE(store.polygons[i].vertices);
-    EXPECT_EQ(sourcePolygonArea(store.polygons[i]), 0.0);
+    EXPECT_EQ(store.polygons[static_cast<size_t>(i)].vertexCount, 0);
+    EXPECT_FALSE(store.polygons[static_cast<size_t>(i)].vertices);
+    EXPECT_EQ(sourcePolygonArea(store.polygons[static_cast<size_t>(i)]), 0.0);
   }
 }
 

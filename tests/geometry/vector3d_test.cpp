@@ -33,8 +33,9 @@ TEST(Vector3D, RotationsTurnByTheNegatedAngle) {
   expectNear(Vector3D{0, 1, 0}.rotateZ(kHalfPi), {1, 0, 0});
   expectNear(Vector3D{0, 1, 0}.rotateX(kHalfPi), {0, 0, -1});
   expectNear(Vector3D{1, 0, 0}.rotateY(kHalfPi), {0, 0, 1});
-  expectNear(Vector3D{2, 0, 5}.rotateZAboutBy({1, 0, 0}, std::cos(2 * kHalfPi), std::sin(2 * kHalfPi)),
-             {0, 0, 5});
+  expectNear(
+      Vector3D{2, 0, 5}.rotateZAboutBy({1, 0, 0}, std::cos(2 * kHalfPi), std::sin(2 * kHalfPi)),
+      {0, 0, 5});
   const double a = 0.3;
   expectNear(Vector3D{0, 1, 0}.rotateZ(a), {std::sin(a), std::cos(a), 0});
 }

@@ -1,5 +1,4 @@
 #include "host/activation.h"
-#include "host/panel_callbacks.h"
 
 #include <cstring>
 #include <string>
@@ -7,6 +6,7 @@
 
 #include "grass_tool_fixture.h"
 #include "host/build_driver.h"
+#include "host/panel_callbacks.h"
 #include "host/preview_driver.h"
 #include "host/tool_callbacks.h"
 

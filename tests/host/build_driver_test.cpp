@@ -150,7 +150,7 @@ TEST_F(BuildDriverTest, TheCaptureNeverStoresMoreThanTheCountedRecords) {
     ASSERT_EQ(state().capture.count, c.expectedCount);
     EXPECT_DOUBLE_EQ(state().capture.totalArea, c.expectedCount);
     for (int i = 0; i < c.expectedCount; ++i) {
-      EXPECT_EQ(state().capture.polygons[i].polygonId, scenePolygonId(i));
+      EXPECT_EQ(state().capture.polygons[static_cast<size_t>(i)].polygonId, scenePolygonId(i));
     }
 
     // The make pass fills the same records and stops at the same number.
@@ -338,7 +338,7 @@ TEST_F(BuildDriverTest, APlacementCutShortStillStepsTheMonitorForEveryBlade) {
   host.clearRecordings();
   host.cancelAtStep(0);
   makeGrass();
-  EXPECT_EQ(faces, host.addedPolygons.size() * spots);
+  EXPECT_EQ(faces, host.addedPolygons.size() * static_cast<size_t>(spots));
 }
 
 TEST_F(BuildDriverTest, WithoutAMonitorEveryBladeIsBuilt) {

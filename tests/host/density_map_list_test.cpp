@@ -16,7 +16,8 @@ const LWObjectFuncs &objectService() {
 
 std::vector<std::string> popUpEntries(const DensityMapChoices &choices) {
   std::vector<std::string> entries;
-  for (int i = 0; choices.names[i]; ++i) entries.push_back(choices.names[i]);
+  for (int i = 0; choices.names[static_cast<size_t>(i)]; ++i)
+    entries.push_back(choices.names[static_cast<size_t>(i)]);
   return entries;
 }
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "host/activation.h"
-#include "host/panel_callbacks.h"
 #include "host/module_state.h"
+#include "host/panel_callbacks.h"
 #include "support/recording_host.h"
 #include "ui/tool_panel.h"
 

@@ -15,6 +15,7 @@
 #include "distribution/placement.h"
 #include "grass_tool_fixture.h"
 #include "host/panel_callbacks.h"
+#include "support/case_name.h"
 #include "support/ui_fakes.h"
 #include "ui/panel_preview.h"
 #include "ui/preset_image.h"
@@ -99,12 +100,13 @@ class HostileSettingsTest : public GrassToolTest {
     std::vector<ItemValue> items;
     for (int item = 0; item < itemCount; ++item) {
       if (isIntItem(item)) {
-        items.emplace_back(saved.intAt(item));
+        items.emplace_back(saved.intAt(static_cast<size_t>(item)));
       } else {
-        items.emplace_back(saved.floatAt(item));
+        items.emplace_back(saved.floatAt(static_cast<size_t>(item)));
       }
     }
-    for (const ItemSetting &change : changes) items[change.item] = change.value;
+    for (const ItemSetting &change : changes)
+      items[static_cast<size_t>(change.item)] = change.value;
     FakeStateStore store;
     for (const ItemValue &value : items) {
       if (const int32_t *i = std::get_if<int32_t>(&value)) {
@@ -190,8 +192,8 @@ class HostileSettingsTest : public GrassToolTest {
 
   // The picture, when there is one, holds only coverages of 0 to 1.
   void renderAndCheckPicture() {
-    const LWPixmapID picture = renderPresetImage(fakes.imageUtil, record(), moduleState().randomSource, kPictureSize,
-                                          kPictureSize);
+    const LWPixmapID picture = renderPresetImage(
+        fakes.imageUtil, record(), moduleState().randomSource, kPictureSize, kPictureSize);
     if (!picture) return;
     const FakeImage *image = fakes.image(picture);
     ASSERT_NE(image, nullptr);
@@ -311,7 +313,7 @@ const HostileCase kSingleValues[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OneField, HostilePresetValue, ::testing::ValuesIn(kSingleValues),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---------------------------------------------------------------- combinations
 
@@ -347,7 +349,7 @@ const HostileCase kCombinations[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Combined, HostilePresetValue, ::testing::ValuesIn(kCombinations),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---------------------------------------------------------------- counts beyond memory
 
@@ -418,7 +420,8 @@ TEST_F(HostileSettingsTest, BillionsOfSegmentsAreRefusedEverywhere) {
   EXPECT_TRUE(host.lines.empty());
   EXPECT_EQ(record().redrawNeeded, 0);
   EXPECT_EQ(renderPresetImage(fakes.imageUtil, record(), moduleState().randomSource, kPictureSize,
-                                          kPictureSize), nullptr);
+                              kPictureSize),
+            nullptr);
   drawAndCheckThumbnail();
   EXPECT_TRUE(fakes.drawnLines.empty());
 }
@@ -506,4 +509,4 @@ const NonFiniteCase kDoubleFields[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachDoubleField, NonFiniteInTheRecord, ::testing::ValuesIn(kDoubleFields),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());

@@ -1,7 +1,6 @@
 #include "support/distribution_scene.h"
 
 #include <cstring>
-
 #include <utility>
 
 #include "host/scoped_monitor.h"
@@ -69,10 +68,12 @@ std::string spotDifference(const BladeSpot &a, const BladeSpot &b, int entries) 
   if (!sameBits(a.turnCarry, b.turnCarry)) return "turnCarry";
   if (!a.segments != !b.segments || !a.turns != !b.turns) return "arrays";
   for (int i = 0; a.segments && i < entries; ++i) {
-    if (!sameBits(a.segments[i], b.segments[i])) return "segments[" + std::to_string(i) + "]";
+    if (!sameBits(a.segments[static_cast<size_t>(i)], b.segments[static_cast<size_t>(i)]))
+      return "segments[" + std::to_string(i) + "]";
   }
   for (int i = 0; a.turns && i < entries; ++i) {
-    if (!sameBits(a.turns[i], b.turns[i])) return "turns[" + std::to_string(i) + "]";
+    if (!sameBits(a.turns[static_cast<size_t>(i)], b.turns[static_cast<size_t>(i)]))
+      return "turns[" + std::to_string(i) + "]";
   }
   return "";
 }

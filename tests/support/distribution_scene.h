@@ -10,8 +10,8 @@
 #include "distribution/placement.h"
 #include "distribution/random_source.h"
 #include "geometry/source_polygons.h"
-#include "host/density_map_list.h"
 #include "geometry/vector3d.h"
+#include "host/density_map_list.h"
 #include "support/recording_host.h"
 
 // Adds the corners as new scene points and one selected FACE polygon over them.

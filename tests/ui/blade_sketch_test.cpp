@@ -65,12 +65,14 @@ TEST_F(BladeSketchTest, ThreeBladesThenTheProfileInDrawingOrder) {
   const SketchLineKind blades[] = {SketchLineKind::lowBlade, SketchLineKind::highBlade,
                                    SketchLineKind::middleBlade};
   for (int b = 0; b < 3; ++b) {
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(lines[b * 5 + k].kind, blades[b]) << b << " " << k;
+    for (int k = 0; k < 5; ++k)
+      EXPECT_EQ(lines[static_cast<size_t>(b * 5 + k)].kind, blades[static_cast<size_t>(b)])
+          << b << " " << k;
   }
   for (int level = 0; level < 5; ++level) {
-    EXPECT_EQ(lines[15 + 3 * level].kind, SketchLineKind::profileCross);
-    EXPECT_EQ(lines[16 + 3 * level].kind, SketchLineKind::profileEdge);
-    EXPECT_EQ(lines[17 + 3 * level].kind, SketchLineKind::profileEdge);
+    EXPECT_EQ(lines[static_cast<size_t>(15 + 3 * level)].kind, SketchLineKind::profileCross);
+    EXPECT_EQ(lines[static_cast<size_t>(16 + 3 * level)].kind, SketchLineKind::profileEdge);
+    EXPECT_EQ(lines[static_cast<size_t>(17 + 3 * level)].kind, SketchLineKind::profileEdge);
   }
 }
 
@@ -113,9 +115,9 @@ TEST_F(BladeSketchTest, ProfileOfTheDefaultShapeHasFiveLevelsFromRootToTip) {
     const double nleft = std::trunc(100 - halfWidth(t) * 118);
     const double nright = std::trunc(100 + halfWidth(t) * 118);
     const double nrow = std::trunc(t * 118) + 10;
-    const SketchLine &cross = lines[15 + 3 * level];
-    const SketchLine &leftEdge = lines[16 + 3 * level];
-    const SketchLine &rightEdge = lines[17 + 3 * level];
+    const SketchLine &cross = lines[static_cast<size_t>(15 + 3 * level)];
+    const SketchLine &leftEdge = lines[static_cast<size_t>(16 + 3 * level)];
+    const SketchLine &rightEdge = lines[static_cast<size_t>(17 + 3 * level)];
     EXPECT_EQ(cross.ends.x0, nright);
     EXPECT_EQ(cross.ends.x1, nleft);
     EXPECT_EQ(cross.ends.y0, nrow);
@@ -176,8 +178,8 @@ TEST_F(BladeSketchTest, LowHighAndMiddleBladesBendAsTheVariationsAllow) {
     buildBladeSkeleton(cp, *spot, random);
     Vector3D pen;
     for (int k = 0; k < 5; ++k) {
-      pen.addInPlace(spot->segments[k]);
-      const SketchLine &line = lines[b * 5 + k];
+      pen.addInPlace(spot->segments[static_cast<size_t>(k)]);
+      const SketchLine &line = lines[static_cast<size_t>(b * 5 + k)];
       EXPECT_EQ(line.ends.x1, std::trunc(pen.x * 640) + 25) << k;
       EXPECT_EQ(line.ends.y1, 128 - std::trunc(pen.y * 640)) << k;
     }
@@ -210,10 +212,10 @@ TEST_F(BladeSketchTest, PenPositionsLeftOfTheRootTruncateTowardZero) {
     double px = 0.0;
     double py = 0.0;
     for (int k = 0; k < 5; ++k) {
-      pen.addInPlace(spot->segments[k]);
+      pen.addInPlace(spot->segments[static_cast<size_t>(k)]);
       const double x = pen.x * scale;
       if (x < 0.0 && std::floor(x) != std::trunc(x)) ++cutTowardZero;
-      const SketchLine &line = lines[b * 5 + k];
+      const SketchLine &line = lines[static_cast<size_t>(b * 5 + k)];
       EXPECT_EQ(line.ends.x0, px + 25) << k;
       EXPECT_EQ(line.ends.y0, 128 - py) << k;
       EXPECT_EQ(line.ends.x1, std::trunc(x) + 25) << k;
@@ -230,8 +232,10 @@ TEST_F(BladeSketchTest, ScratchSpotHoldsTheBladeSegmentCountPlusOneZeroedEntries
   std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
   ASSERT_NE(spot, nullptr);
   for (int i = 0; i <= 7; ++i) {
-    EXPECT_EQ(spot->segments[i].x + spot->segments[i].y + spot->segments[i].z, 0.0);
-    EXPECT_EQ(spot->turns[i], 0.0);
+    EXPECT_EQ(spot->segments[static_cast<size_t>(i)].x + spot->segments[static_cast<size_t>(i)].y +
+                  spot->segments[static_cast<size_t>(i)].z,
+              0.0);
+    EXPECT_EQ(spot->turns[static_cast<size_t>(i)], 0.0);
   }
   EXPECT_EQ(spot->turnCarry, 0.0);
   EXPECT_EQ(spot->next, nullptr);
