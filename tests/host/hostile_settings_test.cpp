@@ -16,6 +16,7 @@
 #include "grass_tool_fixture.h"
 #include "host/panel_callbacks.h"
 #include "support/case_name.h"
+#include "support/preset_items.h"
 #include "support/ui_fakes.h"
 #include "ui/panel_preview.h"
 #include "ui/preset_image.h"
@@ -29,25 +30,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kPictureSize = 128;
 
-// The stored items of a preset, in their order.
-enum Item {
-  grassCount, segmentCount, bladeLength, bladeWidth, sizeVariation, sizeByArea, closed,
-  bladeShape, crook, growPower, bend, bendVariation, curling, curlingVariation,
-  polygonAngleLimit, distributionPower, iterations, randomSeed, shapeType, dependencePower,
-  itemCount
-};
-
-bool isIntItem(int item) {
-  return item == grassCount || item == segmentCount || item == sizeByArea || item == closed ||
-         item == iterations || item == randomSeed || item == shapeType;
-}
-
-using ItemValue = std::variant<int32_t, float>;
-
-struct ItemSetting {
-  int item;
-  ItemValue value;
-};
+using namespace preset;
 
 // How many of the grassCount blades a make pass must leave in the mesh; every
 // blade placed and not added is counted as left out.
@@ -93,22 +76,8 @@ class HostileSettingsTest : public GrassToolTest {
 
   // The defaults as a preset stores them, with `changes` written over them.
   FakeStateStore presetWith(const std::vector<ItemSetting> &changes) {
-    GrassSettings defaults = state().defaultSettings;
-    FakeStateStore saved;
-    const LWSaveState writer = saved.writer();
-    savePreset(&defaults, &writer, "defaults", nullptr);
-    std::vector<ItemValue> items;
-    for (int item = 0; item < itemCount; ++item) {
-      if (isIntItem(item)) {
-        items.emplace_back(saved.intAt(static_cast<size_t>(item)));
-      } else {
-        items.emplace_back(saved.floatAt(static_cast<size_t>(item)));
-      }
-    }
-    for (const ItemSetting &change : changes)
-      items[static_cast<size_t>(change.item)] = change.value;
     FakeStateStore store;
-    for (const ItemValue &value : items) {
+    for (const ItemValue &value : itemsWith(changes)) {
       if (const int32_t *i = std::get_if<int32_t>(&value)) {
         store.appendInt(*i);
       } else {
@@ -236,10 +205,12 @@ class HostilePresetValue : public HostileSettingsTest,
 
 TEST_P(HostilePresetValue, LoadsAsReadAndEveryUseStaysSound) {
   const HostileCase &c = GetParam();
-  loadPresetWith(c.items);
+  std::string loaded;
   for (const ItemSetting &item : c.items) {
-    SCOPED_TRACE("item " + std::to_string(item.item) + " = " + describe(item.value));
+    loaded += " item " + std::to_string(item.item) + " = " + describe(item.value);
   }
+  SCOPED_TRACE("the preset brings" + loaded);
+  loadPresetWith(c.items);
   runEverything(c.blades);
 }
 
