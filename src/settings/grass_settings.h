@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // The value of pi the system uses wherever pi is a value.
 inline constexpr double kSystemPi = 3.1415926535;
@@ -58,6 +59,9 @@ inline int32_t bladeSegmentCount(const GrassSettings &settings) {
   return settings.segmentCount < kMinimumSegmentCount ? kMinimumSegmentCount
                                                       : settings.segmentCount;
 }
+
+static_assert(std::is_trivially_copyable_v<GrassSettings>,
+              "the tool record is copied, saved and compared whole, byte for byte");
 
 // The defaults: every setting at its default, both texts "grass", state zero.
 GrassSettings makeDefaultSettings();
