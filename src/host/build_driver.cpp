@@ -17,15 +17,14 @@ namespace {
 // a call that found no polygons leaves it as it was.
 enum class BuildOutcome { completed, noPolygons };
 
-void showError(const char *first, const char *second) {
-  const LWMessageFuncs *messages = moduleState().hostGlobals.messageFuncs;
+void showError(const ModuleState &m, const char *first, const char *second) {
+  const LWMessageFuncs *messages = m.hostGlobals.messageFuncs;
   if (messages) messages->error(first, second);
 }
 
 // The host learns of blades left out only through its message service; the
 // grass that was made stays, so this is information, not an error.
-void reportSkippedBlades() {
-  const ModuleState &m = moduleState();
+void reportSkippedBlades(const ModuleState &m) {
   const LWMessageFuncs *messages = m.hostGlobals.messageFuncs;
   if (!messages || m.skippedBladeCount == 0) return;
   const std::string count = std::to_string(m.skippedBladeCount) +
@@ -34,19 +33,18 @@ void reportSkippedBlades() {
   messages->info(count.c_str(), "Their size or width is 0, or their points would not be finite.");
 }
 
-BuildOutcome reportNoPolygons() {
-  showError("NURBS not supported.", "Need some polys in foreground layer.");
+BuildOutcome reportNoPolygons(const ModuleState &m) {
+  showError(m, "NURBS not supported.", "Need some polys in foreground layer.");
   return BuildOutcome::noPolygons;
 }
 
 // Counts only a preset can bring, whose blades would not fit in memory: the
 // pass adds nothing (and leaves no list from an earlier pass) instead of
 // running out of memory part way or stepping a monitor billions of times.
-BuildOutcome refuseOversizedBuild() {
-  ModuleState &m = moduleState();
+BuildOutcome refuseOversizedBuild(ModuleState &m) {
   m.bladeList.release();
   m.skippedBladeCount = 0;
-  showError("Too many grasses or segments for one build.",
+  showError(m, "Too many grasses or segments for one build.",
             "Lower Grasses or Segmens and try again.");
   return BuildOutcome::completed;
 }
@@ -74,25 +72,24 @@ bool captureForeground(MeshEditOp &op, CaptureStore &store) {
 
 // The count is the host's selected count less every non-FACE polygon; the
 // capture scan never stores more records than that, whatever the host counted.
-BuildOutcome runCapturePass(GrassSettings &record, MeshEditOp &op) {
-  ModuleState &m = moduleState();
+BuildOutcome runCapturePass(ModuleState &m, GrassSettings &record, MeshEditOp &op) {
   CaptureStore &store = m.capture;
   m.captureNeeded = false;
   store.count = op.polyCount(op.state, OPLYR_FG, EDCOUNT_SELECT);
   countBackgroundPolygons(record, op);
   op.polyScan(op.state, countFacePolygon, &store, OPLYR_FG);
-  if (store.count <= 0) return reportNoPolygons();
+  if (store.count <= 0) return reportNoPolygons(m);
   if (allocateSourcePolygons(store, store.count)) {
     // An empty store stops the preview and the make pass; the next build
     // after an edit tries the capture again.
     store.count = 0;
     store.totalArea = 0.0;
     m.captureNeeded = true;
-    showError("Not enough memory for the foreground polygons.",
+    showError(m, "Not enough memory for the foreground polygons.",
                 "Select fewer polygons and try again.");
     return BuildOutcome::completed;
   }
-  if (!captureForeground(op, store)) return reportNoPolygons();
+  if (!captureForeground(op, store)) return reportNoPolygons(m);
   store.totalArea = sumSourceAreas(store);
   return BuildOutcome::completed;
 }
@@ -101,8 +98,7 @@ BuildOutcome runCapturePass(GrassSettings &record, MeshEditOp &op) {
 // and left fewer spots; a cancel stops before the next blade, and the blades
 // already added stay in the mesh. The template is collected once: the
 // background layers do not change while the pass adds to the foreground.
-void buildPlacedBlades(GrassSettings &record, MeshEditOp &op, double meanArea) {
-  ModuleState &m = moduleState();
+void buildPlacedBlades(ModuleState &m, GrassSettings &record, MeshEditOp &op, double meanArea) {
   const BladeOutline bladeTemplate = collectBladeTemplate(&op);
   ScopedMonitor monitor(m.hostGlobals.monitorFuncs, "", "Creating grasses....", record.grassCount);
   BladeSpot *spot = m.bladeList.head();
@@ -120,13 +116,12 @@ void buildPlacedBlades(GrassSettings &record, MeshEditOp &op, double meanArea) {
 
 // The polygons are captured again into the records of the last capture pass,
 // whose count and total area stay as they were while the scan fills them all.
-BuildOutcome runMakePass(GrassSettings &record, MeshEditOp &op) {
-  ModuleState &m = moduleState();
+BuildOutcome runMakePass(ModuleState &m, GrassSettings &record, MeshEditOp &op) {
   record.makeRequested = 0;
-  if (m.capture.count <= 0) return reportNoPolygons();
+  if (m.capture.count <= 0) return reportNoPolygons(m);
   countBackgroundPolygons(record, op);
-  if (!captureForeground(op, m.capture)) return reportNoPolygons();
-  if (!placementFitsMemory(record)) return refuseOversizedBuild();
+  if (!captureForeground(op, m.capture)) return reportNoPolygons(m);
+  if (!placementFitsMemory(record)) return refuseOversizedBuild(m);
   m.bladeList.release();
   const DensityMapWeights chosenMap =
       densityMapWeights(m.densityMaps.get(), record.densityMapIndex);
@@ -135,14 +130,14 @@ BuildOutcome runMakePass(GrassSettings &record, MeshEditOp &op) {
   Placement placement =
       placeBlades(m.capture, record, m.randomSource, &weights, progress.progress());
   m.bladeList = std::move(placement.blades);
-  buildPlacedBlades(record, op, placement.meanPolygonArea);
-  reportSkippedBlades();
+  buildPlacedBlades(m, record, op, placement.meanPolygonArea);
+  reportSkippedBlades(m);
   return BuildOutcome::completed;
 }
 
-BuildOutcome runBuildCall(GrassSettings &record, MeshEditOp &op) {
-  if (moduleState().captureNeeded) return runCapturePass(record, op);
-  if (record.makeRequested == 1) return runMakePass(record, op);
+BuildOutcome runBuildCall(ModuleState &m, GrassSettings &record, MeshEditOp &op) {
+  if (m.captureNeeded) return runCapturePass(m, record, op);
+  if (record.makeRequested == 1) return runMakePass(m, record, op);
   return BuildOutcome::completed;
 }
 
@@ -155,7 +150,7 @@ const char *buildGrass(void *instance, MeshEditOp *op) {
   if (m.densityMaps) m.densityMaps->attach(op);
   m.buildRunning = true;
   try {
-    if (runBuildCall(*record, *op) == BuildOutcome::completed) record->testCode = LWT_TEST_NOTHING;
+    if (runBuildCall(m, *record, *op) == BuildOutcome::completed) record->testCode = LWT_TEST_NOTHING;
   } catch (...) {
     // Out of memory mid-build: what was added stays; nothing escapes into the host.
   }

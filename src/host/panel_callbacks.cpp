@@ -17,8 +17,7 @@ const Table *lookUp(GlobalFunc *global, const char *name) {
 }
 
 // The shelf and a live subscription to it, or null.
-const LWShelfFuncs *subscribedShelf() {
-  const ModuleState &m = moduleState();
+const LWShelfFuncs *subscribedShelf(const ModuleState &m) {
   return m.shelfClient ? m.hostGlobals.shelfFuncs : nullptr;
 }
 
@@ -29,8 +28,7 @@ void endSubscription(ModuleState &m) {
 }
 
 // The preset picture of the tool record, or null without the image service.
-LWPixmapID presetPicture() {
-  ModuleState &m = moduleState();
+LWPixmapID presetPicture(ModuleState &m) {
   const LWImageUtil *imageUtil = m.hostGlobals.imageUtil;
   if (!imageUtil) return nullptr;
   return renderPresetImage(*imageUtil, m.toolRecord, m.randomSource, kPresetPictureSize,
@@ -76,9 +74,10 @@ void onAbout(LWXPanelID, uint32_t) {
 void onMakeGrass(LWXPanelID, uint32_t) { requestMake(moduleState().toolRecord); }
 
 void onPresets(LWXPanelID, uint32_t) {
-  const LWShelfFuncs *shelf = subscribedShelf();
+  const ModuleState &m = moduleState();
+  const LWShelfFuncs *shelf = subscribedShelf(m);
   if (!shelf) return;
-  const LWShelfCltID client = moduleState().shelfClient;
+  const LWShelfCltID client = m.shelfClient;
   if (shelf->isOpen(client)) {
     shelf->close(client);
   } else {
@@ -87,14 +86,15 @@ void onPresets(LWXPanelID, uint32_t) {
 }
 
 void onAddPreset(LWXPanelID, uint32_t) {
-  const LWShelfFuncs *shelf = subscribedShelf();
+  ModuleState &m = moduleState();
+  const LWShelfFuncs *shelf = subscribedShelf(m);
   if (!shelf) return;
-  const LWShelfCltID client = moduleState().shelfClient;
+  const LWShelfCltID client = m.shelfClient;
   if (!shelf->isOpen(client)) shelf->open(client);
-  const LWPixmapID picture = presetPicture();
+  const LWPixmapID picture = presetPicture(m);
   if (!picture) return;
   shelf->addPreset(client, picture, nullptr);
-  moduleState().hostGlobals.imageUtil->destroy(picture);
+  m.hostGlobals.imageUtil->destroy(picture);
 }
 
 void drawPanelBladePreview(LWXPanelID, uint32_t, LWXPDrAreaID area, int width, int height) {

@@ -20,8 +20,7 @@ GrassSettings previewCopyOf(const GrassSettings &record) {
 }
 
 // The preview reads no weight-map values: it places without a density map list.
-void drawPreviewBlades(GrassSettings &preview, const LWWireDrawAccess &access) {
-  ModuleState &m = moduleState();
+void drawPreviewBlades(ModuleState &m, GrassSettings &preview, const LWWireDrawAccess &access) {
   m.previewList.release();
   MonitorProgress progress = placementMonitor(m.hostGlobals.monitorFuncs);
   Placement placement =
@@ -39,12 +38,12 @@ void drawPreviewBlades(GrassSettings &preview, const LWWireDrawAccess &access) {
 
 void drawGrassPreview(void *instance, LWWireDrawAccess *access) {
   GrassSettings *record = static_cast<GrassSettings *>(instance);
-  const ModuleState &m = moduleState();
+  ModuleState &m = moduleState();
   if (!record || !access || record->active == 0) return;
   if (m.capture.count <= 0 || !m.capture.polygons) return;
   GrassSettings preview = previewCopyOf(*record);
   try {
-    drawPreviewBlades(preview, *access);
+    drawPreviewBlades(m, preview, *access);
   } catch (...) {
     // Out of memory: the drawing is incomplete, so the redraw stays pending.
     return;
