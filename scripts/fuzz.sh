@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ (the project configured with clang and
-# SWARDSMITH_FUZZ=ON) into build-fuzz/ (or
-# $FUZZ_BUILD_DIR) and runs each for FUZZ_SECONDS seconds (default 60),
-# starting from its seed corpus fuzz/corpus/<target>/ with a fixed random seed
-# (FUZZ_SEED, default 1), so a run explores the same inputs on every machine. Fails on the first
-# crash, sanitizer report, leak, input slower than 10 s or use of more than
-# 2 GB; the input that did it is kept in build-fuzz/artifacts/<target>/.
-# Inputs the fuzzer finds go to build-fuzz/corpus/<target>/, not into the repo.
+# SWARDSMITH_FUZZ=ON) into build-fuzz/ (or $FUZZ_BUILD_DIR) and runs each for
+# FUZZ_SECONDS seconds (default 60), starting from its seed corpus
+# fuzz/corpus/<target>/ with a fixed random seed (FUZZ_SEED, default 1), so a
+# run explores the same inputs on every machine. Fails on the first crash,
+# sanitizer report, leak, input slower than 10 s or use of more than 2 GB; the
+# input that did it is kept in build-fuzz/artifacts/<target>/. Inputs the
+# fuzzer finds go to build-fuzz/corpus/<target>/, not into the repo.
 # FUZZ_TARGETS limits the run to the named targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
