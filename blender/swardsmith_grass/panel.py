@@ -34,9 +34,19 @@ def _draw_control(layout, options, control, session, messages):
     enabled, message = session.enabled(control.name) if session is not None else (True, "")
     row = layout.row()
     row.enabled = enabled
-    row.prop(options, settings.identifier(control))
+    if control.kind == "iPopChoice":  # the label beside a pop-up leaves it no room
+        row.label(text=control.name)
+        row.prop(options, settings.identifier(control), text="")
+    else:
+        row.prop(options, settings.identifier(control))
     if not enabled and message not in messages:
         messages.append(message)
+
+
+def _labelled(layout, options, name, label):
+    row = layout.row()
+    row.label(text=label)
+    row.prop(options, name, text="")
 
 
 def _group_controls(group):
@@ -64,11 +74,11 @@ class SWARDSMITH_PT_grass(bpy.types.Panel):
         mode = "selected faces" if obj is not None and obj.mode == "EDIT" else "all faces"
         column = layout.column()
         column.scale_y = 1.4
-        column.operator("swardsmith.make_grass", text="Make grass (%s)" % mode, icon="OUTLINER_OB_HAIR")
+        column.operator("swardsmith.make_grass", text="Make grass (%s)" % mode, icon="OUTLINER_OB_CURVES")
         layout.prop(options, "replace")
         if obj is not None and obj.type == "MESH":
-            layout.prop(options, "density_group")
-        layout.prop(options, "template")
+            _labelled(layout, options, "density_group", "Density map")
+        _labelled(layout, options, "template", "Template")
         row = layout.row(align=True)
         row.prop(options, "show_preview")
         row.operator("swardsmith.refresh_preview", text="", icon="FILE_REFRESH")
