@@ -3,7 +3,6 @@ stays loaded, so the panel, the preview and "Make grass" share its tool."""
 
 import os
 import sys
-import threading
 
 try:
     from . import swardsmith  # the copy the install script puts beside the add-on
@@ -14,8 +13,7 @@ except ImportError:  # running from a checkout: the package in python/
 
 _session = None
 _problem = ""
-lock = threading.Lock()  # held while a grow runs in its thread
-growing = False
+growing = False  # a grow runs in its thread: the session is not to be touched
 
 
 def session():

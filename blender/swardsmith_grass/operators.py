@@ -10,6 +10,9 @@ from . import engine, ground, preview, settings
 from .engine import swardsmith
 
 
+last_result = None  # the grass of the last "Make grass", for the panel's summary
+
+
 def _mesh_object(context):
     obj = context.object
     return obj if obj is not None and obj.type == "MESH" else None
@@ -35,6 +38,8 @@ def _prepare(context):
 
 
 def _finish(operator, context, result):
+    global last_result
+    last_result = result
     obj = _mesh_object(context)
     options = context.scene.swardsmith
     replace = options.last_grass if options.replace else None

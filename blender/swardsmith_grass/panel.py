@@ -9,7 +9,7 @@ import os
 import bpy
 import bpy.utils.previews
 
-from . import engine, preview, settings
+from . import engine, operators, preview, settings
 
 _pictures = None  # bpy.utils.previews collection of the shelf's PNGs
 
@@ -75,6 +75,9 @@ class SWARDSMITH_PT_grass(bpy.types.Panel):
         column = layout.column()
         column.scale_y = 1.4
         column.operator("swardsmith.make_grass", text="Make grass (%s)" % mode, icon="OUTLINER_OB_CURVES")
+        last = operators.last_result
+        if last is not None:
+            layout.label(text=("Cancelled: %d blades kept" if last.cancelled else "Made %d blades") % last.blades)
         layout.prop(options, "replace")
         if obj is not None and obj.type == "MESH":
             _labelled(layout, options, "density_group", "Density map")

@@ -152,7 +152,7 @@ def build():
             name="Template", type=bpy.types.Object, poll=_mesh_object, update=_changed,
             description="Mesh whose points give the blade's cross-section (the background layer)"),
         "replace": bpy.props.BoolProperty(
-            name="Replace last grass", default=True,
+            name="Replace last grass", default=False,
             description="Replace the grass object made last time instead of adding a new one"),
         "show_preview": bpy.props.BoolProperty(
             name="Show preview", default=True, update=_changed,

@@ -339,6 +339,11 @@ int grow(swardsmith_session &session, swardsmith_progress_fn progress, void *use
   return SWARDSMITH_OK;
 }
 
+// For the entry points that answer a value: the tool started, or false.
+bool started(swardsmith_session *session) {
+  return session && guarded([&]() -> int { return startTool(*session); }) == SWARDSMITH_OK;
+}
+
 int checkMesh(const swardsmith_mesh *mesh) {
   return mesh ? SWARDSMITH_OK : nullArgument("the mesh");
 }
@@ -654,15 +659,11 @@ const char *swardsmith_shelf_directory(swardsmith_session *session) {
 }
 
 const char *swardsmith_panel_title(swardsmith_session *session) {
-  if (!session || startTool(*session) != SWARDSMITH_OK) return nullptr;
-  return session->host->panel()->title.c_str();
+  return started(session) ? session->host->panel()->title.c_str() : nullptr;
 }
 
 size_t swardsmith_control_count(swardsmith_session *session) {
-  if (!session) return 0;
-  return guardedValue<size_t>(0, [&] {
-    return startTool(*session) == SWARDSMITH_OK ? session->controls.size() : size_t(0);
-  });
+  return started(session) ? session->controls.size() : 0;
 }
 
 int swardsmith_control_info(swardsmith_session *session, size_t index, swardsmith_control *out) {
@@ -698,14 +699,12 @@ const char *swardsmith_control_choice(swardsmith_session *session, size_t index,
 }
 
 size_t swardsmith_group_count(swardsmith_session *session) {
-  if (!session || startTool(*session) != SWARDSMITH_OK) return 0;
-  return session->host->panel()->groups.size();
+  return started(session) ? session->host->panel()->groups.size() : 0;
 }
 
 int swardsmith_group_info(swardsmith_session *session, size_t index, const char **label,
                           size_t *member_count, int *tab) {
-  if (!session) return nullArgument("the session");
-  if (const int status = startTool(*session); status != SWARDSMITH_OK) return status;
+  if (!started(session)) return session ? fail(SWARDSMITH_ERROR_MODULE, lastError) : nullArgument("the session");
   const PanelModel &panel = *session->host->panel();
   if (index >= panel.groups.size()) return fail(SWARDSMITH_ERROR_ARGUMENT, "no group " + std::to_string(index));
   const PanelGroup &group = panel.groups[index];
@@ -727,14 +726,12 @@ uint32_t swardsmith_group_member(swardsmith_session *session, size_t index, size
 }
 
 size_t swardsmith_rule_count(swardsmith_session *session) {
-  if (!session || startTool(*session) != SWARDSMITH_OK) return 0;
-  return session->host->panel()->rules.size();
+  return started(session) ? session->host->panel()->rules.size() : 0;
 }
 
 int swardsmith_rule_info(swardsmith_session *session, size_t index, uint32_t *controller,
                          const char **message, size_t *target_count) {
-  if (!session) return nullArgument("the session");
-  if (const int status = startTool(*session); status != SWARDSMITH_OK) return status;
+  if (!started(session)) return session ? fail(SWARDSMITH_ERROR_MODULE, lastError) : nullArgument("the session");
   const auto &rules = session->host->panel()->rules;
   if (index >= rules.size()) return fail(SWARDSMITH_ERROR_ARGUMENT, "no rule " + std::to_string(index));
   if (controller) *controller = rules[index].controller;
