@@ -124,7 +124,9 @@ SWARDSMITH_API void swardsmith_close(swardsmith_session *session);
 
 /* The ground to grow on and the optional template (background; null for
  * none). Both are copied. The tool restarts on the new scene; its settings
- * stay, the density map is chosen again by name. */
+ * stay, the density map is chosen again by name: when the new ground lacks
+ * it, grow and preview fail with SWARDSMITH_ERROR_UNKNOWN_WEIGHT_MAP until
+ * another map (or none, value 0) is chosen. */
 SWARDSMITH_API int swardsmith_set_scene(swardsmith_session *session, const swardsmith_mesh *foreground,
                                         const swardsmith_mesh *background);
 /* The preset shelf's directory (default: the command line's shelf). */

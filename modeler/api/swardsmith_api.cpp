@@ -104,6 +104,7 @@ struct swardsmith_session {
   bool defaultsKnown = false;
   std::vector<double> defaults;  // per control, from the first start
   std::string densityChoice;    // chosen again at every start
+  bool densityMissing = false;  // the ground lacks the chosen map
   std::optional<swardsmith_mesh> result;
   uint64_t resultBlades = 0;
   std::vector<PreviewLine> preview;
@@ -188,14 +189,14 @@ int startTool(swardsmith_session &session) {
   session.started = true;
   session.captured = false;
   listControls(session);
+  session.densityMissing = false;
   if (!session.densityChoice.empty()) {
     const std::string label = session.densityChoice;
-    if (const int status = chooseDensityMap(session, label); status != SWARDSMITH_OK) {
-      // Not left pointing at whatever map the new scene lists at that place.
-      session.densityChoice.clear();
+    if (chooseDensityMap(session, label) != SWARDSMITH_OK) {
+      // Not left pointing at whatever map the new ground lists at that place;
+      // growing fails until another map (or none) is chosen.
+      session.densityMissing = true;
       if (const ControlEntry *entry = findEntry(session, kDensityMapLabel)) setInteger(session, entry->control, 0);
-      lastError = "the ground has no weight map \"" + label + "\"; the density map is \"none\"";
-      return status;
     }
   }
   return SWARDSMITH_OK;
@@ -216,6 +217,11 @@ int captureScene(swardsmith_session &session) {
   }
   if (!session.captureProblem.empty()) {
     return fail(SWARDSMITH_ERROR_NO_POLYGONS, session.captureProblem);
+  }
+  if (session.densityMissing) {
+    return fail(SWARDSMITH_ERROR_UNKNOWN_WEIGHT_MAP,
+                "the ground has no weight map \"" + session.densityChoice +
+                    "\", the chosen density map; choose another map or none");
   }
   return SWARDSMITH_OK;
 }
@@ -794,6 +800,7 @@ int swardsmith_set_value(swardsmith_session *session, const char *name, double v
         if (status == SWARDSMITH_OK && control.label == kDensityMapLabel) {
           // Kept by name, so that a new scene finds the same map wherever it lists it.
           session->densityChoice = index > 0 && size_t(index) < control.choices.size() ? control.choices[size_t(index)] : "";
+          session->densityMissing = false;
         }
         return status;
       }
@@ -818,7 +825,10 @@ int swardsmith_set_choice(swardsmith_session *session, const char *name, const c
     if (!entry) return status;
     if (entry->control.choices.empty()) return fail(SWARDSMITH_ERROR_VALUE, "\"" + entry->control.label + "\" is not a pop-up");
     status = chooseEntry(*session, entry->control, label);
-    if (status == SWARDSMITH_OK && entry->control.label == kDensityMapLabel) session->densityChoice = label;
+    if (status == SWARDSMITH_OK && entry->control.label == kDensityMapLabel) {
+      session->densityChoice = label;
+      session->densityMissing = false;
+    }
     return status;
   });
 }

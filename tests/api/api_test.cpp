@@ -203,11 +203,15 @@ TEST(LibraryGrow, DensityMapIsChosenByName) {
   const std::vector<double> with = pointsOf(swardsmith_result(session.get()));
   EXPECT_NE(with, without);
 
+  // A ground without the chosen map: growing fails until another choice is made.
   MeshPtr dry = gridMesh(4);
-  EXPECT_EQ(swardsmith_set_scene(session.get(), dry.get(), nullptr), SWARDSMITH_ERROR_UNKNOWN_WEIGHT_MAP);
-  EXPECT_NE(std::string(swardsmith_last_error()).find("\"Wet\""), std::string::npos);
+  ASSERT_EQ(swardsmith_set_scene(session.get(), dry.get(), nullptr), SWARDSMITH_OK);
   EXPECT_EQ(getValue(session.get(), "Density map"), 0.0);
+  EXPECT_EQ(swardsmith_grow(session.get(), nullptr, nullptr), SWARDSMITH_ERROR_UNKNOWN_WEIGHT_MAP);
+  EXPECT_NE(std::string(swardsmith_last_error()).find("\"Wet\""), std::string::npos);
+  ASSERT_EQ(swardsmith_set_value(session.get(), "Density map", 0), SWARDSMITH_OK);
   EXPECT_EQ(swardsmith_grow(session.get(), nullptr, nullptr), SWARDSMITH_OK) << swardsmith_last_error();
+  EXPECT_EQ(pointsOf(swardsmith_result(session.get())), without);
 }
 
 int cancelAtTheTenthStep(void *user, const char *, uint64_t done, uint64_t) {

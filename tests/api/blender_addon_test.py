@@ -186,11 +186,33 @@ def main():
     compare(grass, swardsmith.read_mesh(out), "with the density map")
     check([tuple(v.co) for v in grass.data.vertices] != plain, "the density map changed nothing")
 
-    # The preview draws over the selection; a preset round-trips through the shelf.
+    # The preview draws over the selection; the panel's enable rules follow the template.
     from swardsmith_grass import preview
     bpy.context.view_layer.objects.active = plane
     check(len(preview.compute(bpy.context)) > 0, "no preview lines: " + preview.problem())
     session = engine.session()
+    check(session.enabled("Closed") == (False, "Need a template in background layer."),
+          "without a template \"Closed\" is %s" % (session.enabled("Closed"),))
+    section = bpy.data.meshes.new("Section")
+    section.from_pydata([(-0.03125, 0.0, 0.0), (0.0, 0.015625, 0.0), (0.03125, 0.0, 0.0)], [], [(0, 1, 2)])
+    template = bpy.data.objects.new("Section", section)
+    bpy.context.scene.collection.objects.link(template)
+    options.template = template
+    check(len(preview.compute(bpy.context)) > 0, "no preview lines with a template: " + preview.problem())
+    check(session.enabled("Closed")[0], "with a template \"Closed\" stays disabled")
+    check(session.enabled("Width") == (False, "There is a template in background layer."),
+          "with a template \"Width\" is %s" % (session.enabled("Width"),))
+
+    # The template object is the command line's --background file.
+    template_path = os.path.join(work, "section.obj")
+    export_obj(template, template_path)
+    select_material_faces(plane, 0)
+    grass = make_grass(options, settings, None)
+    out = os.path.join(work, "template.lwo")
+    run(swardsmith_exe, ["--background", template_path], obj_path, out)
+    compare(grass, swardsmith.read_mesh(out), "with a template")
+    options.template = None
+
     session.shelf = os.path.join(work, "shelf")
     options.preset_name = "test meadow"
     check(bpy.ops.swardsmith.add_preset() == {"FINISHED"}, "Add preset failed")
