@@ -18,6 +18,7 @@ asked for (lists, array.array, numpy arrays).
 
 import array
 import ctypes
+import numbers
 from collections import namedtuple
 
 from . import _native
@@ -168,7 +169,7 @@ class Mesh:
 
     def _fill(self, points, polygons, corner_counts, corners, selected, surfaces, weight_maps):
         points = list(points)
-        if points and not isinstance(points[0], (int, float)):
+        if points and not isinstance(points[0], numbers.Real):
             point_array = _flat(points, ctypes.c_double, 3, "points")
         else:
             if len(points) % 3:

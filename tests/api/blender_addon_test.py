@@ -220,6 +220,18 @@ def main():
     check(bpy.ops.swardsmith.apply_preset(name="test meadow") == {"FINISHED"}, "apply preset failed")
     check(getattr(options, settings.identifier(settings.control_named("Random seed"))) == SEED,
           "the preset did not bring back the seed")
+
+    # Blender's Python has numpy: the package takes its arrays as it takes lists.
+    import numpy
+    points = [(0.0, 0.0, 0.0), (1.0, 0.0, 0.0), (1.0, 0.0, 1.0), (0.0, 0.0, 1.0)]
+    seeded = {"Grasses": 20, "Random seed": 5}
+    session.close()
+    engine.close()
+    from_lists = swardsmith.grow(points, [(0, 1, 2, 3)], settings=seeded)
+    from_numpy = swardsmith.grow(numpy.array(points, dtype=numpy.float32), numpy.array([[0, 1, 2, 3]]),
+                                 selected=numpy.array([True]), settings=seeded)
+    check(from_numpy.points == from_lists.points and from_numpy.polygons == from_lists.polygons,
+          "numpy arrays gave other grass than lists")
     print("PASS")
 
 
