@@ -1,7 +1,7 @@
-"""Run in Blender with a window (under Xvfb, --enable-event-simulate):
-"Make grass" from the interface grows in its thread with progress in the
-status bar, and Esc cancels it, keeping the blades made so far as the Grass
-object."""
+"""Run in Blender with a window (under Xvfb, --enable-event-simulate): the
+preview is made again when a setting changes, and "Make grass" from the
+interface grows in its thread with progress in the status bar, and Esc
+cancels it, keeping the blades made so far as the Grass object."""
 
 import os
 import sys
@@ -40,6 +40,40 @@ def start():
         bpy.context.scene.collection.objects.link(ground)
         bpy.context.view_layer.objects.active = ground
         options = bpy.context.scene.swardsmith
+        settings.set_value(options, "Preview grasses", 3)
+    except BaseException:
+        traceback.print_exc()
+        finish(False, "an exception while making the ground")
+    bpy.app.timers.register(preview_follows, first_interval=0.1)
+    return None
+
+
+seen = {}
+
+
+def preview_follows():
+    """The preview of 3 blades appears by itself, then one of 12 when the setting changes."""
+    from swardsmith_grass import preview, settings
+    deadline[0] -= 0.1
+    if deadline[0] < 0:
+        finish(False, "the preview did not follow the settings: %s %s" % (seen, preview.problem()))
+    count = len(preview.lines())
+    if "few" not in seen:
+        if count == 0:
+            return 0.1
+        seen["few"] = count
+        settings.set_value(bpy.context.scene.swardsmith, "Preview grasses", 12)
+        return 0.1
+    if count <= seen["few"]:
+        return 0.1
+    grow_and_cancel()
+    return None
+
+
+def grow_and_cancel():
+    try:
+        from swardsmith_grass import settings
+        options = bpy.context.scene.swardsmith
         settings.set_value(options, "Grasses", REQUESTED)
         settings.set_value(options, "Segmens", 25)
         settings.set_value(options, "Random seed", 3)
@@ -56,7 +90,6 @@ def start():
         traceback.print_exc()
         finish(False, "an exception while starting")
     bpy.app.timers.register(watch, first_interval=0.1)
-    return None
 
 
 def watch():
@@ -75,7 +108,8 @@ def watch():
     if len(grass.data.vertices) != result.point_count:
         finish(False, "the Grass object has %d points, the cancelled grow made %d"
                % (len(grass.data.vertices), result.point_count))
-    finish(True, "Esc cancelled after %d of %d blades" % (result.blades, REQUESTED))
+    finish(True, "the preview followed the settings; Esc cancelled after %d of %d blades"
+           % (result.blades, REQUESTED))
     return None
 
 
