@@ -143,6 +143,10 @@ class SWARDSMITH_OT_add_preset(bpy.types.Operator):
     bl_idname = "swardsmith.add_preset"
     bl_label = "Add preset"
 
+    @classmethod
+    def poll(cls, context):
+        return not engine.growing
+
     replace: bpy.props.BoolProperty(name="Replace", default=False,
                                     description="Replace a preset of the same name")
 
@@ -170,6 +174,10 @@ class SWARDSMITH_OT_apply_preset(bpy.types.Operator):
     bl_idname = "swardsmith.apply_preset"
     bl_label = "Apply preset"
     bl_options = {"REGISTER", "UNDO"}
+
+    @classmethod
+    def poll(cls, context):
+        return not engine.growing
 
     name: bpy.props.StringProperty(name="Preset")
 
@@ -206,6 +214,10 @@ class SWARDSMITH_OT_refresh_preview(bpy.types.Operator):
 
     bl_idname = "swardsmith.refresh_preview"
     bl_label = "Refresh preview"
+
+    @classmethod
+    def poll(cls, context):
+        return not engine.growing
 
     def execute(self, context):
         preview.compute(context)

@@ -31,7 +31,12 @@ def _picture(name, path):
 
 
 def _draw_control(layout, options, control, session, messages):
-    enabled, message = session.enabled(control.name) if session is not None else (True, "")
+    # While a grow runs in its thread the session is its alone: nothing is
+    # asked of it, and the settings wait.
+    if engine.growing:
+        enabled, message = False, "Making grass: Esc cancels"
+    else:
+        enabled, message = session.enabled(control.name)
     row = layout.row()
     row.enabled = enabled
     if control.kind == "iPopChoice":  # the label beside a pop-up leaves it no room
@@ -121,6 +126,9 @@ class SWARDSMITH_PT_presets(bpy.types.Panel):
         if session is None:
             return
         options = context.scene.swardsmith
+        if engine.growing:
+            layout.label(text="Making grass: Esc cancels")
+            return
         row = layout.row(align=True)
         row.prop(options, "preset_name", text="")
         row.operator("swardsmith.add_preset", text="Add preset", icon="ADD")
