@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   time
   man-db
-  blender python3-numpy
+  blender python3 python3-numpy
 )
 
 missing=()

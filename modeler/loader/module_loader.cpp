@@ -13,8 +13,6 @@ namespace {
 constexpr int kMaxServers = 256;
 constexpr int kMaxTags = 256;
 
-const char kModuleFile[] = "swardsmith2.so";
-
 std::string hex(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08x", value);

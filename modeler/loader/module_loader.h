@@ -11,6 +11,8 @@
 
 inline constexpr char kToolClass[] = "MeshEditTool";
 inline constexpr char kToolServer[] = "Swardsmith2";
+// The module's file name, looked for beside the program or library that loads it.
+inline constexpr char kModuleFile[] = "swardsmith2.so";
 
 class LoadedModule {
  public:

@@ -1,0 +1,119 @@
+"""Run in Blender with a window (under Xvfb, --enable-event-simulate): the
+preview is made again when a setting changes, and "Make grass" from the
+interface grows in its thread with progress in the status bar, and Esc
+cancels it, keeping the blades made so far as the Grass object."""
+
+import os
+import sys
+import traceback
+
+import addon_utils
+import bmesh
+import bpy
+
+REQUESTED = 20000
+deadline = [120.0]  # seconds of polling before the test gives up
+
+
+def finish(ok, message):
+    print(("PASS: " if ok else "FAIL: ") + message)
+    sys.stdout.flush()
+    os._exit(0 if ok else 1)
+
+
+def viewport():
+    window = bpy.context.window_manager.windows[0]
+    area = next(area for area in window.screen.areas if area.type == "VIEW_3D")
+    region = next(region for region in area.regions if region.type == "WINDOW")
+    return window, area, region
+
+
+def start():
+    try:
+        from swardsmith_grass import settings
+        mesh = bpy.data.meshes.new("Ground")
+        bm = bmesh.new()
+        bmesh.ops.create_grid(bm, x_segments=40, y_segments=40, size=5.0)
+        bm.to_mesh(mesh)
+        bm.free()
+        ground = bpy.data.objects.new("Ground", mesh)
+        bpy.context.scene.collection.objects.link(ground)
+        bpy.context.view_layer.objects.active = ground
+        options = bpy.context.scene.swardsmith
+        settings.set_value(options, "Preview grasses", 3)
+    except BaseException:
+        traceback.print_exc()
+        finish(False, "an exception while making the ground")
+    bpy.app.timers.register(preview_follows, first_interval=0.1)
+    return None
+
+
+seen = {}
+
+
+def preview_follows():
+    """The preview of 3 blades appears by itself, then one of 12 when the setting changes."""
+    from swardsmith_grass import preview, settings
+    deadline[0] -= 0.1
+    if deadline[0] < 0:
+        finish(False, "the preview did not follow the settings: %s %s" % (seen, preview.problem()))
+    count = len(preview.lines())
+    if "few" not in seen:
+        if count == 0:
+            return 0.1
+        seen["few"] = count
+        settings.set_value(bpy.context.scene.swardsmith, "Preview grasses", 12)
+        return 0.1
+    if count <= seen["few"]:
+        return 0.1
+    grow_and_cancel()
+    return None
+
+
+def grow_and_cancel():
+    try:
+        from swardsmith_grass import settings
+        options = bpy.context.scene.swardsmith
+        settings.set_value(options, "Grasses", REQUESTED)
+        settings.set_value(options, "Segmens", 25)
+        settings.set_value(options, "Random seed", 3)
+        window, area, region = viewport()
+        with bpy.context.temp_override(window=window, area=area, region=region):
+            answer = bpy.ops.swardsmith.make_grass("INVOKE_DEFAULT")
+        if answer != {"RUNNING_MODAL"}:
+            finish(False, "Make grass from the interface answered %s" % answer)
+        x, y = area.x + area.width // 2, area.y + area.height // 2
+        window.event_simulate(type="MOUSEMOVE", value="NOTHING", x=x, y=y)
+        window.event_simulate(type="ESC", value="PRESS", x=x, y=y)
+        window.event_simulate(type="ESC", value="RELEASE", x=x, y=y)
+    except BaseException:
+        traceback.print_exc()
+        finish(False, "an exception while starting")
+    bpy.app.timers.register(watch, first_interval=0.1)
+
+
+def watch():
+    from swardsmith_grass import engine, operators
+    deadline[0] -= 0.1
+    if deadline[0] < 0:
+        finish(False, "Make grass did not end")
+    if engine.growing or operators.last_result is None:
+        return 0.1
+    result = operators.last_result
+    grass = bpy.data.objects.get("Grass")
+    if grass is None:
+        finish(False, "no Grass object after the cancelled grow")
+    if not result.cancelled or result.blades >= REQUESTED:
+        finish(False, "Esc did not cancel: %d of %d blades, cancelled %s" % (result.blades, REQUESTED, result.cancelled))
+    if len(grass.data.vertices) != result.point_count:
+        finish(False, "the Grass object has %d points, the cancelled grow made %d"
+               % (len(grass.data.vertices), result.point_count))
+    finish(True, "the preview followed the settings; Esc cancelled after %d of %d blades"
+           % (result.blades, REQUESTED))
+    return None
+
+
+bpy.context.preferences.view.show_splash = False
+if addon_utils.enable("swardsmith_grass", default_set=True, handle_error=None) is None:
+    finish(False, "the add-on did not enable")
+bpy.app.timers.register(start, first_interval=1.0)
