@@ -13,10 +13,12 @@ Layers are numbered from 1 in file order, as --fg-layer and --bg-layer take
 them; the file's own layer number follows in brackets, and the number of the
 parent layer where there is one. Coordinates are shown in metres, Y up, as
 the grass is grown on them: a file's own unit (FBX) is scaled to metres and
-its own up axis (glTF, FBX, Collada) turned Y up; --up z turns a Z-up file
-that does not say so (OBJ, PLY, STL). An LWO2 layer holds at most 16777216
-points: a bigger one is written as that layer followed by its continuations,
-named after it with (2), (3) and so on, each with the first as its parent.
+its own up axis (FBX, Collada) turned Y up; --up z turns a Z-up file that
+does not say so (OBJ, PLY, STL) and is ignored, with a note, for the formats
+that define or state their axis (LWO2, glTF, FBX, Collada). An LWO2 layer
+holds at most 16777216 points: a bigger one is written as that layer followed
+by its continuations, named after it with (2), (3) and so on, each with the
+first as its parent.
 
 Examples:
   swardsmith info ground.lwo
@@ -119,6 +121,9 @@ int runInfo(const InfoOptions &options) {
   if (!readInputScene(options.input, options.up, scene, read, error)) {
     printError(error);
     return kExitFailure;
+  }
+  if (const std::string note = ignoredUpNote(options.input, read); !note.empty()) {
+    std::fprintf(stderr, "swardsmith: %s\n", note.c_str());
   }
   std::printf("%s: %zu %s\n", options.input.c_str(), scene.layers.size(),
               scene.layers.size() == 1 ? "layer" : "layers");

@@ -159,6 +159,20 @@ std::string extensionsText(bool writing) {
   return joined(extensions, ", ");
 }
 
+// "FBX, Collada and PLY" in table order: the named formats whose up axis
+// follows rule.
+std::string namesWithUp(UpRule rule) {
+  std::vector<std::string> names;
+  const std::vector<SceneFormat> &formats = sceneFormats();
+  for (size_t i = 0; i + 1 < formats.size(); ++i) {
+    if (formats[i].up == rule) names.push_back(formats[i].name);
+  }
+  if (names.size() < 2) return joined(names, ", ");
+  const std::string last = names.back();
+  names.pop_back();
+  return joined(names, ", ") + " and " + last;
+}
+
 }  // namespace
 
 const std::vector<SceneFormat> &sceneFormats() {
@@ -180,6 +194,14 @@ std::string unreadableFormatAdvice(const std::string &path) {
     if (extension == format.extension) return format.advice;
   }
   return "";
+}
+
+std::string upAxisHelp() {
+  return "The up axis of an input that does not state one (" + namesWithUp(UpRule::chosen) +
+         ", and the importer's other formats): y, or z for a ground made Z up, which is then "
+         "turned Y up. " + namesWithUp(UpRule::yUp) + " files are Y up and " +
+         namesWithUp(UpRule::stated) +
+         " files state their axis: for them --up z is ignored, with a note.";
 }
 
 std::string describeSupportedFormats() {

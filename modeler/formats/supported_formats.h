@@ -67,6 +67,10 @@ std::string readExtensionsText();
 // (".blend"); "" for any other name.
 std::string unreadableFormatAdvice(const std::string &path);
 
+// The help of --up, naming the formats it applies to and those whose files
+// state their own axis, for which --up z is ignored.
+std::string upAxisHelp();
+
 // Several lines, each ending in a newline, none wider than 80 columns: the
 // formats read and written, and every other extension the importer reads.
 std::string describeSupportedFormats();
