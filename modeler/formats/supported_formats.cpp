@@ -24,6 +24,29 @@ constexpr UnreadableFormat kUnreadableFormats[] = {
      "(File > Export > glTF 2.0) and use the .glb"},
 };
 
+// Extensions the importer claims whose files hold motion or a camera path and
+// no mesh; for a skeleton alone the importer makes a mesh of bones, which
+// would pass for a ground.
+constexpr UnreadableFormat kMeshlessFormats[] = {
+    {".bvh", "files hold a skeleton's motion and no mesh; read the ground's own mesh file"},
+    {".csm", "files hold motion-capture markers and no mesh; read the ground's own mesh file"},
+    {".md5anim", "files hold a skeleton's animation and no mesh; the mesh is in the .md5mesh"},
+    {".md5camera", "files hold a camera path and no mesh; read the ground's own mesh file"},
+    {".mot", "files hold a motion envelope and no mesh; read the ground's own mesh file"},
+    {".vta", "files hold vertex animation and no faces; the mesh is in the .smd"},
+};
+
+// The entry of an extension that the importer claims and that is not read, or null.
+const UnreadableFormat *unreadableFormat(const std::string &extension) {
+  for (const UnreadableFormat &format : kUnreadableFormats) {
+    if (extension == format.extension) return &format;
+  }
+  for (const UnreadableFormat &format : kMeshlessFormats) {
+    if (extension == format.extension) return &format;
+  }
+  return nullptr;
+}
+
 bool readLwo2(const std::string &path, Scene &scene, StatedFrame &, std::string &error) {
   return readLwo2File(path, scene, error);
 }
@@ -34,11 +57,6 @@ bool readObj(const std::string &path, Scene &scene, StatedFrame &, std::string &
 
 bool readImported(const std::string &path, Scene &scene, StatedFrame &stated, std::string &error) {
   return readAssimpFile(path, scene, error, &stated);
-}
-
-bool isUnreadable(const std::string &extension) {
-  return std::any_of(std::begin(kUnreadableFormats), std::end(kUnreadableFormats),
-                     [&](const UnreadableFormat &format) { return extension == format.extension; });
 }
 
 // What a row leaves out is as the importer gives it: one layer, no surfaces
@@ -68,7 +86,7 @@ std::vector<SceneFormat> makeFormats() {
     const bool listed = std::any_of(formats.begin(), formats.end(), [&](const SceneFormat &f) {
       return std::find(f.extensions.begin(), f.extensions.end(), extension) != f.extensions.end();
     });
-    if (!listed && !isUnreadable(extension)) others.push_back(extension);
+    if (!listed && !unreadableFormat(extension)) others.push_back(extension);
   }
   formats.push_back({.name = "other formats the Assimp importer reads",
                      .extensions = std::move(others), .read = readImported, .surfaces = kRead,
@@ -189,11 +207,8 @@ std::string writtenExtensionsText() { return extensionsText(true); }
 std::string readExtensionsText() { return extensionsText(false); }
 
 std::string unreadableFormatAdvice(const std::string &path) {
-  const std::string extension = lowerExtension(path);
-  for (const UnreadableFormat &format : kUnreadableFormats) {
-    if (extension == format.extension) return format.advice;
-  }
-  return "";
+  const UnreadableFormat *format = unreadableFormat(lowerExtension(path));
+  return format ? format->advice : "";
 }
 
 std::string upAxisHelp() {

@@ -50,7 +50,7 @@ struct SceneFormat {
 };
 
 // Every format, in the order help texts list them; the last row holds the
-// other formats the importer reads.
+// other formats the importer reads that can hold a ground mesh.
 const std::vector<SceneFormat> &sceneFormats();
 
 // The format that a file name's extension (any case) chooses, or null.
@@ -64,7 +64,8 @@ std::string readExtensionsText();
 
 // Why a file of that name cannot be read, with what to do instead, for
 // extensions the importer claims but cannot read from current programs
-// (".blend"); "" for any other name.
+// (".blend") or whose files hold no mesh (animation and camera files, ".bvh");
+// "" for any other name.
 std::string unreadableFormatAdvice(const std::string &path);
 
 // The help of --up, naming the formats it applies to and those whose files
