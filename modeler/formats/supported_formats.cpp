@@ -67,10 +67,12 @@ std::vector<SceneFormat> makeFormats() {
        .layers = kBoth, .surfaces = kBoth, .colours = kBoth, .uvs = kBoth, .weights = kBoth,
        .up = UpRule::yUp, .unit = UnitRule::metres, .handedness = Handedness::left},
       {.name = "Wavefront OBJ", .extensions = {".obj"}, .read = readObj, .write = writeObjFile,
-       .layers = kWritten, .surfaces = kBoth, .uvs = kBoth},
+       .layers = kWritten, .surfaces = kBoth, .colours = kBoth, .uvs = kBoth,
+       .normals = kWritten},
       {.name = "glTF 2.0", .extensions = {".glb", ".gltf"}, .read = readImported,
        .write = writeGltfFile, .layers = kWritten, .surfaces = kBoth, .colours = kBoth,
-       .uvs = kBoth, .weights = kBoth, .up = UpRule::yUp, .unit = UnitRule::metres},
+       .uvs = kBoth, .weights = kBoth, .normals = kWritten, .up = UpRule::yUp,
+       .unit = UnitRule::metres},
       {.name = "FBX", .extensions = {".fbx"}, .read = readImported, .surfaces = kRead,
        .colours = kRead, .uvs = kRead, .weights = kRead, .up = UpRule::stated,
        .unit = UnitRule::stated},
@@ -155,6 +157,7 @@ std::string carriedText(const SceneFormat &format) {
   addCarried(words, format.colours, "colours", ways);
   addCarried(words, format.uvs, "UV maps", ways);
   addCarried(words, format.weights, "weights", ways);
+  addCarried(words, format.normals, "normals", ways);
   return words.empty() ? "the geometry alone" : joined(words, ", ");
 }
 

@@ -44,6 +44,7 @@ struct SceneFormat {
   Travel colours = kNeither;   // surface colours
   Travel uvs = kNeither;
   Travel weights = kNeither;
+  Travel normals = kNeither;   // point normals; without them a client computes its own
   UpRule up = UpRule::chosen;
   UnitRule unit = UnitRule::assumed;
   Handedness handedness = Handedness::right;
