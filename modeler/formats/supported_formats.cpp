@@ -76,7 +76,7 @@ std::vector<SceneFormat> makeFormats() {
       {.name = "FBX", .extensions = {".fbx"}, .read = readImported, .surfaces = kRead,
        .colours = kRead, .uvs = kRead, .weights = kRead, .up = UpRule::stated,
        .unit = UnitRule::stated},
-      {.name = "Collada", .extensions = {".dae"}, .read = readImported, .surfaces = kRead,
+      {.name = "Collada", .extensions = {".dae", ".zae"}, .read = readImported, .surfaces = kRead,
        .colours = kRead, .uvs = kRead, .weights = kRead, .up = UpRule::stated,
        .unit = UnitRule::stated},
       {.name = "PLY", .extensions = {".ply"}, .read = readImported, .uvs = kRead,

@@ -42,6 +42,7 @@ TEST(FormatTable, FormatsNameTheirFrame) {
            Case{"a.Gltf", "glTF 2.0", true, Handedness::right, UpRule::yUp},
            Case{"a.fbx", "FBX", false, Handedness::right, UpRule::stated},
            Case{"a.dae", "Collada", false, Handedness::right, UpRule::stated},
+           Case{"a.zae", "Collada", false, Handedness::right, UpRule::stated},
            Case{"a.ply", "PLY", false, Handedness::right, UpRule::chosen},
            Case{"a.stl", "STL", false, Handedness::right, UpRule::chosen},
            Case{"a.3ds", "other formats the Assimp importer reads", false, Handedness::right,
