@@ -80,5 +80,7 @@ struct FacingCount {
 FacingCount countSidewaysFaces(const Layer &layer);
 
 // A warning naming the file when most selected faces of the layer face
-// sideways, as a Z-up ground read as Y up does; "" otherwise.
+// sideways, as a Z-up ground read as Y up does, with what to do about it
+// for the file's format (--up z, or the export where --up does not apply);
+// "" otherwise.
 std::string sidewaysWarning(const Layer &layer, const std::string &fileName);

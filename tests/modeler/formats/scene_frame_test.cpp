@@ -253,6 +253,17 @@ TEST(UpAxis, SidewaysCountsOnlySelectedFacesAndNeedsAMajority) {
   count = countSidewaysFaces(layer);
   EXPECT_EQ(count.selected, 3u);
   EXPECT_NE(sidewaysWarning(layer, "g.obj"), "");
+
+  // Where --up does not apply, the warning does not suggest it.
+  for (const char *file : {"g.glb", "g.fbx", "g.LWO"}) {
+    SCOPED_TRACE(file);
+    const std::string warning = sidewaysWarning(layer, file);
+    EXPECT_EQ(warning.find("needs --up z"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("; --up does not apply to "), std::string::npos) << warning;
+    EXPECT_NE(warning.find(" files, which state their axis: check the ground's orientation"),
+              std::string::npos)
+        << warning;
+  }
 }
 
 Bounds boundsOf(const std::string &path, SceneRead &read) {
