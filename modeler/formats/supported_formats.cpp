@@ -180,7 +180,7 @@ std::string extensionsText(bool writing) {
   return joined(extensions, ", ");
 }
 
-// "FBX, Collada and PLY" in table order: the named formats whose up axis
+// "FBX and Collada" in table order: the named formats whose up axis
 // follows rule.
 std::string namesWithUp(UpRule rule) {
   std::vector<std::string> names;
