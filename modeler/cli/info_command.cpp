@@ -13,10 +13,14 @@ Layers are numbered from 1 in file order, as --fg-layer and --bg-layer take
 them; the file's own layer number follows in brackets, and the number of the
 parent layer where there is one. Coordinates are shown in metres, Y up, as
 the grass is grown on them: a file's own unit (FBX) is scaled to metres and
-its own up axis (glTF, FBX, Collada) turned Y up; --up z turns a Z-up file
-that does not say so (OBJ, PLY, STL). An LWO2 layer holds at most 16777216
-points: a bigger one is written as that layer followed by its continuations,
-named after it with (2), (3) and so on, each with the first as its parent.
+its own up axis (FBX, Collada) turned Y up; --up z turns a Z-up file that
+does not say so (OBJ, PLY, STL) and is ignored, with a note, for the formats
+that define or state their axis (LWO2, glTF, FBX, Collada). An LWO2 layer
+holds at most 16777216 points: a bigger one is written as that layer followed
+by its continuations, named after it with (2), (3) and so on, each with the
+first as its parent. Weight and UV maps have a line each; maps of any other
+type (the "blade_root" of grow --blade-attributes, morphs, colours) follow as
+other maps with their type and values per point.
 
 Examples:
   swardsmith info ground.lwo
@@ -58,17 +62,40 @@ void countInto(std::vector<std::pair<Key, size_t>> &items, const Key &key) {
 std::string typeText(const LWID &type) { return lwidText(type); }
 std::string nameText(const std::string &name) { return quoted(name); }
 
-std::string mapNames(const Layer &layer, LWID type) {
+bool isNamedMapType(LWID type) { return type == LWVMAP_WGHT || type == LWVMAP_TXUV; }
+
+// "(per polygon only)", and for a map of a type without a line of its own
+// "(ROOT, 3 values)"; "" for a plain weight or UV map.
+template <typename Map>
+std::string mapNote(const Map &map, bool perPolygonOnly) {
+  std::vector<std::string> notes;
+  if (!isNamedMapType(map.type)) {
+    notes.push_back(lwidText(map.type) + ", " + std::to_string(map.dimension) +
+                    (map.dimension == 1 ? " value" : " values"));
+  }
+  if (perPolygonOnly) notes.push_back("per polygon only");
+  std::string note;
+  for (const std::string &text : notes) note += (note.empty() ? " (" : ", ") + text;
+  return note.empty() ? note : note + ")";
+}
+
+// The names of the layer's maps whose type keep accepts, in file order; a
+// map held only per polygon is noted so.
+template <typename Keep>
+std::string mapNames(const Layer &layer, Keep keep) {
   std::string names;
   for (const VertexMap &map : layer.vertexMaps) {
-    if (map.type == type) names += (names.empty() ? "" : ", ") + quoted(map.name);
+    if (!keep(map.type)) continue;
+    names += (names.empty() ? "" : ", ") + quoted(map.name) + mapNote(map, false);
   }
   for (const DiscontinuousMap &map : layer.discontinuousMaps) {
-    if (map.type != type || layer.findVertexMap(type, map.name)) continue;
-    names += (names.empty() ? "" : ", ") + quoted(map.name) + " (per polygon only)";
+    if (!keep(map.type) || layer.findVertexMap(map.type, map.name)) continue;
+    names += (names.empty() ? "" : ", ") + quoted(map.name) + mapNote(map, true);
   }
-  return names.empty() ? "none" : names;
+  return names;
 }
+
+std::string namesOrNone(const std::string &names) { return names.empty() ? "none" : names; }
 
 std::string boundsText(const Layer &layer) {
   const Bounds bounds = layerBounds(layer);
@@ -98,8 +125,14 @@ void printLayer(const Scene &scene, const Layer &layer, size_t position,
     std::printf("    %s\n", warning.c_str());
   }
   if (!surfaces.empty()) std::printf("    surfaces: %s\n", countedList(surfaces, nameText).c_str());
-  std::printf("    weight maps: %s\n", mapNames(layer, LWVMAP_WGHT).c_str());
-  std::printf("    UV maps: %s\n", mapNames(layer, LWVMAP_TXUV).c_str());
+  const std::string weights = mapNames(layer, [](LWID type) { return type == LWVMAP_WGHT; });
+  const std::string uvs = mapNames(layer, [](LWID type) { return type == LWVMAP_TXUV; });
+  std::printf("    weight maps: %s\n", namesOrNone(weights).c_str());
+  std::printf("    UV maps: %s\n", namesOrNone(uvs).c_str());
+  if (const std::string others = mapNames(layer, [](LWID type) { return !isNamedMapType(type); });
+      !others.empty()) {
+    std::printf("    other maps: %s\n", others.c_str());
+  }
 }
 
 }  // namespace
@@ -125,6 +158,9 @@ int runInfo(const InfoOptions &options) {
     return kExitFailure;
   }
   if (options.quiet) return kExitOk;
+  if (const std::string note = ignoredUpNote(options.input, read); !note.empty()) {
+    std::fprintf(stderr, "swardsmith: %s\n", note.c_str());
+  }
   std::printf("%s: %zu %s\n", options.input.c_str(), scene.layers.size(),
               scene.layers.size() == 1 ? "layer" : "layers");
   std::printf("  format: %s, %s-handed%s\n", read.format->name,

@@ -6,7 +6,7 @@
 void addUpOption(CLI::App &command, UpAxis &up) {
   std::map<std::string, UpAxis> names;
   for (const UpAxisName &name : kUpAxisNames) names.emplace(name.name, name.axis);
-  command.add_option("--up", up, kUpAxisHelp)
+  command.add_option("--up", up, upAxisHelp())
       ->transform(CLI::CheckedTransformer(names, CLI::ignore_case))
       ->default_str("y")
       ->type_name("y|z")

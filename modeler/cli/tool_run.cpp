@@ -82,6 +82,12 @@ bool layerIndex(const Scene &scene, int position, const char *flag, const std::s
   return true;
 }
 
+void keepReadNote(ToolRun &run, const std::string &path, const SceneRead &read) {
+  if (std::string note = ignoredUpNote(path, read); !note.empty()) {
+    run.readNotes.push_back(std::move(note));
+  }
+}
+
 bool loadScene(HostSession &session, const SceneOptions &options, ToolRun &run,
                std::string &error) {
   Scene scene;
@@ -94,6 +100,7 @@ bool loadScene(HostSession &session, const SceneOptions &options, ToolRun &run,
     SceneRead read;
     if (!readInputScene(options.input, options.up, scene, read, error)) return false;
     run.handedness = read.format->handedness;
+    keepReadNote(run, options.input, read);
   }
   if (scene.layers.empty()) {
     error = sceneName + ": the file has no layers";
@@ -125,6 +132,7 @@ bool loadScene(HostSession &session, const SceneOptions &options, ToolRun &run,
       return false;
     }
     if (read.format->handedness != run.handedness) mirrorHandedness(templateScene);
+    keepReadNote(run, options.backgroundFile, read);
     session.setBackgroundTemplate(mergedLayers(templateScene));
   }
   return true;
@@ -256,6 +264,7 @@ int startTool(const ToolOptions &options, const SceneOptions *sceneOptions, Tool
       printError(error);
       return kExitFailure;
     }
+    for (const std::string &note : run.readNotes) printNote(options.common, note);
     const Layer &ground = session.scene().layers[size_t(session.foregroundIndex())];
     if (const std::string warning = sidewaysWarning(ground, run.sceneName); !warning.empty()) {
       printNote(options.common, warning);

@@ -55,6 +55,7 @@ struct ToolRun {
   std::unique_ptr<HostSession> session;
   std::string sceneName;  // the input file, or "the demo scene"
   Handedness handedness = kHostHandedness;  // of the scene's coordinates
+  std::vector<std::string> readNotes;  // what reading the input files said
 };
 
 // With a scene (sceneOptions not null), runs the capture build and fails

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/supported_formats.h"
+
 namespace {
 
 constexpr LWID kMorphMap = LWID_('M', 'O', 'R', 'F');  // offsets from the points
@@ -115,11 +117,20 @@ FacingCount countSidewaysFaces(const Layer &layer) {
   return count;
 }
 
+// --up z where the file leaves its axis open; a file that states it was
+// exported standing.
+std::string sidewaysAdvice(const std::string &fileName) {
+  const SceneFormat *format = readFormatOf(fileName);
+  if (!format || format->up == UpRule::chosen) return "a ground made Z up needs --up z";
+  return std::string("--up does not apply to ") + format->name +
+         " files, which state their axis: check the ground's orientation where it was exported";
+}
+
 std::string sidewaysWarning(const Layer &layer, const std::string &fileName) {
   const FacingCount count = countSidewaysFaces(layer);
   if (2 * count.sideways <= count.selected) return "";
   return "warning: " + fileName + ": " + std::to_string(count.sideways) + " of " +
          std::to_string(count.selected) +
-         " selected polygons face sideways, so the grass grows along the ground, not up; "
-         "a ground made Z up needs --up z";
+         " selected polygons face sideways, so the grass grows along the ground, not up; " +
+         sidewaysAdvice(fileName);
 }

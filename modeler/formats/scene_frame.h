@@ -22,15 +22,13 @@ inline constexpr Handedness kHostHandedness = Handedness::left;
 
 enum class UpAxis { y, z };
 
-// The --up choice as every face offers it: its names and its help.
+// The --up choice as every face offers it (its help comes with the format
+// table, upAxisHelp()).
 struct UpAxisName {
   const char *name;
   UpAxis axis;
 };
 inline constexpr UpAxisName kUpAxisNames[] = {{"y", UpAxis::y}, {"z", UpAxis::z}};
-inline constexpr char kUpAxisHelp[] =
-    "The up axis of an input that does not state one (OBJ, PLY, STL, ...): y, or z for a ground "
-    "made Z up, which is then turned Y up. glTF, FBX and Collada files state their own.";
 
 // The file's axis (0, 1 or 2) and sign (+1 or -1) that one scene axis takes.
 struct FrameAxis {
@@ -82,5 +80,7 @@ struct FacingCount {
 FacingCount countSidewaysFaces(const Layer &layer);
 
 // A warning naming the file when most selected faces of the layer face
-// sideways, as a Z-up ground read as Y up does; "" otherwise.
+// sideways, as a Z-up ground read as Y up does, with what to do about it
+// for the file's format (--up z, or the export where --up does not apply);
+// "" otherwise.
 std::string sidewaysWarning(const Layer &layer, const std::string &fileName);

@@ -64,6 +64,7 @@ bool readSceneFile(const std::string &path, const ReadOptions &options, Scene &s
   if (!format->read(path, loaded, stated, error)) return false;
   read = SceneRead{};
   read.format = format;
+  read.upIgnored = options.up == UpAxis::z && format->up != UpRule::chosen;
   if (format->unit == UnitRule::stated && stated.metresPerUnit) {
     read.unitStated = true;
     read.metresPerUnit = *stated.metresPerUnit;
@@ -107,6 +108,14 @@ bool writeSceneFile(const std::string &path, const Scene &scene, std::string &er
 std::string writeNameProblem(const std::string &path) {
   if (writeFormatOf(path)) return "";
   return path + ": cannot write " + extensionText(path) + "; supported: " + writtenExtensionsText();
+}
+
+std::string ignoredUpNote(const std::string &path, const SceneRead &read) {
+  if (!read.upIgnored) return "";
+  const char *why = read.format->up == UpRule::yUp
+                        ? " files are Y up by their format's definition"
+                        : " files state their own up axis, which is turned Y up as they are read";
+  return path + ": --up z is ignored: " + read.format->name + why;
 }
 
 std::string unitText(const SceneRead &read) {

@@ -20,6 +20,7 @@ struct SceneRead {
   double metresPerUnit = 1;  // the factor the coordinates were multiplied by
   bool unitStated = false;   // the file said what its unit is
   bool turnedUp = false;     // Z up made Y up, by the file's axes or --up z
+  bool upIgnored = false;    // --up z given for a file that states its own axis
 };
 
 // An unknown extension is an error that lists the supported ones.
@@ -38,6 +39,10 @@ bool writeSceneFile(const std::string &path, const Scene &scene, std::string &er
 
 // "" when the name chooses a format that is written, else why not.
 std::string writeNameProblem(const std::string &path);
+
+// The note for a read whose --up z was ignored, naming the file and why;
+// "" for any other read.
+std::string ignoredUpNote(const std::string &path, const SceneRead &read);
 
 // The unit a read assumed and why, as `info` shows it: "metres, scaled by
 // 0.01 from the file's unit", "metres, assumed: the file states no unit".

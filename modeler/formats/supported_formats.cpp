@@ -24,6 +24,29 @@ constexpr UnreadableFormat kUnreadableFormats[] = {
      "(File > Export > glTF 2.0) and use the .glb"},
 };
 
+// Extensions the importer claims whose files hold motion or a camera path and
+// no mesh; for a skeleton alone the importer makes a mesh of bones, which
+// would pass for a ground.
+constexpr UnreadableFormat kMeshlessFormats[] = {
+    {".bvh", "files hold a skeleton's motion and no mesh; read the ground's own mesh file"},
+    {".csm", "files hold motion-capture markers and no mesh; read the ground's own mesh file"},
+    {".md5anim", "files hold a skeleton's animation and no mesh; the mesh is in the .md5mesh"},
+    {".md5camera", "files hold a camera path and no mesh; read the ground's own mesh file"},
+    {".mot", "files hold a motion envelope and no mesh; read the ground's own mesh file"},
+    {".vta", "files hold vertex animation and no faces; the mesh is in the .smd"},
+};
+
+// The entry of an extension that the importer claims and that is not read, or null.
+const UnreadableFormat *unreadableFormat(const std::string &extension) {
+  for (const UnreadableFormat &format : kUnreadableFormats) {
+    if (extension == format.extension) return &format;
+  }
+  for (const UnreadableFormat &format : kMeshlessFormats) {
+    if (extension == format.extension) return &format;
+  }
+  return nullptr;
+}
+
 bool readLwo2(const std::string &path, Scene &scene, StatedFrame &, std::string &error) {
   return readLwo2File(path, scene, error);
 }
@@ -36,11 +59,6 @@ bool readImported(const std::string &path, Scene &scene, StatedFrame &stated, st
   return readAssimpFile(path, scene, error, &stated);
 }
 
-bool isUnreadable(const std::string &extension) {
-  return std::any_of(std::begin(kUnreadableFormats), std::end(kUnreadableFormats),
-                     [&](const UnreadableFormat &format) { return extension == format.extension; });
-}
-
 // What a row leaves out is as the importer gives it: one layer, no surfaces
 // or maps, right-handed, no up axis or unit of its own.
 std::vector<SceneFormat> makeFormats() {
@@ -49,14 +67,16 @@ std::vector<SceneFormat> makeFormats() {
        .layers = kBoth, .surfaces = kBoth, .colours = kBoth, .uvs = kBoth, .weights = kBoth,
        .up = UpRule::yUp, .unit = UnitRule::metres, .handedness = Handedness::left},
       {.name = "Wavefront OBJ", .extensions = {".obj"}, .read = readObj, .write = writeObjFile,
-       .layers = kWritten, .surfaces = kBoth, .uvs = kBoth},
+       .layers = kWritten, .surfaces = kBoth, .colours = kBoth, .uvs = kBoth,
+       .normals = kWritten},
       {.name = "glTF 2.0", .extensions = {".glb", ".gltf"}, .read = readImported,
        .write = writeGltfFile, .layers = kWritten, .surfaces = kBoth, .colours = kBoth,
-       .uvs = kBoth, .weights = kBoth, .up = UpRule::yUp, .unit = UnitRule::metres},
+       .uvs = kBoth, .weights = kBoth, .normals = kWritten, .up = UpRule::yUp,
+       .unit = UnitRule::metres},
       {.name = "FBX", .extensions = {".fbx"}, .read = readImported, .surfaces = kRead,
        .colours = kRead, .uvs = kRead, .weights = kRead, .up = UpRule::stated,
        .unit = UnitRule::stated},
-      {.name = "Collada", .extensions = {".dae"}, .read = readImported, .surfaces = kRead,
+      {.name = "Collada", .extensions = {".dae", ".zae"}, .read = readImported, .surfaces = kRead,
        .colours = kRead, .uvs = kRead, .weights = kRead, .up = UpRule::stated,
        .unit = UnitRule::stated},
       {.name = "PLY", .extensions = {".ply"}, .read = readImported, .uvs = kRead,
@@ -68,7 +88,7 @@ std::vector<SceneFormat> makeFormats() {
     const bool listed = std::any_of(formats.begin(), formats.end(), [&](const SceneFormat &f) {
       return std::find(f.extensions.begin(), f.extensions.end(), extension) != f.extensions.end();
     });
-    if (!listed && !isUnreadable(extension)) others.push_back(extension);
+    if (!listed && !unreadableFormat(extension)) others.push_back(extension);
   }
   formats.push_back({.name = "other formats the Assimp importer reads",
                      .extensions = std::move(others), .read = readImported, .surfaces = kRead,
@@ -137,6 +157,7 @@ std::string carriedText(const SceneFormat &format) {
   addCarried(words, format.colours, "colours", ways);
   addCarried(words, format.uvs, "UV maps", ways);
   addCarried(words, format.weights, "weights", ways);
+  addCarried(words, format.normals, "normals", ways);
   return words.empty() ? "the geometry alone" : joined(words, ", ");
 }
 
@@ -159,6 +180,20 @@ std::string extensionsText(bool writing) {
   return joined(extensions, ", ");
 }
 
+// "FBX and Collada" in table order: the named formats whose up axis
+// follows rule.
+std::string namesWithUp(UpRule rule) {
+  std::vector<std::string> names;
+  const std::vector<SceneFormat> &formats = sceneFormats();
+  for (size_t i = 0; i + 1 < formats.size(); ++i) {
+    if (formats[i].up == rule) names.push_back(formats[i].name);
+  }
+  if (names.size() < 2) return joined(names, ", ");
+  const std::string last = names.back();
+  names.pop_back();
+  return joined(names, ", ") + " and " + last;
+}
+
 }  // namespace
 
 const std::vector<SceneFormat> &sceneFormats() {
@@ -175,11 +210,16 @@ std::string writtenExtensionsText() { return extensionsText(true); }
 std::string readExtensionsText() { return extensionsText(false); }
 
 std::string unreadableFormatAdvice(const std::string &path) {
-  const std::string extension = lowerExtension(path);
-  for (const UnreadableFormat &format : kUnreadableFormats) {
-    if (extension == format.extension) return format.advice;
-  }
-  return "";
+  const UnreadableFormat *format = unreadableFormat(lowerExtension(path));
+  return format ? format->advice : "";
+}
+
+std::string upAxisHelp() {
+  return "The up axis of an input that does not state one (" + namesWithUp(UpRule::chosen) +
+         ", and the importer's other formats): y, or z for a ground made Z up, which is then "
+         "turned Y up. " + namesWithUp(UpRule::yUp) + " files are Y up and " +
+         namesWithUp(UpRule::stated) +
+         " files state their axis: for them --up z is ignored, with a note.";
 }
 
 std::string describeSupportedFormats() {

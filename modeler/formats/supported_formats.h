@@ -44,13 +44,14 @@ struct SceneFormat {
   Travel colours = kNeither;   // surface colours
   Travel uvs = kNeither;
   Travel weights = kNeither;
+  Travel normals = kNeither;   // point normals; without them a client computes its own
   UpRule up = UpRule::chosen;
   UnitRule unit = UnitRule::assumed;
   Handedness handedness = Handedness::right;
 };
 
 // Every format, in the order help texts list them; the last row holds the
-// other formats the importer reads.
+// other formats the importer reads that can hold a ground mesh.
 const std::vector<SceneFormat> &sceneFormats();
 
 // The format that a file name's extension (any case) chooses, or null.
@@ -64,8 +65,13 @@ std::string readExtensionsText();
 
 // Why a file of that name cannot be read, with what to do instead, for
 // extensions the importer claims but cannot read from current programs
-// (".blend"); "" for any other name.
+// (".blend") or whose files hold no mesh (animation and camera files, ".bvh");
+// "" for any other name.
 std::string unreadableFormatAdvice(const std::string &path);
+
+// The help of --up, naming the formats it applies to and those whose files
+// state their own axis, for which --up z is ignored.
+std::string upAxisHelp();
 
 // Several lines, each ending in a newline, none wider than 80 columns: the
 // formats read and written, and every other extension the importer reads.

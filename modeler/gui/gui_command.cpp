@@ -80,7 +80,7 @@ CLI::App *addGuiCommand(CLI::App &app, GuiOptions &options) {
                   "Scene to open, in any format the command line reads (default: the demo scene)");
   std::map<std::string, UpAxis> upNames;
   for (const UpAxisName &name : kUpAxisNames) upNames.emplace(name.name, name.axis);
-  gui->add_option("--up", options.up, kUpAxisHelp)
+  gui->add_option("--up", options.up, upAxisHelp())
       ->transform(CLI::CheckedTransformer(upNames, CLI::ignore_case))
       ->default_str("y")
       ->type_name("y|z");

@@ -9,14 +9,15 @@ struct NamedColour {
   std::array<float, 3> colour;
 };
 
-// "Green" is the preview's grass colour, so the file looks as the window showed it.
+constexpr float unitByte(uint8_t value) { return value / 255.0f; }
+
 constexpr NamedColour kNamedColours[] = {
     {"black", {0.0f, 0.0f, 0.0f}},
     {"white", {1.0f, 1.0f, 1.0f}},
     {"grey", {0.5f, 0.5f, 0.5f}},
     {"gray", {0.5f, 0.5f, 0.5f}},
     {"red", {0.8f, 0.1f, 0.1f}},
-    {"green", {72 / 255.0f, 186 / 255.0f, 58 / 255.0f}},
+    {"green", {unitByte(kGrassGreen[0]), unitByte(kGrassGreen[1]), unitByte(kGrassGreen[2])}},
     {"blue", {0.1f, 0.2f, 0.8f}},
     {"yellow", {0.9f, 0.8f, 0.1f}},
     {"orange", {0.9f, 0.5f, 0.1f}},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/named_colours.h"
 #include "scene/scene.h"
 #include "view/camera.h"
 #include "view/raster.h"
@@ -27,7 +28,7 @@ namespace picture_colours {
 inline constexpr RasterColour kBackdrop{38, 41, 46};
 inline constexpr RasterColour kForeground{176, 142, 96};   // ground, lit full on
 inline constexpr RasterColour kBackground{112, 128, 168};  // the template layer
-inline constexpr RasterColour kGrass{72, 186, 58};
+inline constexpr RasterColour kGrass = kGrassGreen;
 inline constexpr RasterColour kPreviewLine{255, 232, 48};
 }  // namespace picture_colours
 

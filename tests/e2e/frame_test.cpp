@@ -90,6 +90,42 @@ TEST(FrameEndToEnd, UpZTurnsAZUpGroundAndOtherwiseTheRunWarns) {
   EXPECT_EQ(wrong.status, 2) << wrong.err;
 }
 
+// A ground that states its axis reads the same with --up z; each command that
+// reads a ground says the option was ignored, unless told to be quiet.
+TEST(FrameEndToEnd, UpZOnAGroundThatStatesItsAxisIsIgnoredWithANote) {
+  ScratchDirectory directory;
+  const std::string note =
+      kBlenderGround + ": --up z is ignored: FBX files state their own up axis";
+  for (const std::vector<std::string> &command :
+       {std::vector<std::string>{"grow", kBlenderGround, "-o", directory.path("a.lwo"), "--up",
+                                 "z", "--grass-count", "5"},
+        std::vector<std::string>{"preview", kBlenderGround, "-o", directory.path("a.svg"), "--up",
+                                 "z"},
+        std::vector<std::string>{"info", kBlenderGround, "--up", "z"},
+        std::vector<std::string>{"grow", "--background", kBlenderGround, "-o",
+                                 directory.path("b.lwo"), "--up", "z", "--grass-count", "5"}}) {
+    SCOPED_TRACE(command[0] + " " + command[1]);
+    const CommandResult result = runSwardsmith(directory, command);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find(note), std::string::npos) << result.err;
+  }
+  const CommandResult quiet =
+      runSwardsmith(directory, {"grow", kBlenderGround, "-o", directory.path("c.lwo"), "--up", "z",
+                                "--grass-count", "5", "-q"});
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  const CommandResult plain = runSwardsmith(directory, {"info", kBlenderGround});
+  const CommandResult upZ = runSwardsmith(directory, {"info", kBlenderGround, "--up", "z"});
+  EXPECT_EQ(upZ.out, plain.out);
+  EXPECT_EQ(plain.err.find("--up"), std::string::npos) << plain.err;
+
+  const CommandResult help = runSwardsmith(directory, {"grow", "--help"});
+  EXPECT_NE(help.out.find("LWO2 and glTF 2.0 files are Y up and FBX and Collada files state "
+                          "their axis: for them --up z is ignored, with a note."),
+            std::string::npos)
+      << help.out;
+}
+
 // The ground's points and corners in the output: as in the input between
 // formats of one hand, mirrored (z negated, corners reversed) between LWO2
 // and OBJ.

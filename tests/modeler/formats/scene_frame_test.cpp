@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "formats/demo_scene.h"
 #include "formats/obj_writer.h"
 #include "formats/scene_io.h"
 #include "modeler/formats/format_test_support.h"
@@ -180,6 +181,50 @@ TEST(UpAxis, UpZTurnsAGroundThatDoesNotStateItsAxisAndTheWarningGoes) {
   }
 }
 
+// --up z turns only files that leave their axis open; a format that defines
+// or states its axis reads as without it, and the read says --up was ignored.
+TEST(UpAxis, UpZIsIgnoredWithANoteForFormatsThatStateTheirAxis) {
+  ScratchDirectory directory;
+  const std::string ply = directory.file("ground.ply");
+  writeText(ply, kZUpGroundPly);
+  const std::string lwo = directory.file("ground.lwo"), glb = directory.file("ground.glb");
+  std::string error;
+  for (const std::string &path : {lwo, glb}) {
+    ASSERT_TRUE(writeSceneFile(path, makeDemoScene(), error)) << error;
+  }
+  const std::string fbx = SWARDSMITH_TEST_DATA "/blender_ground.fbx";
+  struct Case {
+    std::string path;
+    const char *note;  // "" where --up z applies
+  };
+  for (const Case &c : {
+           Case{lwo, ": --up z is ignored: LWO2 files are Y up by their format's definition"},
+           Case{glb, ": --up z is ignored: glTF 2.0 files are Y up by their format's definition"},
+           Case{fbx, ": --up z is ignored: FBX files state their own up axis, which is turned Y "
+                     "up as they are read"},
+           Case{ply, ""},
+       }) {
+    SCOPED_TRACE(c.path);
+    Scene turned, plain;
+    SceneRead read, plainRead;
+    ReadOptions upZ;
+    upZ.up = UpAxis::z;
+    ASSERT_TRUE(readSceneFile(c.path, upZ, turned, read, error)) << error;
+    ASSERT_TRUE(readSceneFile(c.path, ReadOptions{}, plain, plainRead, error)) << error;
+    EXPECT_EQ(ignoredUpNote(c.path, plainRead), "");
+    if (*c.note == '\0') {
+      EXPECT_FALSE(read.upIgnored);
+      EXPECT_NE(turned.layers[0].points, plain.layers[0].points);
+      EXPECT_EQ(ignoredUpNote(c.path, read), "");
+    } else {
+      EXPECT_TRUE(read.upIgnored);
+      EXPECT_EQ(turned.layers[0].points, plain.layers[0].points);
+      EXPECT_EQ(read.turnedUp, plainRead.turnedUp);
+      EXPECT_EQ(ignoredUpNote(c.path, read), c.path + c.note);
+    }
+  }
+}
+
 TEST(UpAxis, SidewaysCountsOnlySelectedFacesAndNeedsAMajority) {
   Scene scene;
   Layer &layer = scene.layers.emplace_back();
@@ -208,6 +253,17 @@ TEST(UpAxis, SidewaysCountsOnlySelectedFacesAndNeedsAMajority) {
   count = countSidewaysFaces(layer);
   EXPECT_EQ(count.selected, 3u);
   EXPECT_NE(sidewaysWarning(layer, "g.obj"), "");
+
+  // Where --up does not apply, the warning does not suggest it.
+  for (const char *file : {"g.glb", "g.fbx", "g.LWO"}) {
+    SCOPED_TRACE(file);
+    const std::string warning = sidewaysWarning(layer, file);
+    EXPECT_EQ(warning.find("needs --up z"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("; --up does not apply to "), std::string::npos) << warning;
+    EXPECT_NE(warning.find(" files, which state their axis: check the ground's orientation"),
+              std::string::npos)
+        << warning;
+  }
 }
 
 Bounds boundsOf(const std::string &path, SceneRead &read) {

@@ -29,7 +29,7 @@ TEST(SceneIo, UnknownExtensionListsTheSupportedOnes) {
   EXPECT_FALSE(readSceneFile("field.xyz", scene, error));
   EXPECT_EQ(error,
             "field.xyz: cannot read \".xyz\" files; supported: .lwo, .obj, .glb, .gltf, .fbx, .dae, "
-            ".ply, .stl and the importer's other formats (see swardsmith --help)");
+            ".zae, .ply, .stl and the importer's other formats (see swardsmith --help)");
   EXPECT_FALSE(writeSceneFile("archive.d/field", scene, error));
   EXPECT_EQ(error,
             "archive.d/field: cannot write a file without an extension; supported: .lwo, .obj, "

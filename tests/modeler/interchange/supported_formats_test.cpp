@@ -21,12 +21,12 @@ TEST(SupportedFormats, NamesEveryFormatOnceInLinesThatFitATerminal) {
   }
   for (const char *line : {"read and write .lwo (LWO2)", "read and write .obj (Wavefront OBJ)",
                            "read and write .glb, .gltf (glTF 2.0)", "read .fbx (FBX)",
-                           "read .dae (Collada)", "read .ply (PLY)", "read .stl (STL)"}) {
+                           "read .dae, .zae (Collada)", "read .ply (PLY)", "read .stl (STL)"}) {
     EXPECT_NE(text.find("\n  " + std::string(line) + ": "), std::string::npos) << line;
   }
   EXPECT_NE(imported.find(" .3ds "), std::string::npos);
-  for (const char *named : {" .lwo ", " .obj ", " .fbx ", " .ply ", " .stl ", " .dae ", " .glb ",
-                            " .gltf ", " .blend "}) {
+  for (const char *named : {" .lwo ", " .obj ", " .fbx ", " .ply ", " .stl ", " .dae ", " .zae ",
+                            " .glb ", " .gltf ", " .blend "}) {
     EXPECT_EQ((" " + imported).find(named), std::string::npos) << named;
   }
   EXPECT_NE(text.find(".blend: files of current Blender versions cannot be read; export as glTF"),

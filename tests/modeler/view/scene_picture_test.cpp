@@ -27,6 +27,16 @@ TEST(ScenePictureTest, EachKindOfPolygonHasItsColourAndLinesLieOnTop) {
   EXPECT_EQ(pixelAt(image, camera, {-0.7, 1, 0.4}), picture_colours::kPreviewLine);
 }
 
+// A file's grass surface takes the colour its "Green" tag names: the same
+// green the pictures draw, so the grass looks in other programs as it did here.
+TEST(ScenePictureTest, GrassIsDrawnInTheGreenThatFilesCarry) {
+  std::array<float, 3> fileColour{};
+  ASSERT_TRUE(namedColour(kGrassColourTag, fileColour));
+  for (size_t channel = 0; channel < 3; ++channel) {
+    EXPECT_EQ(std::lround(fileColour[channel] * 255), picture_colours::kGrass[channel]) << channel;
+  }
+}
+
 TEST(ScenePictureTest, PolygonsFacingTheLightAreBrighter) {
   Scene scene = picture_fixture::smallScene();
   Layer &layer = scene.layers[0];
