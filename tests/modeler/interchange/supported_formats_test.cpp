@@ -19,10 +19,10 @@ TEST(SupportedFormats, NamesEveryFormatOnceInLinesThatFitATerminal) {
     if (inImported) imported += line + " ";
     if (line.find("Assimp") != std::string::npos) inImported = true;
   }
-  for (const char *line : {"read and write .lwo (LWO2)", "read and write .obj (Wavefront OBJ)",
-                           "read and write .glb, .gltf (glTF 2.0)", "read .fbx (FBX)",
-                           "read .dae (Collada)", "read .ply (PLY)", "read .stl (STL)"}) {
-    EXPECT_NE(text.find("\n  " + std::string(line) + ": "), std::string::npos) << line;
+  for (const char *entry : {"read and write .lwo (LWO2)", "read and write .obj (Wavefront OBJ)",
+                            "read and write .glb, .gltf (glTF 2.0)", "read .fbx (FBX)",
+                            "read .dae (Collada)", "read .ply (PLY)", "read .stl (STL)"}) {
+    EXPECT_NE(text.find("\n  " + std::string(entry) + ": "), std::string::npos) << entry;
   }
   EXPECT_NE(imported.find(" .3ds "), std::string::npos);
   for (const char *named : {" .lwo ", " .obj ", " .fbx ", " .ply ", " .stl ", " .dae ", " .glb ",
