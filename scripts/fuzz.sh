@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ (the project configured with clang and
-# SWARDSMITH_FUZZ=ON) into build-fuzz/ (or $FUZZ_BUILD_DIR) and runs each for
-# FUZZ_SECONDS seconds (default 60), starting from its seed corpus
+# Builds the libFuzzer targets of fuzz/ (the project configured with clang,
+# SWARDSMITH_FUZZ=ON and warnings as errors) into build-fuzz/ (or
+# $FUZZ_BUILD_DIR) and runs each for FUZZ_SECONDS seconds (default 60),
+# starting from its seed corpus
 # fuzz/corpus/<target>/ with a fixed random seed (FUZZ_SEED, default 1), so a
 # run explores the same inputs on every machine. Fails on the first crash,
 # sanitizer report, leak, input slower than 10 s or use of more than 2 GB; the
@@ -22,7 +23,7 @@ if [[ -f "$build/CMakeCache.txt" ]] &&
   ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt"; then
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DSWARDSMITH_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DSWARDSMITH_FUZZ=ON -DSWARDSMITH_WERROR=ON >/dev/null
 cmake --build "$build" -j 8
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

@@ -11,6 +11,15 @@ namespace {
 // size of the scene.
 constexpr double kLineDepthAllowance = 1e-4;
 
+// The pixel's place in depth; its three bytes in rgb start at three times that.
+size_t pixelIndex(const RasterImage &image, int x, int y) {
+  return static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x);
+}
+
+void paint(RasterImage &image, size_t index, RasterColour colour) {
+  std::copy(colour.begin(), colour.end(), image.rgb.data() + index * 3);
+}
+
 double edgeFunction(const ScreenPoint &a, const ScreenPoint &b, double x, double y) {
   return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
 }
@@ -44,10 +53,10 @@ void fillTriangle(RasterImage &image, const ScreenPoint &a, const ScreenPoint &b
       if (weightA < 0 || weightB < 0 || weightC < 0) continue;
       const float depth = static_cast<float>(
           interpolatedDepth(image, weightA, a.depth, weightB, b.depth, weightC, c.depth));
-      const size_t index = static_cast<size_t>(y) * image.width + x;
+      const size_t index = pixelIndex(image, x, y);
       if (!(depth < image.depth[index])) continue;
       image.depth[index] = depth;
-      std::copy(colour.begin(), colour.end(), image.rgb.begin() + index * 3);
+      paint(image, index, colour);
     }
   }
 }
@@ -78,18 +87,16 @@ bool insideFractions(const RasterImage &image, const ScreenPoint &from, const Sc
 
 }  // namespace
 
-RasterImage::RasterImage(int width, int height, RasterColour background, bool perspective)
-    : width(std::max(width, 0)), height(std::max(height, 0)), perspective(perspective) {
-  const size_t pixels = static_cast<size_t>(this->width) * this->height;
+RasterImage::RasterImage(int columns, int rows, RasterColour background, bool perspectiveDepth)
+    : width(std::max(columns, 0)), height(std::max(rows, 0)), perspective(perspectiveDepth) {
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
   rgb.resize(pixels * 3);
-  for (size_t i = 0; i < pixels; ++i) {
-    std::copy(background.begin(), background.end(), rgb.begin() + i * 3);
-  }
+  for (size_t i = 0; i < pixels; ++i) paint(*this, i, background);
   depth.assign(pixels, std::numeric_limits<float>::infinity());
 }
 
 RasterColour RasterImage::pixel(int x, int y) const {
-  const size_t index = (static_cast<size_t>(y) * width + x) * 3;
+  const size_t index = pixelIndex(*this, x, y) * 3;
   return {rgb[index], rgb[index + 1], rgb[index + 2]};
 }
 
@@ -112,11 +119,11 @@ void drawLine(RasterImage &image, const ScreenPoint &from, const ScreenPoint &to
     const int x = static_cast<int>(std::floor(from.x + dx * t));
     const int y = static_cast<int>(std::floor(from.y + dy * t));
     if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-    const size_t index = static_cast<size_t>(y) * image.width + x;
+    const size_t index = pixelIndex(image, x, y);
     if (depthTested) {
       const double depth = interpolatedDepth(image, 1 - t, from.depth, t, to.depth, 0, 1);
       if (depth > image.depth[index] * (1 + kLineDepthAllowance)) continue;
     }
-    std::copy(colour.begin(), colour.end(), image.rgb.begin() + index * 3);
+    paint(image, index, colour);
   }
 }

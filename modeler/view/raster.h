@@ -20,7 +20,7 @@ struct RasterImage {
   std::vector<uint8_t> rgb;  // row after row from the top, three bytes a pixel
   std::vector<float> depth;  // per pixel, the nearest depth drawn so far
 
-  RasterImage(int width, int height, RasterColour background, bool perspective = false);
+  RasterImage(int columns, int rows, RasterColour background, bool perspectiveDepth = false);
   RasterColour pixel(int x, int y) const;
 };
 

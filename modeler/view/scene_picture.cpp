@@ -28,7 +28,7 @@ ViewVector polygonNormal(const Layer &layer, const ScenePolygon &polygon) {
 
 RasterColour shaded(RasterColour base, double brightness) {
   RasterColour result;
-  for (int channel = 0; channel < 3; ++channel) {
+  for (size_t channel = 0; channel < result.size(); ++channel) {
     result[channel] =
         static_cast<uint8_t>(std::lround(std::clamp(base[channel] * brightness, 0.0, 255.0)));
   }
@@ -39,7 +39,7 @@ RasterColour polygonColour(const SceneView &view, const Layer &layer, const Scen
                            RasterColour layerColour) {
   const bool grass = polygon.colourTag >= 0 &&
                      static_cast<size_t>(polygon.colourTag) < view.scene->tags.size() &&
-                     view.scene->tags[polygon.colourTag] == kGrassColourTag;
+                     view.scene->tags[size_t(polygon.colourTag)] == kGrassColourTag;
   const RasterColour base = grass ? picture_colours::kGrass : layerColour;
   const double facing = std::abs(dot(polygonNormal(layer, polygon), kTowardsLight));
   return shaded(base, kAmbient + (1 - kAmbient) * facing);

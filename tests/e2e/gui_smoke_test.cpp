@@ -27,7 +27,7 @@ bool grassShade(RasterColour pixel) {
   const RasterColour grass = picture_colours::kGrass;
   const double brightness = double(pixel[1]) / grass[1];
   if (brightness < 0.3 || brightness > 1.01) return false;
-  for (int c = 0; c < 3; ++c) {
+  for (size_t c = 0; c < pixel.size(); ++c) {
     if (std::abs(pixel[c] - grass[c] * brightness) > 2) return false;
   }
   return true;
@@ -36,7 +36,9 @@ bool grassShade(RasterColour pixel) {
 size_t countPixels(const Picture &picture, int x0, int x1, bool (*wanted)(RasterColour)) {
   size_t count = 0;
   for (int y = 0; y < picture.height; ++y) {
-    for (int x = x0; x < x1; ++x) count += wanted(picture.at(x, y)) ? 1 : 0;
+    for (int x = x0; x < x1; ++x) {
+      if (wanted(picture.at(x, y))) ++count;
+    }
   }
   return count;
 }
@@ -54,7 +56,7 @@ TEST(GuiSmokeTest, MakeGrassInTheWindowShowsPanelThumbnailAndGrass) {
   const Picture picture = readPicture(screenshot);
   ASSERT_EQ(picture.width, 1280);
   ASSERT_EQ(picture.height, 800);
-  const size_t panelArea = size_t(kPanelWidth) * picture.height;
+  const size_t panelArea = size_t(kPanelWidth) * size_t(picture.height);
   const size_t panel = countPixels(
       picture, 0, kPanelWidth, [](RasterColour c) { return c == gui_palette::kWindowBackground; });
   EXPECT_GT(panel, panelArea / 4) << "the panel's background";

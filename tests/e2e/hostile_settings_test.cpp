@@ -197,4 +197,4 @@ const HostileCase kHostilePresets[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OnTheShelf, HostilePresetRun, ::testing::ValuesIn(kHostilePresets),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });

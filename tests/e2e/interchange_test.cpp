@@ -78,7 +78,8 @@ void writeText(const std::string &path, const std::string &text) {
 const tinygltf::Primitive *primitiveOf(const tinygltf::Model &model, const std::string &material) {
   for (const tinygltf::Mesh &mesh : model.meshes) {
     for (const tinygltf::Primitive &primitive : mesh.primitives) {
-      if (primitive.material >= 0 && model.materials.at(primitive.material).name == material) {
+      if (primitive.material >= 0 &&
+          gltfItem(model.materials, primitive.material).name == material) {
         return &primitive;
       }
     }
@@ -87,11 +88,11 @@ const tinygltf::Primitive *primitiveOf(const tinygltf::Model &model, const std::
 }
 
 size_t triangleCount(const tinygltf::Model &model, const tinygltf::Primitive &primitive) {
-  return model.accessors.at(primitive.indices).count / 3;
+  return gltfItem(model.accessors, primitive.indices).count / 3;
 }
 
 size_t vertexCount(const tinygltf::Model &model, const tinygltf::Primitive &primitive) {
-  return model.accessors.at(primitive.attributes.at("POSITION")).count;
+  return gltfItem(model.accessors, primitive.attributes.at("POSITION")).count;
 }
 
 // With the default settings a blade has 5 outline points over 5 segments:
@@ -130,7 +131,7 @@ TEST(InterchangeEndToEnd, GrowsOnPlyAndGltfGroundsAndWritesGlb) {
     EXPECT_EQ(grass->attributes.count("COLOR_0"), 1u);
     EXPECT_EQ(grass->attributes.count("NORMAL"), 1u);
     // The blades' COLR tag "Green" colours their new surface; open blades show both sides.
-    const tinygltf::Material &material = model.materials.at(grass->material);
+    const tinygltf::Material &material = gltfItem(model.materials, grass->material);
     const std::vector<double> &colour = material.pbrMetallicRoughness.baseColorFactor;
     ASSERT_EQ(colour.size(), 4u);
     EXPECT_GT(colour[1], colour[0] + 0.2);
@@ -138,7 +139,8 @@ TEST(InterchangeEndToEnd, GrowsOnPlyAndGltfGroundsAndWritesGlb) {
     EXPECT_TRUE(material.doubleSided);
 
     // The blades stand on the ground and rise from it.
-    const tinygltf::Accessor &positions = model.accessors.at(grass->attributes.at("POSITION"));
+    const tinygltf::Accessor &positions =
+        gltfItem(model.accessors, grass->attributes.at("POSITION"));
     EXPECT_GE(positions.minValues.at(1), -1e-6);
     EXPECT_GT(positions.maxValues.at(1), 0.0);
 
@@ -221,8 +223,8 @@ TEST(InterchangeEndToEnd, BladeAttributesAddPerBladeMapsToTheSameGrass) {
     EXPECT_EQ(grass->attributes.count(attribute), 1u) << attribute;
   }
   const int roots = grass->attributes.at("_ROOT");
-  EXPECT_EQ(glb.accessors.at(roots).type, TINYGLTF_TYPE_VEC3);
-  for (size_t v = 0; v < glb.accessors.at(roots).count; ++v) {
+  EXPECT_EQ(gltfItem(glb.accessors, roots).type, TINYGLTF_TYPE_VEC3);
+  for (size_t v = 0; v < gltfItem(glb.accessors, roots).count; ++v) {
     EXPECT_NEAR((gltfElement<float, 3>(glb, roots, v)[1]), 0.0f, 1e-6) << "a root off the ground";
   }
   EXPECT_EQ(gltfTriangles(glb), gltfTriangles(loadGltf(directory.file("plain.glb"))));

@@ -29,7 +29,7 @@ TEST(DemoScene, HillyGroundFacingUpWithSteepPlaces) {
   int steep = 0;
   for (const ScenePolygon &polygon : layer.polygons) {
     ASSERT_EQ(polygon.cornerCount, 4u);
-    EXPECT_EQ(scene.tags[polygon.surfaceTag], "Ground");
+    EXPECT_EQ(scene.tags[size_t(polygon.surfaceTag)], "Ground");
     const Position normal = polygonNormal(layer, polygon);
     EXPECT_GT(normal[1], 0.0);
     if (normal[1] < std::cos(30.0 * M_PI / 180.0)) ++steep;

@@ -124,7 +124,7 @@ void expectPartPointsFromTheMeadow(const Layer &meadow, const Layer &part) {
     if (k > 0) {
       EXPECT_LT(originalIndex(part.points[k - 1]), original) << "points keep their order";
     }
-    for (int axis = 0; axis < 3; ++axis) {
+    for (size_t axis = 0; axis < 3; ++axis) {
       EXPECT_EQ(part.points[k][axis], static_cast<float>(meadow.points[original][axis]));
     }
     for (const VertexMap &map : meadow.vertexMaps) {

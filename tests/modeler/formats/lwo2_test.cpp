@@ -110,7 +110,7 @@ void expectSameMaps(const Layer &expected, const Layer &actual) {
 void expectSameGeometry(const Layer &expected, const Layer &actual) {
   ASSERT_EQ(actual.points.size(), expected.points.size());
   for (size_t k = 0; k < expected.points.size(); ++k) {
-    for (int axis = 0; axis < 3; ++axis) {
+    for (size_t axis = 0; axis < 3; ++axis) {
       EXPECT_EQ(actual.points[k][axis], static_cast<float>(expected.points[k][axis]));
     }
   }
@@ -472,7 +472,8 @@ TEST(Lwo2Reader, EveryTruncationIsRefusedOrSound) {
     EXPECT_FALSE(readBytes(prefix, scene, error)) << size;
     if (size < 12) continue;
     const uint32_t formLength = static_cast<uint32_t>(size - 8);
-    for (int k = 0; k < 4; ++k) prefix[4 + k] = static_cast<uint8_t>(formLength >> (24 - 8 * k));
+    for (unsigned k = 0; k < 4; ++k)
+      prefix[4 + k] = static_cast<uint8_t>(formLength >> (24 - 8 * k));
     if (!readBytes(prefix, scene, error)) {
       EXPECT_EQ(error.rfind("hostile.lwo: ", 0), 0u) << error;
       continue;

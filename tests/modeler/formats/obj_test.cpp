@@ -14,7 +14,7 @@ std::vector<uint32_t> cornersOf(const Layer &layer, uint32_t polygon) {
 }
 
 std::string surfaceOf(const Scene &scene, const ScenePolygon &polygon) {
-  return polygon.surfaceTag == kNoTag ? "" : scene.tags[polygon.surfaceTag];
+  return polygon.surfaceTag == kNoTag ? "" : scene.tags[size_t(polygon.surfaceTag)];
 }
 
 // The corner's UV as a renderer sees it: the per-polygon value, else the point's.

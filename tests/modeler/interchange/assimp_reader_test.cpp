@@ -39,7 +39,7 @@ std::vector<float> valuesOf(const float *values, int dimension) {
 }
 
 std::string surfaceOf(const Scene &scene, const ScenePolygon &polygon) {
-  return polygon.surfaceTag >= 0 ? scene.tags.at(polygon.surfaceTag) : "";
+  return polygon.surfaceTag >= 0 ? scene.tags.at(size_t(polygon.surfaceTag)) : "";
 }
 
 // Two quads and a triangle, each vertex with its own texture coordinate,
@@ -291,7 +291,7 @@ std::string writeSkinnedTriangle(const std::string &path, bool bindMatrices) {
   skin.joints = {1, 2};
   if (bindMatrices) {
     std::vector<float> identities(32, 0.0f);
-    for (int i : {0, 5, 10, 15, 16, 21, 26, 31}) identities[i] = 1;
+    for (size_t i : {0u, 5u, 10u, 15u, 16u, 21u, 26u, 31u}) identities[i] = 1;
     skin.inverseBindMatrices =
         addAccessor(model, identities, TINYGLTF_TYPE_MAT4, TINYGLTF_COMPONENT_TYPE_FLOAT, 2);
   }

@@ -104,6 +104,11 @@ uint32_t readUint32(const std::vector<unsigned char> &bytes, size_t offset) {
   return value;
 }
 
+// The four letters of a chunk type at offset.
+std::string readTag(const std::vector<unsigned char> &bytes, size_t offset) {
+  return std::string(reinterpret_cast<const char *>(bytes.data()) + offset, 4);
+}
+
 TEST_F(GltfWriterTest, GlbAndGltfHoldEveryTriangleCornerOfTheScene) {
   const Scene scene = bladeScene();
   const std::vector<MeshTriangle> expected = sorted(sceneTriangles(scene));
@@ -166,21 +171,22 @@ TEST_F(GltfWriterTest, EachLayerIsANodeAndEachSurfaceAPrimitiveWithItsMaterial) 
     SCOPED_TRACE(expected[i].material);
     const tinygltf::Primitive &primitive = *primitives[i];
     EXPECT_EQ(primitive.mode, TINYGLTF_MODE_TRIANGLES);
-    const tinygltf::Material &material = model.materials.at(primitive.material);
+    const tinygltf::Material &material = gltfItem(model.materials, primitive.material);
     EXPECT_EQ(material.name, expected[i].material);
     const std::vector<double> &colour = material.pbrMetallicRoughness.baseColorFactor;
     EXPECT_EQ(colour, (std::vector<double>{expected[i].colour[0], expected[i].colour[1],
                                            expected[i].colour[2], 1.0}));
     EXPECT_EQ(material.pbrMetallicRoughness.metallicFactor, 0.0);
 
-    const tinygltf::Accessor &position = model.accessors.at(primitive.attributes.at("POSITION"));
+    const tinygltf::Accessor &position =
+        gltfItem(model.accessors, primitive.attributes.at("POSITION"));
     EXPECT_EQ(position.type, TINYGLTF_TYPE_VEC3);
     EXPECT_EQ(position.componentType, TINYGLTF_COMPONENT_TYPE_FLOAT);
     EXPECT_EQ(position.count, expected[i].vertices);
     std::vector<double> low(3, std::numeric_limits<double>::infinity()), high(3, -low[0]);
     for (size_t v = 0; v < position.count; ++v) {
       const auto point = gltfElement<float, 3>(model, primitive.attributes.at("POSITION"), v);
-      for (int axis = 0; axis < 3; ++axis) {
+      for (size_t axis = 0; axis < point.size(); ++axis) {
         low[axis] = std::min<double>(low[axis], point[axis]);
         high[axis] = std::max<double>(high[axis], point[axis]);
       }
@@ -192,17 +198,19 @@ TEST_F(GltfWriterTest, EachLayerIsANodeAndEachSurfaceAPrimitiveWithItsMaterial) 
     EXPECT_EQ(primitive.attributes.count("_SW_THICK"), expected[i].mapped ? 1u : 0u);
     EXPECT_EQ(primitive.attributes.count("TEXCOORD_1"), 0u);
     if (expected[i].mapped) {
-      const tinygltf::Accessor &uv = model.accessors.at(primitive.attributes.at("TEXCOORD_0"));
+      const tinygltf::Accessor &uv =
+          gltfItem(model.accessors, primitive.attributes.at("TEXCOORD_0"));
       EXPECT_EQ(uv.type, TINYGLTF_TYPE_VEC2);
       EXPECT_EQ(uv.componentType, TINYGLTF_COMPONENT_TYPE_FLOAT);
       EXPECT_EQ(uv.count, position.count);
-      const tinygltf::Accessor &weight = model.accessors.at(primitive.attributes.at("_SW_THICK"));
+      const tinygltf::Accessor &weight =
+          gltfItem(model.accessors, primitive.attributes.at("_SW_THICK"));
       EXPECT_EQ(weight.type, TINYGLTF_TYPE_SCALAR);
       EXPECT_EQ(weight.componentType, TINYGLTF_COMPONENT_TYPE_FLOAT);
       EXPECT_EQ(weight.count, position.count);
     }
 
-    const tinygltf::Accessor &indices = model.accessors.at(primitive.indices);
+    const tinygltf::Accessor &indices = gltfItem(model.accessors, primitive.indices);
     EXPECT_EQ(indices.type, TINYGLTF_TYPE_SCALAR);
     EXPECT_EQ(indices.componentType, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT);
     EXPECT_EQ(indices.count, 3 * expected[i].triangles);
@@ -219,13 +227,14 @@ TEST_F(GltfWriterTest, EachLayerIsANodeAndEachSurfaceAPrimitiveWithItsMaterial) 
 const tinygltf::Primitive &primitiveOf(const tinygltf::Model &model, const std::string &material) {
   for (const tinygltf::Mesh &mesh : model.meshes) {
     for (const tinygltf::Primitive &primitive : mesh.primitives) {
-      if (primitive.material >= 0 && model.materials.at(primitive.material).name == material) {
+      if (primitive.material >= 0 &&
+          gltfItem(model.materials, primitive.material).name == material) {
         return primitive;
       }
     }
   }
   ADD_FAILURE() << "no primitive of material " << material;
-  return model.meshes.at(0).primitives.at(0);
+  return gltfItem(model.meshes, 0).primitives.at(0);
 }
 
 std::array<float, 3> minus(const std::array<float, 3> &a, const std::array<float, 3> &b) {
@@ -252,8 +261,8 @@ TEST_F(GltfWriterTest, EveryVertexHasAUnitNormalOnTheSideItsTrianglesFace) {
     const tinygltf::Primitive &primitive = primitiveOf(model, material);
     ASSERT_EQ(primitive.attributes.count("NORMAL"), 1u);
     const int normals = primitive.attributes.at("NORMAL"), positions = primitive.attributes.at("POSITION");
-    EXPECT_EQ(model.accessors.at(normals).type, TINYGLTF_TYPE_VEC3);
-    const size_t indexCount = model.accessors.at(primitive.indices).count;
+    EXPECT_EQ(gltfItem(model.accessors, normals).type, TINYGLTF_TYPE_VEC3);
+    const size_t indexCount = gltfItem(model.accessors, primitive.indices).count;
     for (size_t first = 0; first + 2 < indexCount; first += 3) {
       std::array<uint32_t, 3> vertex{};
       std::array<std::array<float, 3>, 3> corner{};
@@ -305,10 +314,10 @@ TEST_F(GltfWriterTest, WeightsGoOutAsGreyColourAndEveryWeightMapAsItsOwnAttribut
     }
     ASSERT_EQ(primitive.attributes.count("COLOR_0"), 1u);
     const int colours = primitive.attributes.at("COLOR_0");
-    EXPECT_EQ(model.accessors.at(colours).type, TINYGLTF_TYPE_VEC3);
-    EXPECT_EQ(model.accessors.at(colours).componentType, TINYGLTF_COMPONENT_TYPE_FLOAT);
+    EXPECT_EQ(gltfItem(model.accessors, colours).type, TINYGLTF_TYPE_VEC3);
+    EXPECT_EQ(gltfItem(model.accessors, colours).componentType, TINYGLTF_COMPONENT_TYPE_FLOAT);
     const int positions = primitive.attributes.at("POSITION");
-    for (size_t v = 0; v < model.accessors.at(positions).count; ++v) {
+    for (size_t v = 0; v < gltfItem(model.accessors, positions).count; ++v) {
       const std::array<float, 3> colour = gltfElement<float, 3>(model, colours, v);
       EXPECT_EQ(colour[0], colour[1]);
       EXPECT_EQ(colour[1], colour[2]);
@@ -350,7 +359,7 @@ TEST_F(GltfWriterTest, MaterialsAreDoubleSidedWhereTheirPolygonsLeaveEdgesOpen) 
   for (const auto &[material, doubleSided] : {std::pair{"grass", false}, std::pair{"ground", true},
                                               std::pair{"rock", true}, std::pair{"leaf", true}}) {
     const tinygltf::Primitive &primitive = primitiveOf(model, material);
-    EXPECT_EQ(model.materials.at(primitive.material).doubleSided, doubleSided) << material;
+    EXPECT_EQ(gltfItem(model.materials, primitive.material).doubleSided, doubleSided) << material;
   }
 }
 
@@ -359,17 +368,16 @@ TEST_F(GltfWriterTest, GlbContainerHasItsHeaderAndTwoAlignedChunks) {
   ASSERT_TRUE(writeGltfFile(path("blade.glb"), bladeScene(), error)) << error;
   const std::vector<unsigned char> bytes = fileBytes(path("blade.glb"));
   ASSERT_GE(bytes.size(), 28u);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "glTF");
+  EXPECT_EQ(readTag(bytes, 0), "glTF");
   EXPECT_EQ(readUint32(bytes, 4), 2u);
   EXPECT_EQ(readUint32(bytes, 8), bytes.size());
   const uint32_t jsonLength = readUint32(bytes, 12);
-  EXPECT_EQ(std::string(bytes.begin() + 16, bytes.begin() + 20), "JSON");
+  EXPECT_EQ(readTag(bytes, 16), "JSON");
   EXPECT_EQ(jsonLength % 4, 0u);
   const size_t binary = 20 + size_t(jsonLength);
   ASSERT_LE(binary + 8, bytes.size());
   const uint32_t binaryLength = readUint32(bytes, binary);
-  EXPECT_EQ(std::string(bytes.begin() + binary + 4, bytes.begin() + binary + 8),
-            std::string("BIN\0", 4));
+  EXPECT_EQ(readTag(bytes, binary + 4), std::string("BIN\0", 4));
   EXPECT_EQ(binaryLength % 4, 0u);
   EXPECT_EQ(binary + 8 + binaryLength, bytes.size());
 }

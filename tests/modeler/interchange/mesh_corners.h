@@ -30,6 +30,13 @@ struct MeshCorner {
 };
 using MeshTriangle = std::array<MeshCorner, 3>;
 
+// glTF refers to the items of its arrays by int, -1 for none; a negative or
+// out-of-range index throws, which fails the test that followed it.
+template <typename T>
+const T &gltfItem(const std::vector<T> &items, int index) {
+  return items.at(static_cast<size_t>(index));
+}
+
 inline std::string sceneLayerName(const Layer &layer) {
   return layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name;
 }
@@ -65,7 +72,7 @@ inline std::vector<MeshTriangle> sceneTriangles(const Scene &scene) {
       auto corner = [&](uint32_t c) {
         MeshCorner result;
         result.layer = sceneLayerName(layer);
-        if (polygon.surfaceTag >= 0) result.surface = scene.tags[polygon.surfaceTag];
+        if (polygon.surfaceTag >= 0) result.surface = scene.tags[size_t(polygon.surfaceTag)];
         const Position &position = layer.points[points[c]];
         result.position = {float(position[0]), float(position[1]), float(position[2])};
         result.uv = sceneCornerUv(layer, p, points[c]);
@@ -84,9 +91,9 @@ inline std::vector<MeshTriangle> sceneTriangles(const Scene &scene) {
 // every offset checked against the buffer.
 template <typename T, size_t N>
 std::array<T, N> gltfElement(const tinygltf::Model &model, int accessorIndex, size_t index) {
-  const tinygltf::Accessor &accessor = model.accessors.at(accessorIndex);
-  const tinygltf::BufferView &view = model.bufferViews.at(accessor.bufferView);
-  const tinygltf::Buffer &buffer = model.buffers.at(view.buffer);
+  const tinygltf::Accessor &accessor = gltfItem(model.accessors, accessorIndex);
+  const tinygltf::BufferView &view = gltfItem(model.bufferViews, accessor.bufferView);
+  const tinygltf::Buffer &buffer = gltfItem(model.buffers, view.buffer);
   const size_t stride = view.byteStride ? view.byteStride : sizeof(T) * N;
   const size_t offset = view.byteOffset + accessor.byteOffset + index * stride;
   std::array<T, N> value{};
@@ -103,8 +110,8 @@ std::array<T, N> gltfElement(const tinygltf::Model &model, int accessorIndex, si
 inline std::vector<MeshTriangle> gltfTriangles(const tinygltf::Model &model) {
   std::vector<MeshTriangle> triangles;
   for (int nodeIndex : model.scenes.at(0).nodes) {
-    const tinygltf::Node &node = model.nodes.at(nodeIndex);
-    for (const tinygltf::Primitive &primitive : model.meshes.at(node.mesh).primitives) {
+    const tinygltf::Node &node = gltfItem(model.nodes, nodeIndex);
+    for (const tinygltf::Primitive &primitive : gltfItem(model.meshes, node.mesh).primitives) {
       const auto attribute = [&](const char *name) {
         const auto found = primitive.attributes.find(name);
         return found == primitive.attributes.end() ? -1 : found->second;
@@ -112,8 +119,8 @@ inline std::vector<MeshTriangle> gltfTriangles(const tinygltf::Model &model) {
       const int position = attribute("POSITION"), uv = attribute("TEXCOORD_0"),
                 thickness = attribute("_SW_THICK");
       const std::string surface =
-          primitive.material >= 0 ? model.materials.at(primitive.material).name : "";
-      const size_t indexCount = model.accessors.at(primitive.indices).count;
+          primitive.material >= 0 ? gltfItem(model.materials, primitive.material).name : "";
+      const size_t indexCount = gltfItem(model.accessors, primitive.indices).count;
       for (size_t first = 0; first + 2 < indexCount; first += 3) {
         MeshTriangle triangle;
         for (size_t c = 0; c < 3; ++c) {
@@ -136,7 +143,7 @@ inline size_t gltfVertexCount(const tinygltf::Model &model) {
   size_t count = 0;
   for (const tinygltf::Mesh &mesh : model.meshes) {
     for (const tinygltf::Primitive &primitive : mesh.primitives) {
-      count += model.accessors.at(primitive.attributes.at("POSITION")).count;
+      count += gltfItem(model.accessors, primitive.attributes.at("POSITION")).count;
     }
   }
   return count;

@@ -11,13 +11,13 @@ TEST(SupportedFormats, NamesEveryFormatOnceInLinesThatFitATerminal) {
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
   std::istringstream lines(text);
-  std::string line, imported;
+  std::string shown, imported;
   bool inImported = false;
-  while (std::getline(lines, line)) {
-    EXPECT_LE(line.size(), 80u) << line;
-    if (line.rfind("  .blend:", 0) == 0) inImported = false;
-    if (inImported) imported += line + " ";
-    if (line.find("Assimp") != std::string::npos) inImported = true;
+  while (std::getline(lines, shown)) {
+    EXPECT_LE(shown.size(), 80u) << shown;
+    if (shown.rfind("  .blend:", 0) == 0) inImported = false;
+    if (inImported) imported += shown + " ";
+    if (shown.find("Assimp") != std::string::npos) inImported = true;
   }
   for (const char *line : {"read and write .lwo (LWO2)", "read and write .obj (Wavefront OBJ)",
                            "read and write .glb, .gltf (glTF 2.0)", "read .fbx (FBX)",

@@ -49,7 +49,7 @@ inline std::vector<PreviewLine> crossingLines() {
 inline bool isShadeOf(RasterColour colour, RasterColour base) {
   const double brightness = static_cast<double>(colour[0]) / base[0];
   if (brightness <= 0.2 || brightness > 1.01) return false;
-  for (int channel = 0; channel < 3; ++channel) {
+  for (size_t channel = 0; channel < colour.size(); ++channel) {
     if (std::abs(colour[channel] - base[channel] * brightness) > 1.5) return false;
   }
   return true;

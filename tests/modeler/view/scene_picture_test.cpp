@@ -104,7 +104,7 @@ bool wellFormed(const std::string &svg) {
     const std::smatch &match = *it;
     if (svg.find_first_not_of(" \n", position) < static_cast<size_t>(match.position()))
       return false;
-    position = match.position() + match.length();
+    position = static_cast<size_t>(match.position() + match.length());
     const std::string name = match[2];
     if (name == "?xml") continue;
     if (match[1] == "/") {
