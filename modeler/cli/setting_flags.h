@@ -14,8 +14,7 @@
 
 #include "services/panel_model.h"
 
-// Panel values the command line reads or sets besides the flags.
-inline constexpr char kGrassCountName[] = "Grasses";
+// A panel value the command line sets besides the flags.
 inline constexpr char kDensityMapName[] = "Density map";
 
 struct SettingFlag {

@@ -296,9 +296,3 @@ int startTool(const ToolOptions &options, const SceneOptions *sceneOptions, Tool
   if (session.services().messages.errorCount() > 0) return kExitFailure;
   return kExitOk;
 }
-
-int32_t requestedBlades(HostSession &session) {
-  const PanelControl *count =
-      session.panel() ? findControlByDataName(*session.panel(), kGrassCountName) : nullptr;
-  return count ? integerValue(*session.panel(), count->id).value_or(0) : 0;
-}
