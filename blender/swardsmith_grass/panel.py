@@ -66,6 +66,7 @@ class SWARDSMITH_PT_grass(bpy.types.Panel):
     bl_label = "Swardsmith"
 
     def draw(self, context):
+        preview.panel_drawn(context)
         layout = self.layout
         session = engine.session()
         if session is None:
