@@ -19,6 +19,7 @@
 #include "loader/module_loader.h"
 #include "services/panel_model.h"
 #include "session/added_geometry.h"
+#include "session/build_report.h"
 #include "session/host_session.h"
 
 namespace {
@@ -277,6 +278,7 @@ int grow(swardsmith_session &session, swardsmith_progress_fn progress, void *use
   CallbackProgress view(progress, user);
   host.setProgressView(&view);
   const LayerMark mark = host.foregroundMark();
+  const int32_t requested = requestedBlades(host);
   host.resetCounts();
   const size_t before = session.messages.size();
   const size_t errorsBefore = host.services().messages.errorCount();
@@ -286,9 +288,15 @@ int grow(swardsmith_session &session, swardsmith_progress_fn progress, void *use
     stopTool(session);
     return fail(SWARDSMITH_ERROR_MODULE, "module " + host.module().path() + " has no \"Make grass\" button");
   }
+  const BuildCounts counts = host.counts();
+  // A build the host could not hold is no result, as the command line
+  // writes none; one the tool says fell short is its error below.
+  if (counts.outOfMemory) {
+    stopTool(session);
+    return fail(SWARDSMITH_ERROR_OUT_OF_MEMORY, incompleteBuildText(counts, requested));
+  }
   swardsmith_mesh grass;
   takeFirstLayer(addedGeometry(host.scene(), host.foregroundIndex(), mark), grass);
-  const BuildCounts counts = host.counts();
   const bool toolFailed = host.services().messages.errorCount() > errorsBefore;
   // The grass stays out of the ground: the next grow starts from the scene as given.
   stopTool(session);

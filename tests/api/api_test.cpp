@@ -1,6 +1,8 @@
 #include "swardsmith/api.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -234,6 +236,39 @@ TEST(LibraryGrow, ACancelledBuildKeepsTheBladesMade) {
   // The session goes on: the next grow runs whole.
   EXPECT_EQ(swardsmith_grow(session.get(), nullptr, nullptr), SWARDSMITH_OK);
   EXPECT_EQ(swardsmith_result_blades(session.get()), 500u);
+}
+
+// The address space in use now, from /proc.
+uint64_t addressSpaceInUse() {
+  unsigned long long pages = 0;
+  std::FILE *statm = std::fopen("/proc/self/statm", "r");
+  if (statm && std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+  if (statm) std::fclose(statm);
+  return pages * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// Under a capped address space, in a child process: exits 0 when the grow
+// answers out of memory and hands back no grass; its message goes to
+// standard error.
+[[noreturn]] void growUnderCap(swardsmith_session *session) {
+  const rlim_t cap = addressSpaceInUse() + (uint64_t{64} << 20);
+  const rlimit limit{cap, cap};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+  const int status = swardsmith_grow(session, nullptr, nullptr);
+  std::fprintf(stderr, "%s: %s\n", swardsmith_status_text(status), swardsmith_last_error());
+  std::_Exit(status == SWARDSMITH_ERROR_OUT_OF_MEMORY && !swardsmith_result(session) ? 0 : 1);
+}
+
+TEST(LibraryGrow, AGrowThatRunsOutOfMemoryIsAnErrorWithNoGrass) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
+#endif
+  SessionPtr session = openSession();
+  MeshPtr ground = gridMesh(3);
+  ASSERT_EQ(swardsmith_set_scene(session.get(), ground.get(), nullptr), SWARDSMITH_OK);
+  setValues(session.get(), {{"Grasses", 20000}, {"Segmens", 25}, {"Random seed", 2}});
+  EXPECT_EXIT(growUnderCap(session.get()), ::testing::ExitedWithCode(0),
+              "not enough memory for 20000 blades; [0-9]+ (was|were) made");
 }
 
 TEST(LibraryErrors, ComeBackAsCodesWithAMessage) {
