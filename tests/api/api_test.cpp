@@ -139,6 +139,32 @@ TEST(LibraryGrow, SeededGrassRepeatsAndCarriesItsMaps) {
   EXPECT_EQ(cornersOf(swardsmith_result(session.get())), firstPolygons);
 }
 
+// "Random seed" 0: each grow a layout of its own, with the seed it drew;
+// that seed grows the layout again, and the setting stays 0.
+TEST(LibraryGrow, RandomSeedZeroNamesTheSeedOfEachLayout) {
+  SessionPtr session = openSession();
+  MeshPtr ground = gridMesh(3);
+  ASSERT_EQ(swardsmith_set_scene(session.get(), ground.get(), nullptr), SWARDSMITH_OK);
+  setValues(session.get(), {{"Grasses", 40}, {"Random seed", 0}, {"Segmens", 4}});
+  std::vector<int32_t> seeds;
+  std::vector<std::vector<double>> layouts;
+  for (int grow = 0; grow < 2; ++grow) {
+    ASSERT_EQ(swardsmith_grow(session.get(), nullptr, nullptr), SWARDSMITH_OK) << swardsmith_last_error();
+    seeds.push_back(swardsmith_result_chosen_seed(session.get()));
+    layouts.push_back(pointsOf(swardsmith_result(session.get())));
+    EXPECT_EQ(getValue(session.get(), "Random seed"), 0);
+  }
+  EXPECT_GT(seeds[0], 0);
+  EXPECT_GT(seeds[1], 0);
+  EXPECT_NE(seeds[0], seeds[1]);
+  EXPECT_NE(layouts[0], layouts[1]);
+
+  setValues(session.get(), {{"Random seed", double(seeds[0])}});
+  ASSERT_EQ(swardsmith_grow(session.get(), nullptr, nullptr), SWARDSMITH_OK);
+  EXPECT_EQ(swardsmith_result_chosen_seed(session.get()), 0);
+  EXPECT_EQ(pointsOf(swardsmith_result(session.get())), layouts[0]);
+}
+
 // The command line and the library run the same session underneath: the
 // same file and settings give the same grass, point for point.
 TEST(LibraryGrow, EqualsTheCommandLine) {
