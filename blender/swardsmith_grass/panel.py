@@ -85,7 +85,8 @@ class SWARDSMITH_PT_grass(bpy.types.Panel):
         if last is not None:
             layout.label(text=("Cancelled: %d blades kept" if last.cancelled else "Made %d blades") % last.blades)
             if last.chosen_seed:
-                layout.label(text="Layout of random seed %d: set it to grow this again" % last.chosen_seed)
+                layout.label(text="Layout of random seed %d: set it to grow this again"
+                             % last.chosen_seed)
         layout.prop(options, "replace")
         if obj is not None and obj.type == "MESH":
             _labelled(layout, options, "density_group", "Density map")

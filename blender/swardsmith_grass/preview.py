@@ -144,7 +144,8 @@ def register():
     global _handler, _sidebar_handler
     if not bpy.app.background:
         _handler = bpy.types.SpaceView3D.draw_handler_add(_draw, (), "WINDOW", "POST_VIEW")
-        _sidebar_handler = bpy.types.SpaceView3D.draw_handler_add(_sidebar_drawn, (), "UI", "POST_PIXEL")
+        _sidebar_handler = bpy.types.SpaceView3D.draw_handler_add(
+            _sidebar_drawn, (), "UI", "POST_PIXEL")
     bpy.app.handlers.depsgraph_update_post.append(_mesh_changed)
 
 

@@ -330,7 +330,8 @@ bool applyShelfPreset(GuiState &state, const std::string &name, bool factory) {
     return false;
   }
   state.thumbnail.stale = true;
-  setStatus(state, std::string(factory ? "Applied the factory preset " : "Applied the preset ") + name);
+  setStatus(state,
+            std::string(factory ? "Applied the factory preset " : "Applied the preset ") + name);
   return true;
 }
 

@@ -270,7 +270,8 @@ void setForScript(GuiState &state, const std::string &label, const std::string &
                      std::abs(value) <= std::numeric_limits<int32_t>::max();
   if (problem != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
       (integer && !whole)) {
-    failScript(state, step + ": \"" + text + "\" is not " + (integer ? "a whole number" : "a number"));
+    failScript(state,
+               step + ": \"" + text + "\" is not " + (integer ? "a whole number" : "a number"));
     return;
   }
   const LayoutControl control = *found;

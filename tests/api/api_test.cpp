@@ -149,7 +149,8 @@ TEST(LibraryGrow, RandomSeedZeroNamesTheSeedOfEachLayout) {
   std::vector<int32_t> seeds;
   std::vector<std::vector<double>> layouts;
   for (int grow = 0; grow < 2; ++grow) {
-    ASSERT_EQ(swardsmith_grow(session.get(), nullptr, nullptr), SWARDSMITH_OK) << swardsmith_last_error();
+    ASSERT_EQ(swardsmith_grow(session.get(), nullptr, nullptr), SWARDSMITH_OK)
+        << swardsmith_last_error();
     seeds.push_back(swardsmith_result_chosen_seed(session.get()));
     layouts.push_back(pointsOf(swardsmith_result(session.get())));
     EXPECT_EQ(getValue(session.get(), "Random seed"), 0);
