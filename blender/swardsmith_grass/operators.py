@@ -47,6 +47,9 @@ def _finish(operator, context, result):
     options.last_grass = grass
     text = "%d blades, %d points, %d polygons" % (result.blades, result.point_count,
                                                   result.polygon_count)
+    if result.chosen_seed:
+        text += "; random seed 0 chose the new layout %d; \"Random seed\" %d grows it again" % (
+            result.chosen_seed, result.chosen_seed)
     if result.cancelled:
         operator.report({"WARNING"}, "Cancelled: kept " + text)
     else:

@@ -66,6 +66,7 @@ class SWARDSMITH_PT_grass(bpy.types.Panel):
     bl_label = "Swardsmith"
 
     def draw(self, context):
+        preview.panel_drawn(context)
         layout = self.layout
         session = engine.session()
         if session is None:
@@ -83,6 +84,9 @@ class SWARDSMITH_PT_grass(bpy.types.Panel):
         last = operators.last_result
         if last is not None:
             layout.label(text=("Cancelled: %d blades kept" if last.cancelled else "Made %d blades") % last.blades)
+            if last.chosen_seed:
+                layout.label(text="Layout of random seed %d: set it to grow this again"
+                             % last.chosen_seed)
         layout.prop(options, "replace")
         if obj is not None and obj.type == "MESH":
             _labelled(layout, options, "density_group", "Density map")

@@ -1,6 +1,11 @@
 """The live wireframe preview: "Preview grasses" blades over the active
-mesh's selected faces, drawn in the 3D viewport and made again shortly after
-a setting or the mesh changes."""
+mesh's selected faces, drawn in a 3D viewport while its sidebar shows the
+Swardsmith panel, and made again shortly after a setting or the mesh changes.
+
+Blender does not say which sidebar tab is shown, but it calls a panel's draw
+only while the panel shows: the panel reports each draw, and after each
+redraw of a sidebar a handler of ours notes whether the panel was among what
+it drew, so the viewport knows the panel is open there."""
 
 import bpy
 import gpu
@@ -13,6 +18,9 @@ COLOUR = (0.35, 0.9, 0.2, 1.0)
 DELAY = 0.15  # seconds: edits in a row make one preview
 
 _handler = None
+_sidebar_handler = None
+_drawn = set()   # areas whose sidebar drew the panel in the redraw under way
+_open = set()    # areas whose sidebar showed the panel when it was last drawn
 _batch = None
 _shader = None
 _pending = False
@@ -26,6 +34,30 @@ def problem():
 
 def lines():
     return list(_lines)
+
+
+def panel_drawn(context):
+    """Called from the panel's draw: the panel shows in this area's sidebar."""
+    if context.area is not None:
+        _drawn.add(context.area.as_pointer())
+
+
+def panel_open(area):
+    """Whether the area's sidebar shows the Swardsmith panel now."""
+    return area.spaces.active.show_region_ui and area.as_pointer() in _open
+
+
+def _sidebar_drawn():
+    area = bpy.context.area
+    key = area.as_pointer()
+    was_open = key in _open
+    if key in _drawn:
+        _open.add(key)
+    else:
+        _open.discard(key)
+    _drawn.discard(key)
+    if was_open != (key in _open):
+        area.tag_redraw()
 
 
 def request():
@@ -87,7 +119,7 @@ def _refresh():
 
 def _draw():
     global _batch, _shader
-    if not _lines:
+    if not _lines or not panel_open(bpy.context.area):
         return
     if _shader is None:
         _shader = gpu.shader.from_builtin("3D_UNIFORM_COLOR")
@@ -109,17 +141,23 @@ def _mesh_changed(scene, depsgraph):
 
 
 def register():
-    global _handler
+    global _handler, _sidebar_handler
     if not bpy.app.background:
         _handler = bpy.types.SpaceView3D.draw_handler_add(_draw, (), "WINDOW", "POST_VIEW")
+        _sidebar_handler = bpy.types.SpaceView3D.draw_handler_add(
+            _sidebar_drawn, (), "UI", "POST_PIXEL")
     bpy.app.handlers.depsgraph_update_post.append(_mesh_changed)
 
 
 def unregister():
-    global _handler, _batch, _lines
+    global _handler, _sidebar_handler, _batch, _lines
     if _handler is not None:
         bpy.types.SpaceView3D.draw_handler_remove(_handler, "WINDOW")
+        bpy.types.SpaceView3D.draw_handler_remove(_sidebar_handler, "UI")
         _handler = None
+        _sidebar_handler = None
+    _drawn.clear()
+    _open.clear()
     if _mesh_changed in bpy.app.handlers.depsgraph_update_post:
         bpy.app.handlers.depsgraph_update_post.remove(_mesh_changed)
     _batch = None

@@ -200,6 +200,10 @@ SWARDSMITH_API int swardsmith_grow(swardsmith_session *session, swardsmith_progr
 SWARDSMITH_API const swardsmith_mesh *swardsmith_result(swardsmith_session *session);
 /* Blades made by the last grow. */
 SWARDSMITH_API uint64_t swardsmith_result_blades(swardsmith_session *session);
+/* "Random seed" 0 asks for a new layout: each grow then draws a seed of its
+ * own (the setting stays 0). The seed the last grow drew, which set as
+ * "Random seed" grows that layout again; 0 when the settings held a seed. */
+SWARDSMITH_API int32_t swardsmith_result_chosen_seed(swardsmith_session *session);
 
 /* The wireframe preview of "Preview grasses" blades: line_count segments of
  * six floats (x0 y0 z0 x1 y1 z1), read with swardsmith_preview_lines. */

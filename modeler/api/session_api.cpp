@@ -19,6 +19,8 @@
 #include "loader/module_loader.h"
 #include "services/panel_model.h"
 #include "session/added_geometry.h"
+#include "session/build_report.h"
+#include "session/seed_choice.h"
 #include "session/host_session.h"
 
 namespace {
@@ -63,6 +65,7 @@ struct swardsmith_session {
   bool densityMissing = false;  // the ground lacks the chosen map
   std::optional<swardsmith_mesh> result;
   uint64_t resultBlades = 0;
+  int32_t resultSeed = 0;  // drawn for "Random seed" 0; 0 when the settings held one
   std::vector<PreviewLine> preview;
   std::vector<std::string> presetNames;
   std::string text;  // the last string handed out that has no other home
@@ -272,29 +275,41 @@ class CallbackProgress : public ProgressView {
 int grow(swardsmith_session &session, swardsmith_progress_fn progress, void *user) {
   session.result.reset();
   session.resultBlades = 0;
+  session.resultSeed = 0;
   if (const int status = captureScene(session); status != SWARDSMITH_OK) return status;
   HostSession &host = *session.host;
   CallbackProgress view(progress, user);
   host.setProgressView(&view);
   const LayerMark mark = host.foregroundMark();
+  const int32_t requested = requestedBlades(host);
+  const std::optional<int32_t> chosenSeed =
+      host.panel() ? replaceNewLayoutSeed(*host.panel()) : std::nullopt;
   host.resetCounts();
   const size_t before = session.messages.size();
   const size_t errorsBefore = host.services().messages.errorCount();
   const bool pressed = host.pressMakeGrass();
   host.setProgressView(nullptr);
+  if (chosenSeed && host.panel()) restoreNewLayoutSeed(*host.panel());
   if (!pressed) {
     stopTool(session);
     return fail(SWARDSMITH_ERROR_MODULE, "module " + host.module().path() + " has no \"Make grass\" button");
   }
+  const BuildCounts counts = host.counts();
+  // A build the host could not hold is no result, as the command line
+  // writes none; one the tool says fell short is its error below.
+  if (counts.outOfMemory) {
+    stopTool(session);
+    return fail(SWARDSMITH_ERROR_OUT_OF_MEMORY, incompleteBuildText(counts, requested));
+  }
   swardsmith_mesh grass;
   takeFirstLayer(addedGeometry(host.scene(), host.foregroundIndex(), mark), grass);
-  const BuildCounts counts = host.counts();
   const bool toolFailed = host.services().messages.errorCount() > errorsBefore;
   // The grass stays out of the ground: the next grow starts from the scene as given.
   stopTool(session);
   if (toolFailed) return fail(SWARDSMITH_ERROR_TOOL, lastMessages(session, before));
   session.result = std::move(grass);
   session.resultBlades = counts.blades;
+  session.resultSeed = chosenSeed.value_or(0);
   if (counts.cancelled) {
     return fail(SWARDSMITH_CANCELLED, "cancelled after " + std::to_string(counts.blades) + " blades");
   }
@@ -544,6 +559,10 @@ const swardsmith_mesh *swardsmith_result(swardsmith_session *session) {
 }
 
 uint64_t swardsmith_result_blades(swardsmith_session *session) { return session ? session->resultBlades : 0; }
+
+int32_t swardsmith_result_chosen_seed(swardsmith_session *session) {
+  return session ? session->resultSeed : 0;
+}
 
 int swardsmith_preview(swardsmith_session *session, size_t *line_count) {
   if (!session || !line_count) return nullArgument(session ? "the line count" : "the session");

@@ -1,6 +1,5 @@
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -8,11 +7,12 @@
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/scene_files.h"
-#include "cli/seed_choice.h"
 #include "formats/atomic_file.h"
 #include "scene/blade_attributes.h"
 #include "services/terminal_progress.h"
 #include "session/added_geometry.h"
+#include "session/build_report.h"
+#include "session/seed_choice.h"
 
 namespace {
 
@@ -84,14 +84,7 @@ namespace {
 // A build the host could not hold, or one the tool says it did not complete,
 // is never written as if it were the grass asked for.
 int reportIncompleteBuild(const BuildCounts &counts, int32_t requested) {
-  if (counts.outOfMemory) {
-    printError("not enough memory for " +
-               countText(uint64_t(std::max(requested, 0)), "blade", "blades") + "; " +
-               std::to_string(counts.blades) + (counts.blades == 1 ? " was" : " were") +
-               " made; nothing written");
-  } else {
-    printError("the grass was not completed; nothing written");
-  }
+  printError(incompleteBuildText(counts, requested) + "; nothing written");
   return kExitFailure;
 }
 
@@ -176,6 +169,6 @@ int runGrow(const GrowOptions &options) {
   }
   printNote(common, "grew " + countText(counts.blades, "blade", "blades") + " (" + made +
                         ") on " + run.sceneName + "; wrote " + options.output);
-  if (chosenSeed) printNote(common, chosenSeedText(*chosenSeed));
+  if (chosenSeed) printNote(common, chosenSeedText(*chosenSeed, "--random-seed"));
   return kExitOk;
 }

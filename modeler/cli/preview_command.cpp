@@ -5,6 +5,7 @@
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/scene_files.h"
+#include "formats/atomic_file.h"
 #include "services/terminal_progress.h"
 #include "view/preview_picture.h"
 
@@ -107,6 +108,11 @@ CLI::App *addPreviewCommand(CLI::App &app, PreviewOptions &options) {
 
 int runPreview(const PreviewOptions &options) {
   installInterruptHandler();
+  std::string error;
+  if (!checkOutputWritable(options.output, error)) {
+    printError(error);
+    return kExitFailure;
+  }
   TerminalProgress progress(standardErrorIsTerminal() && !options.tool.common.quiet,
                             interruptRequested);
   ToolRun run;
@@ -124,7 +130,6 @@ int runPreview(const PreviewOptions &options) {
   int width = 0, height = 0;
   parseSize(options.size, width, height);
   const PictureScene picture = pictureScene(session);
-  std::string error;
   beginOutputWrite(options.output);
   const bool written = renderPreviewPicture(options.output, *picture.scene, picture.foreground,
                                             picture.background, lines,

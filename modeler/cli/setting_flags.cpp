@@ -7,47 +7,38 @@
 #include <cstdio>
 #include <limits>
 
+#include "services/control_help.h"
+
 namespace {
 
+// What a flag's control does is the panel's help (services/control_help);
+// here is only what the command line adds: the range, and how the tool
+// changes a value it takes.
 const std::vector<SettingFlag> kFlags = {
     {"grass-count", "Grasses", ControlKind::integer,
-     "Blades to grow (\"Grasses\"), at least 1; no upper bound here (the window's slider ends at "
-     "20000)",
+     "at least 1; no upper bound here (the window's slider ends at 20000)",
      RangeUse::minimumOnly},
-    {"segment-count", "Segmens", ControlKind::integer,
-     "Segments along each blade (\"Segmens\"), 2 to 25"},
-    {"blade-length", "Length", ControlKind::distance,
-     "Blade length in model units (\"Length\"), 0 to 2; 0 becomes 0.1"},
-    {"blade-width", "Width", ControlKind::distance,
-     "Half-width at the root in model units (\"Width\"), 0 to 1; 0 becomes 0.01"},
-    {"size-variation", "Size Variations", ControlKind::percent,
-     "Random spread of blade size, 0.25 or 25%"},
-    {"size-by-area", "Size Depends on polygon area", ControlKind::boolean,
-     "Blades grow with the area of their polygon: on or off"},
-    {"closed", "Closed", ControlKind::boolean,
-     "Close the blade's cross-section with one more polygon per level: on or off"},
-    {"blade-shape", "Shape", ControlKind::percent,
-     "How fast the width grows from tip to root (\"Shape\"); the tool keeps it within 2% to 98%"},
-    {"crook", "Crook", ControlKind::angle, "Range of random crook angles, radians or e.g. 6deg"},
-    {"grow-power", "Grow power", ControlKind::percent, "Upward pull on every segment"},
-    {"bend", "Bend", ControlKind::percent, "Strength of the bend"},
-    {"bend-variation", "Bentd variations", ControlKind::percent, "Random spread of the bend"},
-    {"curling", "Curling", ControlKind::percent, "How the bend is spread along the blade"},
-    {"curling-variation", "Curling variations", ControlKind::percent,
-     "Random spread of the curling"},
-    {"polygon-angle-limit", "Limit polygon angle", ControlKind::angle,
-     "Steepest polygon that carries blades, radians or e.g. 30deg (180deg: no limit)"},
-    {"distribution-power", "Distribution Power", ControlKind::real,
-     "Strength of the spacing between roots"},
-    {"iterations", "Iterations", ControlKind::integer, "Candidate roots tried per blade"},
-    {"random-seed", "Random seed", ControlKind::integer,
-     "Seed of the layout; the same seed gives the same grass (0: new every run)"},
+    {"segment-count", "Segmens", ControlKind::integer, "2 to 25"},
+    {"blade-length", "Length", ControlKind::distance, "0 to 2; 0 becomes 0.1"},
+    {"blade-width", "Width", ControlKind::distance, "0 to 1; 0 becomes 0.01"},
+    {"size-variation", "Size Variations", ControlKind::percent, ""},
+    {"size-by-area", "Size Depends on polygon area", ControlKind::boolean, ""},
+    {"closed", "Closed", ControlKind::boolean, ""},
+    {"blade-shape", "Shape", ControlKind::percent, "the tool keeps it within 2% to 98%"},
+    {"crook", "Crook", ControlKind::angle, ""},
+    {"grow-power", "Grow power", ControlKind::percent, ""},
+    {"bend", "Bend", ControlKind::percent, ""},
+    {"bend-variation", "Bentd variations", ControlKind::percent, ""},
+    {"curling", "Curling", ControlKind::percent, ""},
+    {"curling-variation", "Curling variations", ControlKind::percent, ""},
+    {"polygon-angle-limit", "Limit polygon angle", ControlKind::angle, ""},
+    {"distribution-power", "Distribution Power", ControlKind::real, ""},
+    {"iterations", "Iterations", ControlKind::integer, ""},
+    {"random-seed", "Random seed", ControlKind::integer, ""},
     {"shape-type", "Shape type", ControlKind::choice,
-     "Cross-section of a blade: an entry's index, 0 to 5, or its label, e.g. \"Low Resolution: V\""},
-    {"preview-grass-count", "Preview grasses", ControlKind::integer,
-     "Blades in the wireframe preview (\"Preview grasses\"), 1 to 50"},
-    {"dependence-power", "Dependence power", ControlKind::percent,
-     "Strength of the area dependence (with --size-by-area on)"},
+     "an entry's index, 0 to 5, or its label, e.g. \"Low Resolution: V\""},
+    {"preview-grass-count", "Preview grasses", ControlKind::integer, "1 to 50"},
+    {"dependence-power", "Dependence power", ControlKind::percent, "with --size-by-area on"},
 };
 
 std::string trimmed(const std::string &text) {
@@ -211,6 +202,16 @@ bool applyOne(PanelModel &panel, const SettingValue &value, std::vector<std::str
   return false;
 }
 
+// How a value of the kind is written, for the help.
+const char *valueSyntax(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::percent: return "a fraction or a percentage: 0.25 or 25%";
+    case ControlKind::angle: return "radians or degrees: 0.52 or 30deg";
+    case ControlKind::boolean: return "on or off";
+    default: return "";
+  }
+}
+
 const char *typeName(ControlKind kind) {
   switch (kind) {
     case ControlKind::integer: return "N";
@@ -237,6 +238,15 @@ Fractions take 0.35 or 35%, angles radians or degrees (30deg).
 )";
 
 const std::vector<SettingFlag> &settingFlags() { return kFlags; }
+
+std::string flagHelp(const SettingFlag &flag) {
+  const char *what = controlHelp(flag.dataName);
+  std::string help = std::string(what ? what : "Sets") + " (\"" + flag.dataName + "\")";
+  for (const char *part : {valueSyntax(flag.kind), flag.usage}) {
+    if (*part) help += std::string("; ") + part;
+  }
+  return help;
+}
 
 bool parseSettingValue(const SettingFlag &flag, const std::string &text, SettingValue &value,
                        std::string &error) {
@@ -301,7 +311,7 @@ void SettingOptions::addTo(CLI::App &command) {
           return parseSettingValue(flag, text, value, error) ? std::string() : error;
         },
         "", "");
-    options_[i] = command.add_option(std::string("--") + flag.name, texts_[i], flag.help)
+    options_[i] = command.add_option(std::string("--") + flag.name, texts_[i], flagHelp(flag))
                       ->type_name(typeName(flag.kind))
                       ->check(check)
                       ->group("Settings");

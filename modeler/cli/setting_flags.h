@@ -14,20 +14,23 @@
 
 #include "services/panel_model.h"
 
-// Panel values the command line reads or sets besides the flags.
-inline constexpr char kGrassCountName[] = "Grasses";
+// A panel value the command line sets besides the flags.
 inline constexpr char kDensityMapName[] = "Density map";
 
 struct SettingFlag {
   const char *name;      // without the dashes: "grass-count"
   const char *dataName;  // the panel's name for the value: "Grasses"
   ControlKind kind;      // the kind of control it sets
-  const char *help;
+  const char *usage;     // the command line's own notes: the range, the tool's changes
   RangeUse range = RangeUse::whole;
 };
 
 // In the order they are applied: a control that enables another comes first.
 const std::vector<SettingFlag> &settingFlags();
+
+// The flag's --help: what its control does (the panel's help, which the
+// window shows too), how its value is written, and its usage notes.
+std::string flagHelp(const SettingFlag &flag);
 
 // How the command line states its bounds policy in --help.
 extern const char kSettingsPolicy[];

@@ -2,6 +2,7 @@
 #include "cli/exit_codes.h"
 #include "cli/interrupt.h"
 #include "cli/scene_files.h"
+#include "formats/atomic_file.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ CLI::App *addThumbnailCommand(CLI::App &app, ThumbnailOptions &options) {
 // picture instead of storing a preset.
 int runThumbnail(const ThumbnailOptions &options) {
   installInterruptHandler();
+  std::string error;
+  if (!checkOutputWritable(options.output, error)) {
+    printError(error);
+    return kExitFailure;
+  }
   ToolRun run;
   if (const int status = startTool(options.tool, &kSettingsOnlyScene, run); status != kExitOk) {
     return status;
@@ -61,7 +67,6 @@ int runThumbnail(const ThumbnailOptions &options) {
                (shelf.lastError().empty() ? std::string() : ": " + shelf.lastError()));
     return kExitFailure;
   }
-  std::string error;
   beginOutputWrite(options.output);
   const bool written = writePixmapPng(options.output, *shelf.capturedPicture(), error);
   endOutputWrite();

@@ -8,6 +8,7 @@
 #include "cli/exit_codes.h"
 #include "cli/scene_files.h"
 #include "formats/demo_scene.h"
+#include "services/control_help.h"
 #include "services/terminal_progress.h"
 
 namespace {
@@ -205,9 +206,7 @@ void addSceneOptions(CLI::App &command, SceneOptions &options) {
       ->allow_extra_args(false)
       ->group("Scene");
   command.add_option("--density-map", options.densityMap,
-                     "Weight map of the foreground layer that sets the blade density; a weight "
-                     "of 0 thins the grass but does not clear it: to keep grass off, leave "
-                     "those polygons unselected or use --select-surface")
+                     std::string(controlHelp(kDensityMapName)) + " or use --select-surface")
       ->type_name("NAME")
       ->group("Scene");
   addUpOption(command, options.up);
@@ -304,10 +303,4 @@ int startTool(const ToolOptions &options, const SceneOptions *sceneOptions, Tool
   if (sceneOptions) session.settle();
   if (session.services().messages.errorCount() > 0) return kExitFailure;
   return kExitOk;
-}
-
-int32_t requestedBlades(HostSession &session) {
-  const PanelControl *count =
-      session.panel() ? findControlByDataName(*session.panel(), kGrassCountName) : nullptr;
-  return count ? integerValue(*session.panel(), count->id).value_or(0) : 0;
 }

@@ -63,6 +63,3 @@ struct ToolRun {
 // scene and never builds. Returns kExitOk or the exit status to end with,
 // having printed why.
 int startTool(const ToolOptions &options, const SceneOptions *sceneOptions, ToolRun &run);
-
-// The number of blades the tool is set to grow, from its panel.
-int32_t requestedBlades(HostSession &session);

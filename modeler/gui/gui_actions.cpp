@@ -6,6 +6,8 @@
 #include "gui/png_picture.h"
 #include "services/factory_presets.h"
 #include "services/panel_model.h"
+#include "session/build_report.h"
+#include "session/seed_choice.h"
 
 namespace {
 
@@ -20,6 +22,35 @@ std::string bladesText(uint64_t blades) {
   return std::to_string(blades) + (blades == 1 ? " blade" : " blades");
 }
 
+// A "Make grass" is served once the tool asks for no more builds, or when
+// its build fell short: the panel gets its "Random seed" 0 back, so the next
+// press is a new layout too.
+std::optional<PendingMake> takeServedMake(GuiState &state, bool fellShort) {
+  HostSession &session = *state.session;
+  if (!state.pendingMake || (!fellShort && session.test() == LWT_TEST_UPDATE)) return std::nullopt;
+  std::optional<PendingMake> served;
+  served.swap(state.pendingMake);
+  if (served->chosenSeed && session.panel()) restoreNewLayoutSeed(*session.panel());
+  return served;
+}
+
+// A build short of what was asked keeps none of its grass, as the command
+// line writes none: the scene goes back to where it stood and the tool
+// starts again on it.
+void dropIncompleteBuild(GuiState &state, const SceneMark &mark, int32_t requested) {
+  HostSession &session = *state.session;
+  const std::string report = incompleteBuildText(session.counts(), requested);
+  session.resetCounts();
+  Scene scene = std::move(session.scene());
+  cutBackToMark(scene, mark);
+  const std::optional<SceneMark> beforeLastMake = state.beforeLastMake;
+  if (restartTool(state, std::move(scene), session.foregroundIndex(), session.backgroundIndex())) {
+    state.beforeLastMake = beforeLastMake;
+  }
+  setStatus(state, "The grass was not made");
+  showMessage(state, true, "The grass was not made.", report + "; none of it was kept.");
+}
+
 // A build that added geometry served a "Make grass": it is what undo takes
 // back. True when a build ran.
 bool pollTool(GuiState &state) {
@@ -28,14 +59,24 @@ bool pollTool(GuiState &state) {
   const SceneMark mark = markScene(session.scene(), session.foregroundIndex());
   const uint64_t bladesBefore = session.counts().blades;
   if (!session.poll()) return false;
+  const bool fellShort = session.counts().outOfMemory || session.counts().failed;
+  const std::optional<PendingMake> served = takeServedMake(state, fellShort);
+  if (fellShort) {
+    dropIncompleteBuild(state, mark, served ? served->requested : requestedBlades(session));
+    return true;
+  }
   if (!sceneGrewSince(session.scene(), mark)) return true;
   state.beforeLastMake = mark;
   state.unsavedBeforeLastMake = state.unsavedGrass;
   state.unsavedGrass = true;
   state.viewport.stale = true;
   const uint64_t made = session.counts().blades - bladesBefore;
-  state.status = session.counts().cancelled ? "Cancelled after " + bladesText(made)
-                                            : "Made " + bladesText(made);
+  std::string status = session.counts().cancelled ? "Cancelled after " + bladesText(made)
+                                                  : "Made " + bladesText(made);
+  if (served && served->chosenSeed) {
+    status += "; " + chosenSeedText(served->chosenSeed.value(), "\"Random seed\"");
+  }
+  setStatus(state, status);
   session.resetCounts();
   return true;
 }
@@ -110,6 +151,11 @@ bool layersFit(const Scene &scene, int foreground, int background) {
 
 }  // namespace
 
+void setStatus(GuiState &state, const std::string &status) {
+  state.status = status;
+  std::fprintf(stderr, "swardsmith: %s\n", status.c_str());
+}
+
 void showMessage(GuiState &state, bool error, const std::string &first, const std::string &second) {
   const HostMessage message{error, first, second};
   std::fputs(messageText(message).c_str(), stderr);
@@ -149,6 +195,7 @@ bool restartTool(GuiState &state, Scene scene, int foreground, int background) {
     return false;
   }
   session.finish();
+  state.pendingMake.reset();
   state.layoutSource = nullptr;
   state.beforeLastMake.reset();
   state.viewport.previewLines.clear();
@@ -186,7 +233,7 @@ bool openSceneFile(GuiState &state, const std::string &path, UpAxis up) {
   state.savedPath.clear();
   state.unsavedGrass = false;
   state.viewport.fitted = false;
-  state.status = "Opened " + path;
+  setStatus(state, "Opened " + path);
   if (!sideways.empty()) {
     showMessage(state, false, "Most of the ground faces sideways.",
                 sideways + " (File > Open: Up axis Z)");
@@ -201,7 +248,7 @@ bool saveSceneFile(GuiState &state, const std::string &path) {
     state.fileDialog.quitAfterSave = false;
     return false;
   }
-  state.status = "Saved " + path;
+  setStatus(state, "Saved " + path);
   state.savedPath = path;
   // Everything made so far is in the file, whatever an undo takes out later.
   state.unsavedGrass = false;
@@ -237,11 +284,16 @@ bool undoLastMake(GuiState &state) {
     return false;
   }
   state.unsavedGrass = state.unsavedBeforeLastMake;
-  state.status = "Undid the last \"Make grass\"";
+  setStatus(state, "Undid the last \"Make grass\"");
   return true;
 }
 
 void pressPanelButton(GuiState &state, uint32_t id) {
+  PanelModel *panel = state.session->panel();
+  const PanelControl *make = panel ? findButton(*panel, kMakeGrassName) : nullptr;
+  if (make && make->id == id && !state.pendingMake) {
+    state.pendingMake = PendingMake{requestedBlades(*state.session), replaceNewLayoutSeed(*panel)};
+  }
   state.session->pressButton(id);
   state.shelf.stale = true;
 }
@@ -278,7 +330,8 @@ bool applyShelfPreset(GuiState &state, const std::string &name, bool factory) {
     return false;
   }
   state.thumbnail.stale = true;
-  state.status = std::string(factory ? "Applied the factory preset " : "Applied the preset ") + name;
+  setStatus(state,
+            std::string(factory ? "Applied the factory preset " : "Applied the preset ") + name);
   return true;
 }
 

@@ -46,5 +46,9 @@ void requestQuit(GuiState &state);
 // dialogs' buttons answer it as a click.
 bool takeScriptPress(GuiState &state, const std::string &label);
 
+// The status line's text, also on standard error as the messages are, for
+// whoever started the window from a terminal (or a script).
+void setStatus(GuiState &state, const std::string &status);
+
 // A message in the window's dialog, as the tool's own messages are shown.
 void showMessage(GuiState &state, bool error, const std::string &first, const std::string &second);

@@ -31,6 +31,8 @@ opening another scene with grass not saved asks first.
   press:LABEL        press the button of the dialog shown (else of the panel),
                      e.g. press:Replace, press:Presets
   hover:LABEL        rest the mouse on the panel's control, e.g. hover:Bend
+  set:LABEL=VALUE    type VALUE into the panel's control, in the unit it
+                     shows, e.g. set:Grasses=500, set:Bend=80 (percent)
   quit               close the window at once, asking nothing
 
 Examples:
@@ -88,7 +90,7 @@ CLI::App *addGuiCommand(CLI::App &app, GuiOptions &options) {
                   "The grass module (default: beside swardsmith, or where it was installed)")
       ->type_name("PATH");
   gui->add_option("--shelf", options.shelfDirectory, "Preset shelf directory")->type_name("DIR");
-  gui->add_option("--script", options.script, "Steps to run: make, screenshot:FILE.png, menu:LABEL, path:FILE, press:LABEL, hover:LABEL, quit")
+  gui->add_option("--script", options.script, "Steps to run: make, screenshot:FILE.png, menu:LABEL, path:FILE, press:LABEL, hover:LABEL, set:LABEL=VALUE, quit")
       ->type_name("STEPS")
       ->check(CLI::Validator(
           [](std::string &text) {

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr char kScreenshotPrefix[] = "screenshot:";
+constexpr char kSetPrefix[] = "set:";
 
 struct TextStep {
   const char *prefix;
@@ -24,25 +25,33 @@ bool startsWith(const std::string &text, const std::string &prefix) {
 
 bool parseStep(const std::string &text, ScriptStep &step, std::string &error) {
   if (text == "make") {
-    step = {ScriptAction::make, "", ""};
+    step = {ScriptAction::make, "", "", ""};
     return true;
   }
   if (text == "quit") {
-    step = {ScriptAction::quit, "", ""};
+    step = {ScriptAction::quit, "", "", ""};
     return true;
   }
   const std::string prefix = kScreenshotPrefix;
   if (startsWith(text, prefix)) {
-    step = {ScriptAction::screenshot, text.substr(prefix.size()), ""};
+    step = {ScriptAction::screenshot, text.substr(prefix.size()), "", ""};
     return true;
+  }
+  if (startsWith(text, kSetPrefix)) {
+    const std::string setting = text.substr(std::string(kSetPrefix).size());
+    const size_t equals = setting.rfind('=');
+    if (equals != std::string::npos && equals > 0 && equals + 1 < setting.size()) {
+      step = {ScriptAction::set, "", setting.substr(0, equals), setting.substr(equals + 1)};
+      return true;
+    }
   }
   for (const TextStep &kind : kTextSteps) {
     if (!startsWith(text, kind.prefix)) continue;
-    step = {kind.action, "", text.substr(std::string(kind.prefix).size())};
+    step = {kind.action, "", text.substr(std::string(kind.prefix).size()), ""};
     return true;
   }
   error = "script step \"" + text +
-          "\" is not one of make, screenshot:FILE.png, menu:LABEL, path:FILE, press:LABEL, hover:LABEL, quit";
+          "\" is not one of make, screenshot:FILE.png, menu:LABEL, path:FILE, press:LABEL, hover:LABEL, set:LABEL=VALUE, quit";
   return false;
 }
 

@@ -20,13 +20,15 @@ enum class ScriptAction {
   path,        // type the text as the open file dialog's name
   press,       // press the button of that label: the dialog's, else the panel's
   hover,       // rest the mouse on the panel control of that label
+  set,         // type a value into the panel control of that label
   quit,        // close the window at once, asking nothing
 };
 
 struct ScriptStep {
   ScriptAction action = ScriptAction::quit;
   std::string file;  // screenshot only
-  std::string text;  // menu, path, press and hover: the label or the name
+  std::string text;  // menu, path, press, hover and set: the label or the name
+  std::string value;  // set only: what is typed, in the unit the control shows
 };
 
 // Steps separated by commas. False with a message naming the step that is

@@ -94,6 +94,12 @@ struct ScriptState {
   std::optional<std::array<float, 2>> hoverAt;  // where that control was drawn
 };
 
+// A "Make grass" pressed and not yet built.
+struct PendingMake {
+  int32_t requested = 0;              // the blades it asks for
+  std::optional<int32_t> chosenSeed;  // drawn in place of "Random seed" 0
+};
+
 struct GuiState {
   HostSession *session = nullptr;
   GLFWwindow *window = nullptr;
@@ -115,6 +121,7 @@ struct GuiState {
   // Calls into the tool wait here until the frame is drawn: the tool runs
   // between frames, never from inside the drawing of one.
   std::vector<std::function<void(GuiState &)>> toolCalls;
+  std::optional<PendingMake> pendingMake;
   // Where the scene stood before the last "Make grass" that added grass.
   std::optional<SceneMark> beforeLastMake;
   // Grass was made since the scene was opened or last saved.

@@ -6,6 +6,9 @@
 #include <imgui_impl_opengl3.h>
 
 #include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 
 #include "gui/file_dialog.h"
@@ -16,6 +19,7 @@
 #include "gui/screenshot.h"
 #include "gui/shelf_view.h"
 #include "gui/viewport_view.h"
+#include "session/build_report.h"
 
 namespace {
 
@@ -229,6 +233,57 @@ void chooseFromMenu(GuiState &state, const std::string &label) {
   entry->choose(state);
 }
 
+const LayoutControl *layoutControl(const std::vector<LayoutControl> &controls,
+                                   const std::string &label) {
+  for (const LayoutControl &control : controls) {
+    if (control.label == label) return &control;
+  }
+  return nullptr;
+}
+
+const LayoutControl *layoutControl(const PanelLayout &layout, const std::string &label) {
+  if (const LayoutControl *control = layoutControl(layout.header, label)) return control;
+  for (const auto *groups : {&layout.tabs, &layout.sections}) {
+    for (const LayoutTab &group : *groups) {
+      if (const LayoutControl *control = layoutControl(group.controls, label)) return control;
+    }
+  }
+  return nullptr;
+}
+
+// The value typed as the artist would type it: an integer control (a
+// choice by its index, a toggle as 0 or 1) takes a whole number, the others
+// a number in the unit they show.
+void setForScript(GuiState &state, const std::string &label, const std::string &text) {
+  const std::string step = "script step set:" + label + "=" + text;
+  const PanelModel *panel = state.session->panel();
+  const LayoutControl *found = layoutControl(state.layout, label);
+  const PanelControl *shown = panel && found ? findControl(*panel, found->id) : nullptr;
+  if (!shown || valueKind(*shown) == ValueKind::none) {
+    failScript(state, step + ": the panel has no control \"" + label + "\" that takes a value");
+    return;
+  }
+  const bool integer = valueKind(*shown) == ValueKind::integer;
+  double value = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const bool whole = value == std::trunc(value) &&
+                     std::abs(value) <= std::numeric_limits<int32_t>::max();
+  if (problem != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      (integer && !whole)) {
+    failScript(state,
+               step + ": \"" + text + "\" is not " + (integer ? "a whole number" : "a number"));
+    return;
+  }
+  const LayoutControl control = *found;
+  if (integer) {
+    const auto number = static_cast<int32_t>(value);
+    state.toolCalls.push_back(
+        [control, number](GuiState &s) { editPanelInteger(s, control, number); });
+  } else {
+    state.toolCalls.push_back([control, value](GuiState &s) { editPanelReal(s, control, value); });
+  }
+}
+
 void advanceScript(GuiState &state) {
   ScriptState &script = state.script;
   if (pressStillWaiting(state)) return;
@@ -238,7 +293,7 @@ void advanceScript(GuiState &state) {
   switch (step.action) {
     case ScriptAction::make:
       state.toolCalls.push_back([](GuiState &s) {
-        if (!pressNamedPanelButton(s, "Make grass")) {
+        if (!pressNamedPanelButton(s, kMakeGrassName)) {
           std::fprintf(stderr, "swardsmith: the tool's panel has no \"Make grass\" button\n");
           s.exitCode = 1;
         }
@@ -259,6 +314,9 @@ void advanceScript(GuiState &state) {
     case ScriptAction::hover:
       script.hover = step.text;
       script.hoverAt.reset();
+      break;
+    case ScriptAction::set:
+      setForScript(state, step.text, step.value);
       break;
     case ScriptAction::quit:
       state.quitRequested = true;

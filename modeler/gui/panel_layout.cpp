@@ -1,6 +1,9 @@
 #include "gui/panel_layout.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "services/control_help.h"
 
 namespace {
 
@@ -33,6 +36,15 @@ LayoutTab layoutGroup(const PanelModel &model, const PanelGroup &group) {
     if (control && !control->hidden) tab.controls.push_back(layoutControl(*control));
   }
   return tab;
+}
+
+std::string shownNumber(ControlKind kind, double shown) {
+  char text[32];
+  std::snprintf(text, sizeof text, kind == ControlKind::percent ? "%g%%"
+                                   : kind == ControlKind::angle ? "%g deg"
+                                                                : "%g",
+                shown);
+  return text;
 }
 
 }  // namespace
@@ -76,3 +88,18 @@ std::vector<std::string> disablingMessages(const PanelModel &model,
   }
   return messages;
 }
+
+std::string controlTooltip(const PanelModel &panel, const LayoutControl &control) {
+  const EnableRule *rule = disablingRule(panel, control.id);
+  const PanelControl *model = findControl(panel, control.id);
+  const char *help = model ? controlHelp(model->dataName) : nullptr;
+  std::string text = help ? std::string(help) + "." : std::string();
+  if (help && control.bounded && control.kind != ControlKind::boolean &&
+      control.kind != ControlKind::choice) {
+    text += "\nFrom " + shownNumber(control.kind, control.minimum) + " to " +
+            shownNumber(control.kind, control.maximum) + ".";
+  }
+  if (rule) text += (text.empty() ? "" : "\n\nNow off: ") + rule->message;
+  return text;
+}
+

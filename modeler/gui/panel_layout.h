@@ -51,3 +51,8 @@ int editReal(PanelModel &model, const LayoutControl &control, double shown);
 // the order of the controls.
 std::vector<std::string> disablingMessages(const PanelModel &model,
                                            const std::vector<LayoutControl> &controls);
+
+// What hovering the control shows: the panel's help for it (the text the
+// command line's flag help starts with), the range the window holds it to,
+// and the rule that turns it off now. Empty when there is nothing to say.
+std::string controlTooltip(const PanelModel &model, const LayoutControl &control);

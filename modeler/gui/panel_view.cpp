@@ -4,7 +4,8 @@
 
 #include <limits>
 
-#include "gui/control_help.h"
+#include <string>
+
 #include "gui/gui_actions.h"
 #include "gui/panel_drawing.h"
 
@@ -95,20 +96,21 @@ void drawThumbnail(GuiState &state) {
                ImVec2(float(thumbnail.picture.width()), float(thumbnail.picture.height())));
 }
 
-// The control's help on hover, and the rule that disables it. The script's
-// `hover` step points the mouse at the control of its label.
-void showControlTooltip(GuiState &state, const LayoutControl &control, const EnableRule *rule) {
+// The control's help on hover. The script's `hover` step points the mouse
+// at the control of its label.
+void showControlTooltip(GuiState &state, const PanelModel &panel, const LayoutControl &control) {
   if (!control.label.empty() && state.script.hover == control.label) {
     state.script.hoverAt = {(ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
                             (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2};
   }
   if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
-  const char *help = controlHelp(control.id);
-  if (help && rule) {
-    ImGui::SetTooltip("%s\n\nNow off: %s", help, rule->message.c_str());
-  } else if (help || rule) {
-    ImGui::SetTooltip("%s", help ? help : rule->message.c_str());
-  }
+  const std::string text = controlTooltip(panel, control);
+  if (text.empty()) return;
+  ImGui::BeginTooltip();
+  ImGui::PushTextWrapPos(ImGui::GetFontSize() * 32);
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::EndTooltip();
 }
 
 void drawControl(GuiState &state, const PanelModel &panel, const LayoutControl &control) {
@@ -147,7 +149,7 @@ void drawControl(GuiState &state, const PanelModel &panel, const LayoutControl &
       break;
   }
   ImGui::EndDisabled();
-  showControlTooltip(state, control, rule);
+  showControlTooltip(state, panel, control);
   ImGui::PopID();
 }
 

@@ -347,9 +347,12 @@ class Result:
     UV_MAP = "grass"
     WEIGHT_MAP = "SW_thick"
 
-    def __init__(self, mesh, blades, cancelled):
+    def __init__(self, mesh, blades, cancelled, chosen_seed=0):
         self.blades = blades
         self.cancelled = cancelled
+        # The seed drawn for "Random seed" 0, which grows this layout again; 0
+        # when the settings held a seed.
+        self.chosen_seed = chosen_seed
         self.point_array = mesh.point_array()
         self.corner_counts, self.corners = mesh.polygon_arrays()
         self.surfaces = mesh.surfaces
@@ -549,7 +552,7 @@ class Session:
             _check(status)
         blades = self._lib.swardsmith_result_blades(self._handle)
         result = Result(Mesh(self._lib.swardsmith_result(self._handle), owned=False), blades,
-                        status == CANCELLED)
+                        status == CANCELLED, self._lib.swardsmith_result_chosen_seed(self._handle))
         if status == CANCELLED:
             raise CancelledError(status, _text(self._lib.swardsmith_last_error()), result)
         return result

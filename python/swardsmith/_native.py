@@ -96,6 +96,7 @@ _SIGNATURES = {
     "swardsmith_grow": (ctypes.c_int, [ctypes.c_void_p, PROGRESS, ctypes.c_void_p]),
     "swardsmith_result": (ctypes.c_void_p, [ctypes.c_void_p]),
     "swardsmith_result_blades": (ctypes.c_uint64, [ctypes.c_void_p]),
+    "swardsmith_result_chosen_seed": (ctypes.c_int32, [ctypes.c_void_p]),
     "swardsmith_preview": (ctypes.c_int, [ctypes.c_void_p, c_size_p]),
     "swardsmith_preview_lines": (ctypes.c_int, [ctypes.c_void_p, c_float_p]),
     "swardsmith_preset_list": (ctypes.c_int, [ctypes.c_void_p, c_size_p]),

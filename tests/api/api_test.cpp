@@ -1,6 +1,8 @@
 #include "swardsmith/api.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +139,33 @@ TEST(LibraryGrow, SeededGrassRepeatsAndCarriesItsMaps) {
   EXPECT_EQ(cornersOf(swardsmith_result(session.get())), firstPolygons);
 }
 
+// "Random seed" 0: each grow a layout of its own, with the seed it drew;
+// that seed grows the layout again, and the setting stays 0.
+TEST(LibraryGrow, RandomSeedZeroNamesTheSeedOfEachLayout) {
+  SessionPtr session = openSession();
+  MeshPtr ground = gridMesh(3);
+  ASSERT_EQ(swardsmith_set_scene(session.get(), ground.get(), nullptr), SWARDSMITH_OK);
+  setValues(session.get(), {{"Grasses", 40}, {"Random seed", 0}, {"Segmens", 4}});
+  std::vector<int32_t> seeds;
+  std::vector<std::vector<double>> layouts;
+  for (int grow = 0; grow < 2; ++grow) {
+    ASSERT_EQ(swardsmith_grow(session.get(), nullptr, nullptr), SWARDSMITH_OK)
+        << swardsmith_last_error();
+    seeds.push_back(swardsmith_result_chosen_seed(session.get()));
+    layouts.push_back(pointsOf(swardsmith_result(session.get())));
+    EXPECT_EQ(getValue(session.get(), "Random seed"), 0);
+  }
+  EXPECT_GT(seeds[0], 0);
+  EXPECT_GT(seeds[1], 0);
+  EXPECT_NE(seeds[0], seeds[1]);
+  EXPECT_NE(layouts[0], layouts[1]);
+
+  setValues(session.get(), {{"Random seed", double(seeds[0])}});
+  ASSERT_EQ(swardsmith_grow(session.get(), nullptr, nullptr), SWARDSMITH_OK);
+  EXPECT_EQ(swardsmith_result_chosen_seed(session.get()), 0);
+  EXPECT_EQ(pointsOf(swardsmith_result(session.get())), layouts[0]);
+}
+
 // The command line and the library run the same session underneath: the
 // same file and settings give the same grass, point for point.
 TEST(LibraryGrow, EqualsTheCommandLine) {
@@ -234,6 +263,39 @@ TEST(LibraryGrow, ACancelledBuildKeepsTheBladesMade) {
   // The session goes on: the next grow runs whole.
   EXPECT_EQ(swardsmith_grow(session.get(), nullptr, nullptr), SWARDSMITH_OK);
   EXPECT_EQ(swardsmith_result_blades(session.get()), 500u);
+}
+
+// The address space in use now, from /proc.
+uint64_t addressSpaceInUse() {
+  unsigned long long pages = 0;
+  std::FILE *statm = std::fopen("/proc/self/statm", "r");
+  if (statm && std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+  if (statm) std::fclose(statm);
+  return pages * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// Under a capped address space, in a child process: exits 0 when the grow
+// answers out of memory and hands back no grass; its message goes to
+// standard error.
+[[noreturn]] void growUnderCap(swardsmith_session *session) {
+  const rlim_t cap = addressSpaceInUse() + (uint64_t{64} << 20);
+  const rlimit limit{cap, cap};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+  const int status = swardsmith_grow(session, nullptr, nullptr);
+  std::fprintf(stderr, "%s: %s\n", swardsmith_status_text(status), swardsmith_last_error());
+  std::_Exit(status == SWARDSMITH_ERROR_OUT_OF_MEMORY && !swardsmith_result(session) ? 0 : 1);
+}
+
+TEST(LibraryGrow, AGrowThatRunsOutOfMemoryIsAnErrorWithNoGrass) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
+#endif
+  SessionPtr session = openSession();
+  MeshPtr ground = gridMesh(3);
+  ASSERT_EQ(swardsmith_set_scene(session.get(), ground.get(), nullptr), SWARDSMITH_OK);
+  setValues(session.get(), {{"Grasses", 20000}, {"Segmens", 25}, {"Random seed", 2}});
+  EXPECT_EXIT(growUnderCap(session.get()), ::testing::ExitedWithCode(0),
+              "not enough memory for 20000 blades; [0-9]+ (was|were) made");
 }
 
 TEST(LibraryErrors, ComeBackAsCodesWithAMessage) {

@@ -1,7 +1,8 @@
 """Run in Blender with a window (under Xvfb, --enable-event-simulate): the
-preview is made again when a setting changes, and "Make grass" from the
-interface grows in its thread with progress in the status bar, and Esc
-cancels it, keeping the blades made so far as the Grass object."""
+preview is made again when a setting changes, it is drawn only while the
+sidebar shows the Swardsmith tab, and "Make grass" from the interface grows
+in its thread with progress in the status bar, and Esc cancels it, keeping
+the blades made so far as the Grass object."""
 
 import os
 import sys
@@ -66,7 +67,56 @@ def preview_follows():
         return 0.1
     if count <= seen["few"]:
         return 0.1
-    grow_and_cancel()
+    bpy.app.timers.register(drawn_while_the_tab_shows, first_interval=0.1)
+    return None
+
+
+def sidebar(area):
+    return next(region for region in area.regions if region.type == "UI")
+
+
+tab = {"stage": "hidden", "wait": 5, "tries": 0}
+
+
+def drawn_while_the_tab_shows():
+    """The sidebar hidden: no preview. Shown, its tabs cycled with Ctrl+wheel
+    until the Swardsmith tab shows: the preview. Hidden again: none."""
+    from swardsmith_grass import preview
+    deadline[0] -= 0.1
+    if deadline[0] < 0:
+        finish(False, "the Swardsmith tab never showed: %s" % tab)
+    window, area, region = viewport()
+    space = area.spaces.active
+    if tab["stage"] == "hidden":
+        space.show_region_ui = False
+        area.tag_redraw()
+        tab["wait"] -= 1
+        if tab["wait"] > 0:
+            return 0.1
+        if preview.panel_open(area):
+            finish(False, "the preview is drawn with the sidebar hidden")
+        space.show_region_ui = True
+        area.tag_redraw()
+        tab["stage"] = "cycling"
+        return 0.3
+    if tab["stage"] == "cycling":
+        if not preview.panel_open(area):
+            tab["tries"] += 1
+            if tab["tries"] > 20:
+                finish(False, "Ctrl+wheel over the sidebar never showed the Swardsmith tab")
+            # Over the tabs, which run down the sidebar's right edge.
+            ui = sidebar(area)
+            x, y = ui.x + ui.width - 5, ui.y + ui.height - 60
+            window.event_simulate(type="MOUSEMOVE", value="NOTHING", x=x, y=y)
+            window.event_simulate(type="WHEELDOWNMOUSE", value="PRESS", x=x, y=y, ctrl=True)
+            return 0.3
+        if not preview.lines():
+            finish(False, "the tab shows but there is no preview to draw")
+        space.show_region_ui = False
+        if preview.panel_open(area):
+            finish(False, "the preview is still drawn after the sidebar was hidden")
+        grow_and_cancel()
+        return None
     return None
 
 
@@ -108,7 +158,7 @@ def watch():
     if len(grass.data.vertices) != result.point_count:
         finish(False, "the Grass object has %d points, the cancelled grow made %d"
                % (len(grass.data.vertices), result.point_count))
-    finish(True, "the preview followed the settings; Esc cancelled after %d of %d blades"
+    finish(True, "the preview followed the settings and the tab; Esc cancelled after %d of %d blades"
            % (result.blades, REQUESTED))
     return None
 

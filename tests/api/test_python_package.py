@@ -40,6 +40,14 @@ class GrowTest(unittest.TestCase):
         self.assertEqual(again.points, result.points)
         self.assertEqual(again.polygons, result.polygons)
 
+    def test_random_seed_zero_names_the_seed_that_grows_the_layout_again(self):
+        points, polygons, surfaces = grid(2)
+        self.assertEqual(swardsmith.grow(points, polygons, settings=SEEDED).chosen_seed, 0)
+        new = swardsmith.grow(points, polygons, settings=dict(SEEDED, **{"Random seed": 0}))
+        self.assertGreater(new.chosen_seed, 0)
+        again = swardsmith.grow(points, polygons, settings=dict(SEEDED, **{"Random seed": new.chosen_seed}))
+        self.assertEqual(again.points, new.points)
+
     def test_selection_and_settings_change_the_grass(self):
         points, polygons, surfaces = grid(2)
         rock = [name == "Rock" for name in surfaces]

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <regex>
 
 #include "gui/gui_palette.h"
 #include "gui/panel_drawing.h"
@@ -92,6 +93,60 @@ TEST(GuiSmokeTest, OpensAGlbGround) {
   const int status = runUnderXvfb(directory, {"gui", directory.path("ground.glb"), "--shelf",
                                               directory.path("shelf"), "--script", "make,quit"});
   EXPECT_EQ(status, 0) << readText(directory.path("err.txt"));
+}
+
+// "Random seed" 0 typed into the window: each "Make grass" names the layout
+// it chose, as the command line does, and typing that seed makes it again.
+TEST(GuiSmokeTest, RandomSeedZeroNamesEachLayoutAndItsSeedGrowsItAgain) {
+  if (!xvfbRunAvailable()) GTEST_SKIP() << "xvfb-run is not installed; scripts/setup.sh installs it";
+  ScratchDirectory directory;
+  const std::vector<std::string> window = {"gui", "--shelf", directory.path("shelf"), "--script"};
+  std::vector<std::string> arguments = window;
+  // Saved under one name in two folders: an OBJ names its .mtl.
+  std::filesystem::create_directories(directory.path("new"));
+  std::filesystem::create_directories(directory.path("again"));
+  arguments.push_back("set:Random seed=0,make,menu:Undo \"Make grass\",make,menu:Save as...,path:" +
+                      directory.path("new/grass.obj") + ",press:Save,quit");
+  ASSERT_EQ(runUnderXvfb(directory, arguments), 0) << readText(directory.path("err.txt"));
+  const std::string err = readText(directory.path("err.txt"));
+  const std::regex chosen(
+      "swardsmith: Made ([0-9]+) blades; random seed 0 chose the new layout ([0-9]+); "
+      "\"Random seed\" \\2 grows it again\n");
+  std::vector<std::string> seeds;
+  for (auto it = std::sregex_iterator(err.begin(), err.end(), chosen); it != std::sregex_iterator();
+       ++it) {
+    seeds.push_back((*it)[2]);
+  }
+  ASSERT_EQ(seeds.size(), 2u) << err;
+  EXPECT_NE(seeds[0], seeds[1]);
+
+  arguments = window;
+  arguments.push_back("set:Random seed=" + seeds[1] + ",make,menu:Save as...,path:" +
+                      directory.path("again/grass.obj") + ",press:Save,quit");
+  ASSERT_EQ(runUnderXvfb(directory, arguments), 0) << readText(directory.path("err.txt"));
+  EXPECT_EQ(readText(directory.path("err.txt")).find("random seed 0"), std::string::npos);
+  const std::string again = readText(directory.path("again/grass.obj"));
+  EXPECT_FALSE(again.empty());
+  EXPECT_TRUE(again == readText(directory.path("new/grass.obj"))) << "a layout of its own";
+}
+
+// A value the panel cannot take ends the script as a failure naming the step.
+TEST(GuiSmokeTest, ASetStepThePanelCannotTakeFailsTheScript) {
+  if (!xvfbRunAvailable()) GTEST_SKIP() << "xvfb-run is not installed; scripts/setup.sh installs it";
+  const std::pair<const char *, const char *> cases[] = {
+      {"set:Sheep=3", "script step set:Sheep=3: the panel has no control \"Sheep\" that takes a value"},
+      {"set:Grasses=1.5", "script step set:Grasses=1.5: \"1.5\" is not a whole number"},
+      {"set:Bend=lots", "script step set:Bend=lots: \"lots\" is not a number"},
+  };
+  for (const auto &[step, problem] : cases) {
+    SCOPED_TRACE(step);
+    ScratchDirectory directory;
+    const int status = runUnderXvfb(
+        directory, {"gui", "--shelf", directory.path("shelf"), "--script", std::string(step) + ",quit"});
+    const std::string err = readText(directory.path("err.txt"));
+    EXPECT_EQ(status, 1) << err;
+    EXPECT_NE(err.find(problem), std::string::npos) << err;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// What grow's output may be: refused at once when it cannot be written,
-// written through a link, keeping a replaced file's mode, any name the system allows.
+// What grow's output and the pictures of preview and thumbnail may be:
+// refused at once when it cannot be written, written through a link, keeping
+// a replaced file's mode, any name the system allows.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -40,6 +41,33 @@ TEST(OutputFile, AnOutputThatCannotBeWrittenIsRefusedBeforeGrowing) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "swardsmith: " + c.output + ": " + c.problem + "\n");
   }
+}
+
+// The pictures are checked before the scene, the preset or the tool is
+// touched: an input and a preset that do not exist are not what is reported.
+TEST(OutputFile, APictureThatCannotBeWrittenIsRefusedFirst) {
+  ScratchDirectory dir;
+  ASSERT_EQ(mkdir(dir.path("folder.png").c_str(), 0755), 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"preview", "missing.lwo", "--preset", "no-such-preset"},
+      {"thumbnail", "--preset", "no-such-preset"},
+  };
+  const std::vector<RefusedOutput> cases = {
+      {"no/such/folder/out.png",
+       "cannot create a file in no/such/folder: " + std::string(std::strerror(ENOENT))},
+      {"folder.png", "is a directory, not a file to write"},
+  };
+  for (const std::vector<std::string> &command : commands) {
+    for (const RefusedOutput &c : cases) {
+      SCOPED_TRACE(command.front() + " -o " + c.output);
+      std::vector<std::string> arguments = command;
+      arguments.insert(arguments.end(), {"-o", c.output});
+      const CommandResult result = runSwardsmith(dir, arguments);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, "swardsmith: " + c.output + ": " + c.problem + "\n");
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir.path("no")));
 }
 
 TEST(OutputFile, TheOutputIsWrittenThroughALinkKeepingTheReplacedFilesMode) {

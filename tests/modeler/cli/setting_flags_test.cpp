@@ -135,7 +135,7 @@ TEST_F(SettingFlagPanelTest, EveryFlagMeetsAControlOfTheKindItClaimsAndStatesIts
     const std::string stated = flag.range == RangeUse::minimumOnly
                                    ? "at least " + number(range.minimum)
                                    : number(range.minimum) + " to " + number(range.maximum);
-    EXPECT_TRUE(contains(flag.help, stated)) << flag.help << " does not say " << stated;
+    EXPECT_TRUE(contains(flagHelp(flag), stated)) << flagHelp(flag) << " does not say " << stated;
   }
 }
 

@@ -4,8 +4,12 @@
 #include "gui/gui_actions.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 
 #include "modeler/gui/gui_fixture.h"
 
@@ -15,6 +19,22 @@ namespace {
 
 constexpr uint32_t kGrasses = 0x8002;
 constexpr uint32_t kPreviewGrasses = 0x8023;
+constexpr uint32_t kSegments = 0x8003;
+constexpr uint32_t kRandomSeed = 0x8013;
+
+// The address space in use now, from /proc.
+uint64_t addressSpaceInUse() {
+  unsigned long long pages = 0;
+  std::FILE *statm = std::fopen("/proc/self/statm", "r");
+  if (statm && std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+  if (statm) std::fclose(statm);
+  return pages * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+[[noreturn]] void failChild(const char *what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::_Exit(1);
+}
 
 using GuiActionsTest = GuiSessionTest;
 
@@ -65,6 +85,81 @@ TEST_F(GuiActionsTest, MakeGrassAddsTheGrassAndUndoTakesItOutAgain) {
   runToolFrame(state_);
   EXPECT_EQ(session_->foregroundLayer().points, grown.points);
   EXPECT_EQ(session_->foregroundLayer().corners, grown.corners);
+}
+
+// Exits 0 when the scene is as it was, the build is not counted as made and
+// an error is shown; the status, the error and whether the tool runs go to
+// standard error.
+[[noreturn]] void makeGrassUnderCap(GuiState &state, const Layer &before) {
+  const rlim_t cap = addressSpaceInUse() + (uint64_t{64} << 20);
+  const rlimit limit{cap, cap};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) failChild("no cap");
+  pressNamedPanelButton(state, "Make grass");
+  runToolFrame(state);
+  const Layer &after = state.session->foregroundLayer();
+  if (after.points.size() != before.points.size() ||
+      after.polygons.size() != before.polygons.size()) {
+    failChild("the short build's grass stayed in the scene");
+  }
+  if (state.unsavedGrass || state.beforeLastMake) failChild("the build counts as made");
+  if (state.messages.empty() || !state.messages.back().error) failChild("no error shown");
+  std::fprintf(stderr, "%s / %s / %s\n", state.status.c_str(),
+               state.messages.back().second.c_str(), state.session->running() ? "running" : "");
+  std::_Exit(0);
+}
+
+// A capped address space, in a child process: the largest build the panel
+// allows cannot have its room, and none of what it made stays in the scene.
+TEST_F(GuiActionsTest, AMakeGrassThatRunsOutOfMemoryKeepsNothingAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the cap leaves";
+#endif
+  editPanelInteger(state_, control(kGrasses), 20000);
+  editPanelInteger(state_, control(kSegments), 25);
+  runToolFrame(state_);
+  ASSERT_EQ(*integerValue(panel(), kGrasses), 20000);
+  const Layer before = session_->foregroundLayer();
+  EXPECT_EXIT(makeGrassUnderCap(state_, before), ::testing::ExitedWithCode(0),
+              "The grass was not made / not enough memory for 20000 blades; [0-9]+ (was|were) "
+              "made; none of it was kept\\. / running");
+}
+
+// Seed 0 in the panel: each press grows a layout of its own, the status
+// names its seed, and that seed grows the same grass again.
+TEST_F(GuiActionsTest, RandomSeedZeroNamesTheLayoutItChose) {
+  editPanelInteger(state_, control(kRandomSeed), 0);
+  runToolFrame(state_);
+  const std::regex chosen(
+      "Made [0-9]+ blades; random seed 0 chose the new layout ([0-9]+); \"Random seed\" \\1 "
+      "grows it again");
+  std::vector<std::vector<Position>> grasses;
+  std::vector<int32_t> seeds;
+  for (int press = 0; press < 2; ++press) {
+    const size_t pointsBefore = session_->foregroundLayer().points.size();
+    ASSERT_TRUE(pressNamedPanelButton(state_, "Make grass"));
+    runToolFrame(state_);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(state_.status, match, chosen)) << state_.status;
+    seeds.push_back(std::stoi(match[1]));
+    EXPECT_EQ(*integerValue(panel(), kRandomSeed), 0) << "the panel keeps the artist's 0";
+    const auto &points = session_->foregroundLayer().points;
+    grasses.emplace_back(points.begin() + std::ptrdiff_t(pointsBefore), points.end());
+  }
+  EXPECT_NE(seeds[0], seeds[1]);
+  EXPECT_NE(grasses[0], grasses[1]);
+
+  // The first layout again, on the scene it was grown on.
+  ASSERT_TRUE(restartTool(state_, makeDemoScene(), 0, -1));
+  runToolFrame(state_);
+  editPanelInteger(state_, control(kRandomSeed), seeds[0]);
+  runToolFrame(state_);
+  const size_t pointsBefore = session_->foregroundLayer().points.size();
+  ASSERT_TRUE(pressNamedPanelButton(state_, "Make grass"));
+  runToolFrame(state_);
+  EXPECT_EQ(state_.status.find("random seed 0"), std::string::npos) << state_.status;
+  const auto &points = session_->foregroundLayer().points;
+  EXPECT_EQ(std::vector<Position>(points.begin() + std::ptrdiff_t(pointsBefore), points.end()),
+            grasses[0]);
 }
 
 TEST_F(GuiActionsTest, AboutShowsTheToolsMessageInTheDialog) {

@@ -31,8 +31,21 @@ TEST(GuiScriptTest, MenuPathAndPressStepsCarryTheirText) {
   EXPECT_EQ(steps[2].text, "Quit without saving");
 }
 
+TEST(GuiScriptTest, SetStepsSplitAtTheLastEqualsSign) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(parseGuiScript("set:Grasses=500,set:a=b=2.5", steps, error)) << error;
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].action, ScriptAction::set);
+  EXPECT_EQ(steps[0].text, "Grasses");
+  EXPECT_EQ(steps[0].value, "500");
+  EXPECT_EQ(steps[1].text, "a=b");
+  EXPECT_EQ(steps[1].value, "2.5");
+}
+
 TEST(GuiScriptTest, UnknownStepsAreNamed) {
-  for (const char *text : {"make,jump", "screenshot:", "", "make,,quit", "Make", "press:", "menu:"}) {
+  for (const char *text : {"make,jump", "screenshot:", "", "make,,quit", "Make", "press:", "menu:",
+                           "set:Grasses", "set:=5", "set:Grasses="}) {
     SCOPED_TRACE(text);
     std::vector<ScriptStep> steps;
     std::string error;

@@ -1,22 +1,13 @@
-#include "cli/seed_choice.h"
+#include "session/seed_choice.h"
 
 #include <limits>
 #include <random>
-#include <string_view>
-
-#include "cli/setting_flags.h"
 
 namespace {
 
-constexpr char kSeedFlag[] = "random-seed";
-
 uint32_t seedControl(const PanelModel &panel) {
-  for (const SettingFlag &flag : settingFlags()) {
-    if (flag.name != std::string_view(kSeedFlag)) continue;
-    const PanelControl *control = findControlByDataName(panel, flag.dataName);
-    return control ? control->id : 0;
-  }
-  return 0;
+  const PanelControl *control = findControlByDataName(panel, kRandomSeedName);
+  return control ? control->id : 0;
 }
 
 // 1 to the largest int32: positive, so it reads and types as given.
@@ -40,8 +31,13 @@ std::optional<int32_t> replaceNewLayoutSeed(PanelModel &panel) {
   return chosen;
 }
 
-std::string chosenSeedText(int32_t seed) {
+void restoreNewLayoutSeed(PanelModel &panel) {
+  int result = LWXPRC_NONE;
+  setIntegerValue(panel, seedControl(panel), 0, result);
+}
+
+std::string chosenSeedText(int32_t seed, const std::string &seedName) {
   const std::string text = std::to_string(seed);
-  return "random seed 0 chose the new layout " + text + "; --" + kSeedFlag + " " + text +
+  return "random seed 0 chose the new layout " + text + "; " + seedName + " " + text +
          " grows it again";
 }
