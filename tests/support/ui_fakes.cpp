@@ -134,9 +134,9 @@ struct UiFakeCallbacks {
                                 LWShelfSaveFunc *save) {
     UiFakes &f = fakes();
     f.trace.push_back("shelf.subscribe");
-    f.subscriptions.push_back(
-        {title ? title : "", subtitle ? subtitle : "", userData, flags, loadOk, load, save});
     const auto client = reinterpret_cast<LWShelfCltID>(f.nextId_++);
+    f.subscriptions.push_back({client, title ? title : "", subtitle ? subtitle : "", userData,
+                               flags, loadOk, load, save});
     f.windowOpen[client] = false;
     return client;
   }

@@ -77,6 +77,7 @@ struct FakeImage {
 };
 
 struct RecordedSubscription {
+  LWShelfCltID client;  // what subscribe answered
   std::string title;
   std::string subtitle;
   void *userData;
