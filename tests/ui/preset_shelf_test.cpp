@@ -115,9 +115,19 @@ TEST_F(PresetShelfTest, SubscribesAsMasterHandlerWithTheToolRecord) {
   EXPECT_EQ(s.subtitle, "Swardsmith");
   EXPECT_EQ(s.userData, instance());
   EXPECT_EQ(s.flags, 4);
-  EXPECT_EQ(s.loadOk, &presetLoadAllowed);
-  EXPECT_EQ(s.load, &loadPreset);
-  EXPECT_EQ(s.save, &savePreset);
+  // Its callbacks save the tool's settings and load them back into the tool.
+  EXPECT_EQ(s.loadOk(s.userData), 1);
+  ASSERT_EQ(setInt(kIdGrasses, 77), LWXPRC_DRAW);
+  FakeStateStore store;
+  const LWSaveState writer = store.writer();
+  s.save(s.userData, &writer, "p", nullptr);
+  EXPECT_EQ(store.size(), 80u);
+  EXPECT_EQ(store.intAt(0), 77);
+  ASSERT_EQ(setInt(kIdGrasses, 5), LWXPRC_DRAW);
+  const LWLoadState reader = store.reader();
+  s.load(s.userData, &reader, "p", nullptr);
+  EXPECT_EQ(intValue(kIdGrasses), 77);
+  EXPECT_EQ(test(), LWT_TEST_NOTHING);
   // The buttons drive that client.
   onPresets(nullptr, 0x8019);
   EXPECT_TRUE(fakes.windowOpen[s.client]);

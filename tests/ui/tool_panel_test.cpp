@@ -168,8 +168,61 @@ TEST_F(ToolPanelTest, CreatesAViewPanelThenHintsThenDescribes) {
   EXPECT_EQ(fakes.panelType, 1);
   EXPECT_EQ(fakes.hintTarget, 0u);
   EXPECT_FALSE(fakes.hintsMalformed);
-  EXPECT_EQ(fakes.dataGet, &panelDataGet);
-  EXPECT_EQ(fakes.dataSet, &panelDataSet);
+  // The described data callbacks read and edit the record the host holds.
+  ASSERT_NE(fakes.dataGet, nullptr);
+  ASSERT_NE(fakes.dataSet, nullptr);
+  EXPECT_EQ(*static_cast<const int32_t *>(fakes.dataGet(instance(), kIdGrasses)),
+            intValue(kIdGrasses));
+  int32_t grasses = 42;
+  EXPECT_EQ(fakes.dataSet(instance(), kIdGrasses, &grasses), LWXPRC_DRAW);
+  EXPECT_EQ(intValue(kIdGrasses), 42);
+  EXPECT_EQ(test(), LWT_TEST_UPDATE);
+}
+
+// What the host calls from the panel's hints: each button's notice, the
+// thumbnail's draw function and the destroy notice do what the control says.
+TEST_F(ToolPanelTest, TheHintedCallbacksDoWhatTheirControlsSay) {
+  ASSERT_NE(makePanel(), nullptr);
+  const auto hinted = [&](LWXPanelHint role, uint32_t cid) -> LWXPanelHint {
+    for (const RecordedHint &hint : fakes.hints) {
+      if (hint.role == role && hint.values.size() >= 2 && hint.values[0] == LWXPanelHint{cid})
+        return hint.values[1];
+    }
+    ADD_FAILURE() << "no hint " << role << " for " << cid;
+    return 0;
+  };
+  const auto button = [&](uint32_t cid) {
+    return reinterpret_cast<LWXPanelBtnClickFunc *>(hinted(XPH_BUTNOTIFY, cid));
+  };
+
+  button(kIdAbout)(nullptr, kIdAbout);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("info: " + std::string(kAboutCredit), 0), 0u);
+
+  local.end(instance(), 1);
+  tool.start(instance(), nullptr);
+  ASSERT_EQ(test(), LWT_TEST_NOTHING);
+  button(kIdMakeGrass)(nullptr, kIdMakeGrass);
+  EXPECT_EQ(test(), LWT_TEST_UPDATE);
+
+  button(kIdPresets)(nullptr, kIdPresets);
+  EXPECT_TRUE(fakes.windowOpen[shelfClient()]);
+  button(kIdAddPreset)(nullptr, kIdAddPreset);
+  EXPECT_EQ(fakes.presets.size(), 1u);
+
+  fakes.drawnLines.clear();
+  reinterpret_cast<LWXPanelDrawFunc *>(hinted(XPH_DRAWFUNC, kIdThumbnail))(nullptr, kIdThumbnail,
+                                                                          nullptr, 64, 64);
+  EXPECT_FALSE(fakes.drawnLines.empty());
+
+  LWXPanelHint destroyed = 0;
+  for (const RecordedHint &hint : fakes.hints) {
+    if (hint.role == XPH_DESTROYNOTIFY && !hint.values.empty()) destroyed = hint.values[0];
+  }
+  ASSERT_NE(destroyed, 0);
+  const LWShelfCltID client = shelfClient();
+  reinterpret_cast<LWXPanelDestroyNotifyFunc *>(destroyed)(nullptr);
+  EXPECT_EQ(fakes.unsubscribed, std::vector<LWShelfCltID>{client});
 }
 
 TEST_F(ToolPanelTest, EveryCreationMakesANewPanel) {
@@ -315,10 +368,8 @@ Token N(intptr_t v) { return {Token::number, v, {}, {}}; }
 Token T(const char *s) { return {Token::text, 0, s, {}}; }
 Token L(const char *const *list) { return {Token::textList, xpTexts(list), {}, {}}; }
 Token E(std::vector<std::string> entries) { return {Token::entries, 0, {}, std::move(entries)}; }
-template <typename Function>
-Token F(Function *f) {
-  return {Token::function, xpFunc(f), {}, {}};
-}
+// A function the host calls back; what each does is the subject of its own test.
+Token F() { return {Token::function, 0, {}, {}}; }
 
 struct ExpectedHint {
   LWXPanelHint role;
@@ -334,6 +385,8 @@ void expectHint(const RecordedHint &actual, const ExpectedHint &expected) {
     if (want.kind == Token::text) {
       ASSERT_NE(actual.values[i], 0);
       EXPECT_EQ(std::string(reinterpret_cast<const char *>(actual.values[i])), want.chars);
+    } else if (want.kind == Token::function) {
+      EXPECT_NE(actual.values[i], 0);
     } else if (want.kind == Token::entries) {
       ASSERT_NE(actual.values[i], 0);
       std::vector<std::string> got;
@@ -351,8 +404,8 @@ TEST_F(ToolPanelTest, TheThirtyFiveHintsInOrder) {
   createWithWeightMaps();
   const ExpectedHint expected[] = {
       {XPH_LABEL, {N(0), T("Quen's Swardsmith2"), N(0)}},
-      {XPH_BUTNOTIFY, {N(0x8001), F(onAbout)}},
-      {XPH_BUTNOTIFY, {N(0x801c), F(onMakeGrass)}},
+      {XPH_BUTNOTIFY, {N(0x8001), F()}},
+      {XPH_BUTNOTIFY, {N(0x801c), F()}},
       {XPH_DIVADD, {N(0x801c), N(0)}},
       {XPH_DIVADD, {N(0x801a), N(0)}},
       {XPH_STRLIST, {N(0x8014), E({"none", "moss", "clover"}), N(0)}},
@@ -372,9 +425,9 @@ TEST_F(ToolPanelTest, TheThirtyFiveHintsInOrder) {
       {XPH_DIVADD, {N(0x8010), N(0)}},
       {XPH_DIVADD, {N(0x8012), N(0)}},
       {XPH_TABS, {N(0x8022), N(0x801f), N(0x8020), N(0)}},
-      {XPH_BUTNOTIFY, {N(0x8019), F(onPresets)}},
-      {XPH_BUTNOTIFY, {N(0x801a), F(onAddPreset)}},
-      {XPH_DESTROYNOTIFY, {F(onPanelDestroyed), N(0)}},
+      {XPH_BUTNOTIFY, {N(0x8019), F()}},
+      {XPH_BUTNOTIFY, {N(0x801a), F()}},
+      {XPH_DESTROYNOTIFY, {F(), N(0)}},
       {XPH_ENABLEMSG_IF,
        {N(0x8018), T("Tool is currently inactive."), N(0), N(0), N(0x801f), N(0x8020), N(0)}},
       {XPH_ENABLEMSG_IF,
@@ -390,7 +443,7 @@ TEST_F(ToolPanelTest, TheThirtyFiveHintsInOrder) {
       {XPH_MINMAXSTEP, {N(0x8005), N(0), N(1), N(1)}},
       {XPH_MINMAXSTEP, {N(0x8023), N(1), N(50), N(1)}},
       {XPH_DRAWAREA, {N(0x801b), N(0), N(0x100000)}},
-      {XPH_DRAWFUNC, {N(0x801b), F(drawPanelBladePreview)}},
+      {XPH_DRAWFUNC, {N(0x801b), F()}},
       {XPH_HIDE, {N(0x8018), N(-1), N(0), N(0)}},
       {XPH_HIDE, {N(0x8025), N(-1), N(0), N(0)}},
       {XPH_HIDE, {N(0x8026), N(-1), N(0), N(0)}},
