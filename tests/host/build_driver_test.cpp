@@ -38,6 +38,13 @@ class BuildDriverTest : public GrassToolTest {
     probe.calls.clear();
   }
 
+  // Blade sizes then follow each polygon's area against the mean, so the
+  // preview shows the capture's total area too.
+  void sizeByArea() {
+    settings.sizeByArea = 1;
+    ASSERT_EQ(setInt(kIdSizeByArea, 1), LWXPRC_DRAW);
+  }
+
   void setGrasses(int32_t count) {
     settings.grassCount = count;
     ASSERT_EQ(setInt(kIdGrasses, count), LWXPRC_DRAW);
@@ -60,6 +67,7 @@ TEST_F(BuildDriverTest, TheCapturePassCopiesTheSelectedFacesAndAddsNothing) {
   addQuad(5, 5, 0);
   addQuad(0, 0, EDDF_SELECT, OPLYR_BG);
   ASSERT_EQ(activate(), AFUNC_OK);
+  sizeByArea();
 
   serveBuildRequest();
 
@@ -70,8 +78,8 @@ TEST_F(BuildDriverTest, TheCapturePassCopiesTheSelectedFacesAndAddsNothing) {
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
   EXPECT_EQ(intValue(kIdBgPolyCount), 1);
   EXPECT_EQ(intValue(kIdNoBgPolys), 0);
-  // The selected faces, their corners and normals, in scan order.
-  expectCaptureOf(kThreeQuads);
+  // The selected faces, their corners, normals and areas, in scan order.
+  expectCaptureOf(kThreeQuads, settings);
   EXPECT_EQ(host.callsOnEndedEdit, 0);
   // The capture is done: the next call is no capture pass.
   EXPECT_FALSE(buildCaptures());
@@ -139,15 +147,16 @@ TEST_F(BuildDriverTest, TheCaptureNeverStoresMoreThanTheCountedRecords) {
     for (int i = 0; i < c.unselectedCurves; ++i) addCurve(10, 2.0 * i, 0);
     if (c.selectedCountOverride) host.overrideSelectedCount(c.selectedCountOverride);
     ASSERT_EQ(activate(), AFUNC_OK);
+    sizeByArea();
     const std::vector<QuadCorner> stored(kThreeQuads.begin(),
                                          kThreeQuads.begin() + static_cast<long>(c.expectedCount));
 
     serveBuildRequest();
-    expectCaptureOf(stored);
+    expectCaptureOf(stored, settings);
 
     // The make pass fills the same records and stops at the same number.
     makeGrass();
-    expectCaptureOf(stored);
+    expectCaptureOf(stored, settings);
   }
 }
 
@@ -170,11 +179,12 @@ TEST_F(BuildDriverTest, AMakePassDropsTheRecordsItCannotRefill) {
   addThreeQuads();
   startAndCapture();
   setGrasses(40);
+  sizeByArea();
   host.scenePolygons[2].flags = 0;
 
   makeGrass();
 
-  expectCaptureOf({{0, 0}, {1, 0}});
+  expectCaptureOf({{0, 0}, {1, 0}}, settings);
   EXPECT_EQ(bladesMade(), 40);
   // Every root ring lies in the plane of the quads, on the first two (z <= 1).
   int rootPoints = 0;
@@ -347,6 +357,7 @@ TEST_F(BuildDriverTest, TwoMakePassesInARowUseTheSameCountAndAreaAndGrass) {
   addThreeQuads();
   startAndCapture();
   setGrasses(15);
+  sizeByArea();
   // The selection changes after the capture pass; the make passes keep its
   // count and area.
   addQuad(3, 3);
@@ -354,11 +365,11 @@ TEST_F(BuildDriverTest, TwoMakePassesInARowUseTheSameCountAndAreaAndGrass) {
 
   makeGrass();
   const std::vector<RecordedPoint> first = host.addedPoints;
-  expectCaptureOf(kThreeQuads);
+  expectCaptureOf(kThreeQuads, settings);
   host.clearRecordings();
 
   makeGrass();
-  expectCaptureOf(kThreeQuads);
+  expectCaptureOf(kThreeQuads, settings);
   ASSERT_EQ(host.addedPoints.size(), first.size());
   for (size_t i = 0; i < first.size(); ++i) {
     for (int k = 0; k < 3; ++k) ASSERT_EQ(host.addedPoints[i].position[k], first[i].position[k]);
