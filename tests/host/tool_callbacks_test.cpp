@@ -115,6 +115,7 @@ TEST_F(ToolCallbacksTest, EventsChangeTheToolStateByTheirCode) {
     host.scenePolygons.clear();
     host.scenePoints.clear();
     startIdleTool();
+    pressMakeGrass();
     ToolView expected = view();
     c.expect(expected);
 
@@ -122,6 +123,13 @@ TEST_F(ToolCallbacksTest, EventsChangeTheToolStateByTheirCode) {
 
     EXPECT_EQ(view(), expected);
     EXPECT_EQ(buildCaptures(), c.captureNeeded);
+    // The "Make grass" waiting is served by the next build after an edit,
+    // unless the reset brought back the defaults' state.
+    if (c.captureNeeded) {
+      ASSERT_EQ(setInt(kIdIterations, intValue(kIdIterations)), LWXPRC_DRAW);
+      EXPECT_EQ(build(), nullptr);
+    }
+    EXPECT_EQ(bladesMade() > 0, c.code != LWT_EVENT_RESET);
   }
 }
 
