@@ -232,14 +232,7 @@ class GrassToolTest : public ::testing::Test {
   // ---- A preset applied from the shelf: the defaults with `changes` over
   // them, stored as read (no panel entry rules), so values no panel allows.
   void loadPresetWith(const std::vector<preset::ItemSetting> &changes) {
-    FakeStateStore store;
-    for (const preset::ItemValue &value : preset::itemsWith(changes)) {
-      if (const int32_t *i = std::get_if<int32_t>(&value)) {
-        store.appendInt(*i);
-      } else {
-        store.appendFloat(std::get<float>(value));
-      }
-    }
+    FakeStateStore store = presetStore(preset::itemsWith(changes));
     ASSERT_FALSE(fakes.subscriptions.empty());
     const RecordedSubscription &client = fakes.subscriptions.back();
     ASSERT_EQ(client.loadOk(client.userData), 1);

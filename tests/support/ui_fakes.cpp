@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <variant>
 
 namespace {
 
@@ -257,6 +258,18 @@ void FakeStateStore::appendInt(int32_t value) {
 
 void FakeStateStore::appendFloat(float value) {
   UiFakeCallbacks::writeItems(*this, &value, 1, "FP");
+}
+
+FakeStateStore presetStore(const std::vector<preset::ItemValue> &items) {
+  FakeStateStore store;
+  for (const preset::ItemValue &value : items) {
+    if (const int32_t *i = std::get_if<int32_t>(&value)) {
+      store.appendInt(*i);
+    } else {
+      store.appendFloat(std::get<float>(value));
+    }
+  }
+  return store;
 }
 
 int32_t FakeStateStore::intAt(size_t item) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "swardsmith/host_services.h"
+#include "support/preset_items.h"
 #include "support/recording_host.h"
 
 struct RecordedControl {
@@ -60,6 +61,10 @@ class FakeStateStore {
   std::vector<uint8_t> bytes_;
   size_t readPosition_ = 0;
 };
+
+// Preset data holding `items` in their order, each int32 item as "I4" and
+// each float as "FP": what the host keeps for a preset the test brings.
+FakeStateStore presetStore(const std::vector<preset::ItemValue> &items);
 
 struct FakeImage {
   int width = 0;

@@ -348,15 +348,13 @@ TEST_F(PresetShelfTest, ShortDataKeepTheValuesTheyCannotGive) {
 }
 
 TEST_F(PresetShelfTest, NonFiniteFloatsKeepTheRecordsValue) {
-  FakeStateStore store;
-  store.appendInt(50);
-  store.appendInt(6);
-  store.appendFloat(std::numeric_limits<float>::quiet_NaN());  // bladeLength
-  store.appendFloat(std::numeric_limits<float>::infinity());   // bladeWidth
-  store.appendFloat(-std::numeric_limits<float>::infinity());  // sizeVariation
-  store.appendInt(1);
-  store.appendInt(0);
-  store.appendFloat(0.25f);  // bladeShape
+  // The first eight items: counts, then length, width and size variation
+  // not finite, then size by area, closed and shape.
+  FakeStateStore store = presetStore({int32_t{50}, int32_t{6},
+                                      std::numeric_limits<float>::quiet_NaN(),
+                                      std::numeric_limits<float>::infinity(),
+                                      -std::numeric_limits<float>::infinity(), int32_t{1},
+                                      int32_t{0}, 0.25f});
   load(store);
   EXPECT_EQ(settings.grassCount, 50);
   EXPECT_EQ(settings.segmentCount, 6);
