@@ -9,17 +9,6 @@
 
 namespace {
 
-bool sameBytes(const GrassSettings &a, const GrassSettings &b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-std::vector<std::string> densityNames() {
-  std::vector<std::string> names;
-  const char *const *entry = moduleState().densityMapNames.get();
-  for (; entry && *entry; ++entry) names.emplace_back(*entry);
-  return names;
-}
-
 // The host's own values in the mouse slots, which the tool must leave alone.
 int hostDown(void *, LWToolEvent *) { return 7; }
 void hostMove(void *, LWToolEvent *) {}
@@ -43,12 +32,8 @@ TEST_F(ActivationTest, FirstActivationHandsTheHostTheDefaultsAndEveryCallback) {
   ASSERT_EQ(activate(), AFUNC_OK);
 
   ASSERT_NE(local.instance, nullptr);
-  const GrassSettings &instance = *static_cast<const GrassSettings *>(local.instance);
-  GrassSettings expected = makeDefaultSettings();
-  expected.active = 1;
-  expected.testCode = LWT_TEST_UPDATE;
-  EXPECT_TRUE(sameBytes(instance, expected));
-  EXPECT_EQ(densityNames(), (std::vector<std::string>{"none", "Moss", "Path"}));
+  EXPECT_EQ(view(), firstActivationView());
+  EXPECT_EQ(densityChoices(), (std::vector<std::string>{"none", "Moss", "Path"}));
   EXPECT_EQ(tool.down, &hostDown);
   EXPECT_EQ(tool.move, &hostMove);
   EXPECT_EQ(tool.up, &hostUp);
@@ -66,6 +51,12 @@ TEST_F(ActivationTest, FirstActivationHandsTheHostTheDefaultsAndEveryCallback) {
   pressMakeGrass();
   serveBuildRequest();  // the make pass
   EXPECT_FALSE(host.addedPoints.empty());
+  // The default texts name the blades' surface and texture map.
+  ASSERT_FALSE(host.addedPolygons.empty());
+  EXPECT_EQ(host.addedPolygons[0].surface, "grass");
+  ASSERT_FALSE(host.mapValues.empty());
+  EXPECT_EQ(host.mapValues[0].type, LWVMAP_TXUV);
+  EXPECT_EQ(host.mapValues[0].name, "grass");
   draw();
   EXPECT_FALSE(host.lines.empty());
   EXPECT_EQ(dirty(), 0);
@@ -74,21 +65,21 @@ TEST_F(ActivationTest, FirstActivationHandsTheHostTheDefaultsAndEveryCallback) {
   EXPECT_NE(dirty(), 0);
 
   end();
-  EXPECT_EQ(instance.active, 0);
+  EXPECT_EQ(intValue(kIdActive), 0);
   done();
 }
 
+// A refused start hands the host nothing and leaves the module as loaded:
+// the start after it is a first activation.
 TEST_F(ActivationTest, OnlyClassVersionFourIsAccepted) {
   for (int version : {0, 3, 5, -4}) {
     SCOPED_TRACE(version);
-    const GrassSettings before = record();
     EXPECT_EQ(activate(version), AFUNC_BADVERSION);
-    EXPECT_TRUE(sameBytes(record(), before));
-    EXPECT_EQ(state().firstActivationDone, false);
-    EXPECT_EQ(state().densityMaps, nullptr);
     EXPECT_EQ(local.instance, nullptr);
     EXPECT_EQ(tool.done, nullptr);
   }
+  ASSERT_EQ(activate(), AFUNC_OK);
+  EXPECT_EQ(view(), firstActivationView());
 }
 
 TEST_F(ActivationTest, ARecordWithoutItsCallbackTableOrALookUpIsRefused) {
@@ -97,48 +88,40 @@ TEST_F(ActivationTest, ARecordWithoutItsCallbackTableOrALookUpIsRefused) {
   EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, RecordingHost::globalFunc(), nullptr,
                               nullptr),
             AFUNC_BADVERSION);
-  EXPECT_EQ(state().firstActivationDone, false);
 
   local.tool = &tool;
   EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, nullptr, &local, nullptr), AFUNC_BADGLOBAL);
   EXPECT_EQ(local.instance, nullptr);
+
+  ASSERT_EQ(activate(), AFUNC_OK);
+  EXPECT_EQ(view(), firstActivationView());
 }
 
-// Every required service, and what a failure leaves behind: the settings
-// copied and `active` set in every case, the density map list and the build
-// request only once the monitor and object services were found.
+// Every required service, and what a failure leaves behind: the host gets no
+// instance and no callback, and once the service is offered again the next
+// start serves the tool from its defaults with a capture pass.
 TEST_F(ActivationTest, AMissingRequiredServiceFailsTheStart) {
-  struct Case {
-    const char *service;
-    bool densityMapsBuilt;
-  };
-  const Case cases[] = {
-      {LWMONITOR_SERVICE, false},
-      {LWOBJECTFUNCS_SERVICE, false},
-      {LWXPANEL_SERVICE, true},
-      {LWMESSAGEFUNCS_SERVICE, true},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.service);
+  addThreeQuads();
+  for (const char *service : {LWMONITOR_SERVICE, LWOBJECTFUNCS_SERVICE, LWXPANEL_SERVICE,
+                              LWMESSAGEFUNCS_SERVICE}) {
+    SCOPED_TRACE(service);
     resetModuleState();
-    void *table = host.services_.at(c.service);
-    host.removeService(c.service);
+    void *table = host.services_.at(service);
+    host.removeService(service);
     LWToolFuncs funcs{};
     LWMeshEditTool offered{nullptr, &funcs, nullptr, nullptr, nullptr};
-    state().captureNeeded = false;
 
     EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, RecordingHost::globalFunc(), &offered,
                                 nullptr),
               AFUNC_BADGLOBAL);
 
-    EXPECT_EQ(record().active, 1);
-    EXPECT_EQ(record().grassCount, state().defaultSettings.grassCount);
-    EXPECT_EQ(state().densityMaps != nullptr, c.densityMapsBuilt);
-    EXPECT_EQ(record().testCode, c.densityMapsBuilt ? LWT_TEST_UPDATE : 0);
-    EXPECT_EQ(state().captureNeeded, c.densityMapsBuilt);
     EXPECT_EQ(offered.instance, nullptr);
     EXPECT_EQ(funcs.done, nullptr);
-    host.offerService(c.service, table);
+    host.offerService(service, table);
+    ASSERT_EQ(activate(), AFUNC_OK);
+    EXPECT_EQ(view(), firstActivationView());
+    EXPECT_TRUE(buildCaptures());
+    done();
   }
 }
 
@@ -178,31 +161,38 @@ TEST_F(ActivationTest, ShelfAndImageServicesAreOptional) {
   host.removeService(LWSHELFFUNCS_SERVICE);
   host.removeService(LWIMAGEUTIL_SERVICE);
   EXPECT_EQ(activate(), AFUNC_OK);
-  EXPECT_EQ(state().shelfClient, nullptr);
-  EXPECT_EQ(state().hostGlobals.shelfFuncs, nullptr);
-  EXPECT_NE(state().hostGlobals.messageFuncs, nullptr);
-  EXPECT_NE(state().hostGlobals.panelFuncs, nullptr);
+  EXPECT_TRUE(fakes.subscriptions.empty());
+  // The panel and the messages serve as ever; the preset buttons do nothing.
+  EXPECT_NE(tool.panel(local.instance), nullptr);
+  onAbout(nullptr, kIdAbout);
+  EXPECT_EQ(host.messages.size(), 1u);
+  fakes.trace.clear();
+  onPresets(nullptr, kIdPresets);
+  onAddPreset(nullptr, kIdAddPreset);
+  EXPECT_TRUE(fakes.trace.empty());
 }
 
 TEST_F(ActivationTest, ALaterActivationKeepsTheSettingsAndRereadsTheWeightMaps) {
   host.setWeightMapNames({"Moss"});
   ASSERT_EQ(activate(), AFUNC_OK);
-  record().grassCount = 321;
-  record().randomSeed = 0;
-  record().densityMapIndex = 2;
-  std::strcpy(record().surfaceName, "turf");
+  ASSERT_EQ(setInt(kIdGrasses, 321), LWXPRC_DRAW);
+  ASSERT_EQ(setInt(kIdRandomSeed, 0), LWXPRC_DRAW);
+  ASSERT_EQ(setInt(kIdDensityMap, 2), LWXPRC_DRAW);
+  ASSERT_EQ(setDouble(kIdBend, 0.75), LWXPRC_DRAW);
+  const ToolView left = view();
   end();
   done();
 
   host.setWeightMapNames({"Moss", "Path", "Edge"});
   ASSERT_EQ(activate(), AFUNC_OK);
 
-  EXPECT_EQ(record().grassCount, 321);
-  EXPECT_EQ(record().randomSeed, 0);
-  EXPECT_EQ(record().densityMapIndex, 2);
-  EXPECT_STREQ(record().surfaceName, "turf");
-  EXPECT_EQ(record().active, 1);
-  EXPECT_EQ(record().testCode, LWT_TEST_UPDATE);
-  EXPECT_EQ(state().captureNeeded, true);
-  EXPECT_EQ(densityNames(), (std::vector<std::string>{"none", "Moss", "Path", "Edge"}));
+  ToolView expected = left;
+  expected.ints[kIdActive] = 1;
+  expected.test = LWT_TEST_UPDATE;
+  EXPECT_EQ(view(), expected);
+  EXPECT_EQ(intValue(kIdGrasses), 321);
+  EXPECT_EQ(intValue(kIdRandomSeed), 0);
+  EXPECT_EQ(intValue(kIdDensityMap), 2);
+  EXPECT_TRUE(buildCaptures());
+  EXPECT_EQ(densityChoices(), (std::vector<std::string>{"none", "Moss", "Path", "Edge"}));
 }

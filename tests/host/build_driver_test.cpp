@@ -3,19 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "settings/grass_settings.h"
+
 #include "array_allocation_failure.h"
 #include "build_monitor_probe.h"
 #include "grass_tool_fixture.h"
 
 namespace {
-
-int spotsIn(const BladeList &list) {
-  int n = 0;
-  for (const BladeSpot *spot = list.head(); spot; spot = spot->next) ++n;
-  return n;
-}
-
-std::vector<double> coordinates(const Vector3D &v) { return {v.x, v.y, v.z}; }
 
 const std::vector<std::string> kCaptureCalls = {"polyCount 1 1", "polyCount 2 0", "polyScan 1",
                                                 "polyScan 1"};
@@ -38,10 +32,22 @@ class BuildDriverTest : public GrassToolTest {
   // Activation and its capture pass over the scene as it stands.
   void startAndCapture() {
     ASSERT_EQ(activate(), AFUNC_OK);
-    serveBuildRequest();
-    ASSERT_EQ(state().captureNeeded, false);
+    ASSERT_EQ(test(), LWT_TEST_UPDATE);
+    ASSERT_TRUE(buildCaptures());
     host.clearRecordings();
     probe.calls.clear();
+  }
+
+  // Blade sizes then follow each polygon's area against the mean, so the
+  // preview shows the capture's total area too.
+  void sizeByArea() {
+    settings.sizeByArea = 1;
+    ASSERT_EQ(setInt(kIdSizeByArea, 1), LWXPRC_DRAW);
+  }
+
+  void setGrasses(int32_t count) {
+    settings.grassCount = count;
+    ASSERT_EQ(setInt(kIdGrasses, count), LWXPRC_DRAW);
   }
 
   void makeGrass() {
@@ -50,13 +56,18 @@ class BuildDriverTest : public GrassToolTest {
   }
 
   BuildMonitorProbe probe{host};
+  // The tool record as the test has set it through the panel.
+  GrassSettings settings = makeDefaultSettings();
 };
+
+const std::vector<QuadCorner> kThreeQuads = {{0, 0}, {1, 0}, {0, 1}};
 
 TEST_F(BuildDriverTest, TheCapturePassCopiesTheSelectedFacesAndAddsNothing) {
   addThreeQuads();
   addQuad(5, 5, 0);
   addQuad(0, 0, EDDF_SELECT, OPLYR_BG);
   ASSERT_EQ(activate(), AFUNC_OK);
+  sizeByArea();
 
   serveBuildRequest();
 
@@ -64,19 +75,14 @@ TEST_F(BuildDriverTest, TheCapturePassCopiesTheSelectedFacesAndAddsNothing) {
   EXPECT_TRUE(host.addedPoints.empty());
   EXPECT_TRUE(host.addedPolygons.empty());
   EXPECT_TRUE(probe.calls.empty());
-  EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(state().buildRunning, false);
-  EXPECT_EQ(state().captureNeeded, false);
-  EXPECT_EQ(record().bgPolyCount, 1);
-  EXPECT_EQ(record().noBgPolys, 0);
-  ASSERT_EQ(state().capture.count, 3);
-  EXPECT_DOUBLE_EQ(state().capture.totalArea, 3.0);
-  const SourcePolygon &second = state().capture.polygons[1];
-  EXPECT_EQ(second.polygonId, scenePolygonId(1));
-  ASSERT_EQ(second.vertexCount, 4);
-  EXPECT_EQ(coordinates(second.vertices[2]), (std::vector<double>{2, 0, 1}));
-  EXPECT_EQ(coordinates(second.normal), (std::vector<double>{0, 1, 0}));
-  EXPECT_EQ(state().densityMaps->editOp, nullptr);
+  EXPECT_EQ(test(), LWT_TEST_NOTHING);
+  EXPECT_EQ(intValue(kIdBgPolyCount), 1);
+  EXPECT_EQ(intValue(kIdNoBgPolys), 0);
+  // The selected faces, their corners, normals and areas, in scan order.
+  expectCaptureOf(kThreeQuads, settings);
+  EXPECT_EQ(host.callsOnEndedEdit, 0);
+  // The capture is done: the next call is no capture pass.
+  EXPECT_FALSE(buildCaptures());
 }
 
 TEST_F(BuildDriverTest, CurvesOnlyGiveTheMessageAndAddNothing) {
@@ -90,31 +96,28 @@ TEST_F(BuildDriverTest, CurvesOnlyGiveTheMessageAndAddNothing) {
   EXPECT_EQ(host.messages, std::vector<std::string>{kNoPolygonsMessage});
   EXPECT_EQ(host.traceOf("polyScan").size(), 1u);
   EXPECT_TRUE(host.addedPoints.empty());
-  EXPECT_EQ(state().capture.count, 0);
-  EXPECT_EQ(state().buildRunning, false);
-  EXPECT_EQ(state().captureNeeded, false);
-  EXPECT_EQ(record().testCode, LWT_TEST_UPDATE);
-  EXPECT_EQ(record().bgPolyCount, 1);
+  expectNoCapture();
+  EXPECT_EQ(test(), LWT_TEST_UPDATE);
+  EXPECT_EQ(intValue(kIdBgPolyCount), 1);
 
-  // "Make grass" on that capture: the message again, the request cleared,
-  // the background not counted again.
+  // "Make grass" on that capture: no capture pass again, the message again,
+  // the request cleared, the background not counted again.
   addQuad(4, 4, EDDF_SELECT, OPLYR_BG);
   host.clearRecordings();
   makeGrass();
   EXPECT_EQ(host.messages, std::vector<std::string>{kNoPolygonsMessage});
   EXPECT_TRUE(host.trace.empty());
   EXPECT_TRUE(probe.calls.empty());
-  EXPECT_EQ(record().makeRequested, 0);
-  EXPECT_EQ(record().bgPolyCount, 1);
-  EXPECT_EQ(record().testCode, LWT_TEST_UPDATE);
-  EXPECT_EQ(state().buildRunning, false);
+  EXPECT_EQ(intValue(kIdBgPolyCount), 1);
+  EXPECT_EQ(test(), LWT_TEST_UPDATE);
 
-  // The request still standing is closed by the next call, which does nothing.
+  // The request still standing is closed by the next call, which does
+  // nothing: the make request is gone.
   host.clearRecordings();
   serveBuildRequest();
   EXPECT_TRUE(host.trace.empty());
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
+  EXPECT_EQ(test(), LWT_TEST_NOTHING);
 }
 
 // The host's selected count less every non-FACE polygon fixes the number of
@@ -125,7 +128,7 @@ TEST_F(BuildDriverTest, TheCaptureNeverStoresMoreThanTheCountedRecords) {
     const char *name;
     int selectedCountOverride;  // 0: the true count
     int unselectedCurves;
-    int expectedCount;
+    size_t expectedCount;
   };
   const Case cases[] = {
       {"true count", 0, 0, 3},
@@ -144,18 +147,16 @@ TEST_F(BuildDriverTest, TheCaptureNeverStoresMoreThanTheCountedRecords) {
     for (int i = 0; i < c.unselectedCurves; ++i) addCurve(10, 2.0 * i, 0);
     if (c.selectedCountOverride) host.overrideSelectedCount(c.selectedCountOverride);
     ASSERT_EQ(activate(), AFUNC_OK);
+    sizeByArea();
+    const std::vector<QuadCorner> stored(kThreeQuads.begin(),
+                                         kThreeQuads.begin() + static_cast<long>(c.expectedCount));
 
     serveBuildRequest();
-
-    ASSERT_EQ(state().capture.count, c.expectedCount);
-    EXPECT_DOUBLE_EQ(state().capture.totalArea, c.expectedCount);
-    for (int i = 0; i < c.expectedCount; ++i) {
-      EXPECT_EQ(state().capture.polygons[static_cast<size_t>(i)].polygonId, scenePolygonId(i));
-    }
+    expectCaptureOf(stored, settings);
 
     // The make pass fills the same records and stops at the same number.
     makeGrass();
-    EXPECT_EQ(state().capture.count, c.expectedCount);
+    expectCaptureOf(stored, settings);
   }
 }
 
@@ -168,11 +169,8 @@ TEST_F(BuildDriverTest, ACountOfPolygonsTheScanDoesNotDeliverFindsNoPolygons) {
   serveBuildRequest();
 
   EXPECT_EQ(host.messages, std::vector<std::string>{kNoPolygonsMessage});
-  EXPECT_EQ(state().capture.count, 0);
-  EXPECT_EQ(state().buildRunning, false);
-  record().redrawNeeded = 1;
-  draw();
-  EXPECT_TRUE(host.lines.empty());
+  EXPECT_NE(test(), LWT_TEST_REJECT);
+  expectNoCapture();
 }
 
 // Handles of polygons the make pass no longer scans belong to an edit the
@@ -180,25 +178,30 @@ TEST_F(BuildDriverTest, ACountOfPolygonsTheScanDoesNotDeliverFindsNoPolygons) {
 TEST_F(BuildDriverTest, AMakePassDropsTheRecordsItCannotRefill) {
   addThreeQuads();
   startAndCapture();
-  record().grassCount = 40;
+  setGrasses(40);
+  sizeByArea();
   host.scenePolygons[2].flags = 0;
 
   makeGrass();
 
-  EXPECT_EQ(state().capture.count, 2);
-  EXPECT_DOUBLE_EQ(state().capture.totalArea, 2.0);
-  ASSERT_FALSE(state().bladeList.empty());
-  for (const BladeSpot *spot = state().bladeList.head(); spot; spot = spot->next) {
-    EXPECT_LE(spot->position.z, 1.0);
+  expectCaptureOf({{0, 0}, {1, 0}}, settings);
+  EXPECT_EQ(bladesMade(), 40);
+  // Every root ring lies in the plane of the quads, on the first two (z <= 1).
+  int rootPoints = 0;
+  for (const RecordedPoint &point : host.addedPoints) {
+    if (point.position[1] != 0.0) continue;
+    ++rootPoints;
+    EXPECT_LE(point.position[2], 1.0 + settings.bladeWidth);
   }
+  EXPECT_GT(rootPoints, 0);
 
   for (auto &polygon : host.scenePolygons) polygon.flags = 0;
   host.clearRecordings();
   makeGrass();
   EXPECT_EQ(host.messages, std::vector<std::string>{kNoPolygonsMessage});
   EXPECT_TRUE(host.addedPoints.empty());
-  EXPECT_EQ(state().capture.count, 0);
-  EXPECT_EQ(state().buildRunning, false);
+  expectNoCapture();
+  EXPECT_NE(test(), LWT_TEST_REJECT);
 }
 
 TEST_F(BuildDriverTest, ACaptureWithoutMemoryLeavesTheStoreEmptyAndSaysSo) {
@@ -208,29 +211,23 @@ TEST_F(BuildDriverTest, ACaptureWithoutMemoryLeavesTheStoreEmptyAndSaysSo) {
   failNextNothrowArrayAllocation();
   serveBuildRequest();
 
-  EXPECT_EQ(state().capture.polygons, nullptr);
-  EXPECT_EQ(state().capture.count, 0);
-  EXPECT_EQ(state().capture.totalArea, 0.0);
   EXPECT_EQ(host.traceOf("polyScan").size(), 1u);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0], kNoPolygonsMessage);
-  EXPECT_EQ(state().buildRunning, false);
-  EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
+  EXPECT_EQ(test(), LWT_TEST_NOTHING);
 
   // Nothing to draw, nothing to make on; the next build captures again.
-  record().redrawNeeded = 1;
-  draw();
-  EXPECT_TRUE(host.lines.empty());
-  EXPECT_EQ(state().captureNeeded, true);
+  expectNoCapture();
   EXPECT_EQ(editGrassCount(4), LWXPRC_DRAW);
-  serveBuildRequest();
-  EXPECT_EQ(state().capture.count, 3);
+  ASSERT_EQ(test(), LWT_TEST_UPDATE);
+  EXPECT_TRUE(buildCaptures());
+  expectCaptureOf(kThreeQuads);
 }
 
 TEST_F(BuildDriverTest, MakeGrassWithNoBladesOpensTheMonitorAndAddsNothing) {
   addThreeQuads();
   startAndCapture();
-  record().grassCount = 0;
+  loadPresetWith({{preset::grassCount, int32_t{0}}});
 
   makeGrass();
 
@@ -238,9 +235,9 @@ TEST_F(BuildDriverTest, MakeGrassWithNoBladesOpensTheMonitorAndAddsNothing) {
             (std::vector<std::string>{"create |Creating grasses....", "init 0", "done", "destroy"}));
   EXPECT_TRUE(host.addedPoints.empty());
   EXPECT_TRUE(host.addedPolygons.empty());
-  EXPECT_TRUE(state().bladeList.empty());
-  EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(record().makeRequested, 0);
+  EXPECT_EQ(bladesMade(), 0);
+  EXPECT_EQ(test(), LWT_TEST_NOTHING);
+  expectNoMakePending();
 }
 
 TEST_F(BuildDriverTest, MakeGrassBeforeTheCapturePassIsServedByTheNextCall) {
@@ -251,21 +248,22 @@ TEST_F(BuildDriverTest, MakeGrassBeforeTheCapturePassIsServedByTheNextCall) {
   serveBuildRequest();
   EXPECT_EQ(meshCalls(), kCaptureCalls);
   EXPECT_TRUE(host.addedPoints.empty());
-  EXPECT_EQ(record().makeRequested, 1);
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
 
+  // The request stands: the next build call, after an edit, makes the grass.
   EXPECT_EQ(editGrassCount(6), LWXPRC_DRAW);
   serveBuildRequest();
-  EXPECT_EQ(record().makeRequested, 0);
   EXPECT_FALSE(host.addedPolygons.empty());
   EXPECT_EQ(probe.steps(), 6);
+  EXPECT_EQ(bladesMade(), 6);
+  expectNoMakePending();
 }
 
 TEST_F(BuildDriverTest, TheMakePassPlacesAndBuildsEveryBladeUnderItsMonitor) {
   addThreeQuads();
   addQuad(0, 0, EDDF_SELECT, OPLYR_BG);
   startAndCapture();
-  record().grassCount = 20;
+  setGrasses(20);
 
   makeGrass();
 
@@ -279,20 +277,20 @@ TEST_F(BuildDriverTest, TheMakePassPlacesAndBuildsEveryBladeUnderItsMonitor) {
   expected.push_back("done");
   expected.push_back("destroy");
   EXPECT_EQ(probe.calls, expected);
-  EXPECT_EQ(spotsIn(state().bladeList), 20);
+  EXPECT_EQ(bladesMade(), 20);
   EXPECT_FALSE(host.addedPolygons.empty());
   EXPECT_EQ(host.addedPolygons.size() % 20, 0u);
-  EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(state().buildRunning, false);
-  EXPECT_EQ(state().densityMaps->editOp, nullptr);
+  EXPECT_EQ(test(), LWT_TEST_NOTHING);
+  draw();
+  EXPECT_EQ(host.callsOnEndedEdit, 0);
 }
 
 TEST_F(BuildDriverTest, ACancelAtTheTenthStepLeavesNineBlades) {
   addThreeQuads();
   startAndCapture();
-  ASSERT_EQ(record().grassCount, 100);
+  ASSERT_EQ(intValue(kIdGrasses), 100);
   makeGrass();
-  ASSERT_EQ(spotsIn(state().bladeList), 100);
+  ASSERT_EQ(bladesMade(), 100);
   const std::vector<RecordedPoint> allPoints = host.addedPoints;
   const size_t allFaces = host.addedPolygons.size();
   ASSERT_EQ(allFaces % 100, 0u);
@@ -307,6 +305,7 @@ TEST_F(BuildDriverTest, ACancelAtTheTenthStepLeavesNineBlades) {
   expected.push_back("done");
   expected.push_back("destroy");
   EXPECT_EQ(probe.calls, expected);
+  EXPECT_EQ(bladesMade(), 9);
   EXPECT_EQ(host.addedPolygons.size(), allFaces / 100 * 9);
   ASSERT_EQ(host.addedPoints.size(), allPoints.size() / 100 * 9);
   for (size_t i = 0; i < host.addedPoints.size(); ++i) {
@@ -314,31 +313,28 @@ TEST_F(BuildDriverTest, ACancelAtTheTenthStepLeavesNineBlades) {
       ASSERT_EQ(host.addedPoints[i].position[k], allPoints[i].position[k]) << i;
     }
   }
-  EXPECT_EQ(spotsIn(state().bladeList), 100);
-  EXPECT_EQ(state().buildRunning, false);
-  EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
 }
 
 TEST_F(BuildDriverTest, APlacementCutShortStillStepsTheMonitorForEveryBlade) {
   addThreeQuads();
   startAndCapture();
-  record().grassCount = 30;
-  record().segmentCount = 2;
+  setGrasses(30);
+  ASSERT_EQ(setInt(kIdSegments, 2), LWXPRC_DRAW);
   host.cancelAtStep(5);
 
   makeGrass();
 
-  const int spots = spotsIn(state().bladeList);
-  EXPECT_GT(spots, 0);
-  EXPECT_LT(spots, 30);
+  const int blades = bladesMade();
+  EXPECT_GT(blades, 0);
+  EXPECT_LT(blades, 30);
   EXPECT_EQ(probe.steps(), 30);
-  record().grassCount = 1;
+  setGrasses(1);
   const size_t faces = host.addedPolygons.size();
   host.clearRecordings();
   host.cancelAtStep(0);
   makeGrass();
-  EXPECT_EQ(faces, host.addedPolygons.size() * static_cast<size_t>(spots));
+  EXPECT_EQ(faces, host.addedPolygons.size() * static_cast<size_t>(blades));
 }
 
 TEST_F(BuildDriverTest, WithoutAMonitorEveryBladeIsBuilt) {
@@ -346,21 +342,22 @@ TEST_F(BuildDriverTest, WithoutAMonitorEveryBladeIsBuilt) {
   host.refuseMonitors();
   probe.refuseBuildMonitor();
   startAndCapture();
-  record().grassCount = 12;
+  setGrasses(12);
 
   makeGrass();
 
   EXPECT_EQ(probe.calls, std::vector<std::string>{"create |Creating grasses...."});
-  EXPECT_EQ(spotsIn(state().bladeList), 12);
+  EXPECT_EQ(bladesMade(), 12);
   EXPECT_FALSE(host.addedPolygons.empty());
   EXPECT_EQ(host.addedPolygons.size() % 12, 0u);
-  EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
+  EXPECT_EQ(test(), LWT_TEST_NOTHING);
 }
 
 TEST_F(BuildDriverTest, TwoMakePassesInARowUseTheSameCountAndAreaAndGrass) {
   addThreeQuads();
   startAndCapture();
-  record().grassCount = 15;
+  setGrasses(15);
+  sizeByArea();
   // The selection changes after the capture pass; the make passes keep its
   // count and area.
   addQuad(3, 3);
@@ -368,13 +365,11 @@ TEST_F(BuildDriverTest, TwoMakePassesInARowUseTheSameCountAndAreaAndGrass) {
 
   makeGrass();
   const std::vector<RecordedPoint> first = host.addedPoints;
-  EXPECT_EQ(state().capture.count, 3);
-  EXPECT_DOUBLE_EQ(state().capture.totalArea, 3.0);
+  expectCaptureOf(kThreeQuads, settings);
   host.clearRecordings();
 
   makeGrass();
-  EXPECT_EQ(state().capture.count, 3);
-  EXPECT_DOUBLE_EQ(state().capture.totalArea, 3.0);
+  expectCaptureOf(kThreeQuads, settings);
   ASSERT_EQ(host.addedPoints.size(), first.size());
   for (size_t i = 0; i < first.size(); ++i) {
     for (int k = 0; k < 3; ++k) ASSERT_EQ(host.addedPoints[i].position[k], first[i].position[k]);
@@ -388,13 +383,16 @@ TEST_F(BuildDriverTest, AMakePassReadsTheChosenWeightMapThroughTheBuildsOp) {
     host.setSceneWeight("Moss", i, 1.0f);
   }
   startAndCapture();
-  record().grassCount = 5;
-  record().densityMapIndex = 1;
+  setGrasses(5);
+  ASSERT_EQ(setInt(kIdDensityMap, 1), LWXPRC_DRAW);
 
   makeGrass();
 
   EXPECT_FALSE(host.traceOf("pointVSet WGHT Moss").empty());
-  EXPECT_EQ(state().densityMaps->editOp, nullptr);
+  EXPECT_EQ(bladesMade(), 5);
+  // The op was the build's only: nothing reaches for it once the call is over.
+  draw();
+  EXPECT_EQ(host.callsOnEndedEdit, 0);
 }
 
 TEST_F(BuildDriverTest, ACallWithNothingToDoOnlyClosesTheRequest) {
@@ -406,28 +404,27 @@ TEST_F(BuildDriverTest, ACallWithNothingToDoOnlyClosesTheRequest) {
 
   EXPECT_TRUE(host.trace.empty());
   EXPECT_TRUE(probe.calls.empty());
-  EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(state().buildRunning, false);
+  EXPECT_EQ(test(), LWT_TEST_NOTHING);
 }
 
 TEST_F(BuildDriverTest, BladesWithoutASoundShapeAreCountedPerMakePass) {
   addThreeQuads();
   startAndCapture();
-  record().grassCount = 8;
-  record().bladeWidth = 0.0;
+  loadPresetWith({{preset::grassCount, int32_t{8}}, {preset::bladeWidth, 0.0f}});
 
   makeGrass();
   EXPECT_TRUE(host.addedPolygons.empty());
-  EXPECT_EQ(state().skippedBladeCount, 8);
+  EXPECT_EQ(bladesLeftOut(), 8);
   EXPECT_EQ(probe.steps(), 8);
   EXPECT_EQ(host.messages,
             std::vector<std::string>{"info: 8 blades were left out of the mesh. | Their size or "
                                      "width is 0, or their points would not be finite."});
 
-  record().bladeWidth = 0.01;
+  ASSERT_EQ(setDouble(kIdWidth, 0.01), LWXPRC_DRAW);
   host.clearRecordings();
   makeGrass();
   EXPECT_FALSE(host.addedPolygons.empty());
-  EXPECT_EQ(state().skippedBladeCount, 0);
+  EXPECT_EQ(bladesMade(), 8);
+  EXPECT_EQ(bladesLeftOut(), 0);
   EXPECT_TRUE(host.messages.empty());
 }

@@ -48,7 +48,7 @@ TEST_P(BuildFailureTest, AnAllocationFailureMidPassIsReturnedAsAnIncompleteBuild
   addThreeQuads();
   ASSERT_EQ(activate(), AFUNC_OK);
   serveBuildRequest();
-  record().grassCount = 20;
+  ASSERT_EQ(editGrassCount(20), LWXPRC_DRAW);
   pressMakeGrass();
   ASSERT_EQ(test(), LWT_TEST_UPDATE);
 
@@ -56,8 +56,10 @@ TEST_P(BuildFailureTest, AnAllocationFailureMidPassIsReturnedAsAnIncompleteBuild
 
   ASSERT_NE(problem, nullptr);
   EXPECT_NE(std::strstr(problem, "memory"), nullptr) << problem;
-  EXPECT_EQ(state().buildRunning, 0);
-  EXPECT_EQ(state().densityMaps->editOp, nullptr);
+  EXPECT_NE(test(), LWT_TEST_REJECT);
+  // The op of the failed call is not kept for anything after it.
+  draw();
+  EXPECT_EQ(host.callsOnEndedEdit, 0);
   host.offerService(LWMONITOR_SERVICE, const_cast<LWMonitorFuncs *>(FailingMonitors::hostMonitors));
   end();
   done();

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "host/module_state.h"
 #include "support/recording_host.h"
 
 namespace {
@@ -23,7 +22,6 @@ std::vector<std::string> popUpEntries(const DensityMapChoices &choices) {
 
 class DensityMaps : public ::testing::Test {
  protected:
-  void SetUp() override { resetModuleState(); }
   RecordingHost host;
 };
 

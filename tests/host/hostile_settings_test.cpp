@@ -12,6 +12,10 @@
 #include <variant>
 #include <vector>
 
+#include "blade/blade_model.h"
+#include "blade/blade_outline.h"
+#include "blade/mesh_output.h"
+#include "blade/wireframe.h"
 #include "distribution/placement.h"
 #include "grass_tool_fixture.h"
 #include "host/panel_callbacks.h"
@@ -51,11 +55,6 @@ void PrintTo(const HostileCase &c, std::ostream *out) { *out << c.name; }
 
 bool fitsInFloat(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
 
-bool isTipUv(const RecordedMapValue &value) {
-  return value.type == LWVMAP_TXUV && value.polygon == -1 && value.values.size() == 2 &&
-         value.values[0] == 0.5f && value.values[1] == 1.0f;
-}
-
 std::string describe(const ItemValue &value) {
   if (const int32_t *i = std::get_if<int32_t>(&value)) return std::to_string(*i);
   return std::to_string(std::get<float>(value));
@@ -67,44 +66,15 @@ class HostileSettingsTest : public GrassToolTest {
  public:
   void SetUp() override {
     GrassToolTest::SetUp();
-    fakes.install(host);
     addThreeQuads();
     ASSERT_EQ(activate(), AFUNC_OK);
     serveBuildRequest();
     host.clearRecordings();
   }
 
-  // The defaults as a preset stores them, with `changes` written over them.
-  FakeStateStore presetWith(const std::vector<ItemSetting> &changes) {
-    FakeStateStore store;
-    for (const ItemValue &value : itemsWith(changes)) {
-      if (const int32_t *i = std::get_if<int32_t>(&value)) {
-        store.appendInt(*i);
-      } else {
-        store.appendFloat(std::get<float>(value));
-      }
-    }
-    return store;
-  }
-
-  // Applied as the host applies a preset from the shelf.
-  void loadPresetWith(const std::vector<ItemSetting> &changes) {
-    FakeStateStore store = presetWith(changes);
-    const RecordedSubscription &client = fakes.subscriptions.back();
-    ASSERT_EQ(client.loadOk(client.userData), 1);
-    const LWLoadState reader = store.reader();
-    client.load(client.userData, &reader, "hostile", nullptr);
-  }
-
   void makeGrass() {
     pressMakeGrass();
     serveBuildRequest();
-  }
-
-  int bladesMade() const {
-    int tips = 0;
-    for (const RecordedMapValue &value : host.mapValues) tips += isTipUv(value) ? 1 : 0;
-    return tips;
   }
 
   void expectSoundMesh() const {
@@ -125,8 +95,9 @@ class HostileSettingsTest : public GrassToolTest {
   }
 
   void expectBlades(Blades expected, int32_t asked) {
-    const int made = bladesMade();
-    const int leftOut = state().skippedBladeCount;
+    expectBladeCounts(expected, asked, bladesMade(), bladesLeftOut());
+  }
+  void expectBladeCounts(Blades expected, int32_t asked, int made, int leftOut) {
     const int placed = asked > 0 ? asked : 0;
     EXPECT_EQ(made + leftOut, placed);
     switch (expected) {
@@ -144,11 +115,6 @@ class HostileSettingsTest : public GrassToolTest {
       case Blades::any:
         break;
     }
-    if (leftOut > 0) {
-      ASSERT_FALSE(host.messages.empty());
-      EXPECT_EQ(host.messages.back().rfind("info: " + std::to_string(leftOut) + " blade", 0), 0u)
-          << host.messages.back();
-    }
   }
 
   void expectFiniteLines() const {
@@ -159,20 +125,26 @@ class HostileSettingsTest : public GrassToolTest {
     }
   }
 
-  // The picture, when there is one, holds only coverages of 0 to 1.
-  void renderAndCheckPicture() {
-    const LWPixmapID picture = renderPresetImage(
-        fakes.imageUtil, record(), moduleState().randomSource, kPictureSize, kPictureSize);
-    if (!picture) return;
-    const FakeImage *image = fakes.image(picture);
-    ASSERT_NE(image, nullptr);
-    for (float v : image->pixels) ASSERT_TRUE(v >= 0.0f && v <= 1.0f) << v;
-    fakes.imageUtil.destroy(picture);
+  // "Add preset": the picture the shelf keeps, when there is one, holds only
+  // coverages of 0 to 1, and the module freed its own.
+  bool addPresetAndCheckPicture() {
+    const size_t before = fakes.presets.size();
+    onAddPreset(nullptr, kIdAddPreset);
+    EXPECT_EQ(fakes.imagesCreated, fakes.imagesDestroyed);
+    if (fakes.presets.size() == before) return false;
+    checkPicture(fakes.presets.back().picture);
+    return true;
+  }
+  static void checkPicture(const FakeImage &image) {
+    for (float v : image.pixels) ASSERT_TRUE(v >= 0.0f && v <= 1.0f) << v;
   }
 
   void drawAndCheckThumbnail() {
     fakes.drawnLines.clear();
-    drawPanelBladePreview(nullptr, 0x801b, nullptr, kPictureSize, kPictureSize);
+    drawPanelBladePreview(nullptr, kIdThumbnail, nullptr, kPictureSize, kPictureSize);
+    checkThumbnailLines();
+  }
+  void checkThumbnailLines() const {
     for (const RecordedDrawLine &line : fakes.drawnLines) {
       for (int v : {line.x0, line.y0, line.x1, line.y1}) {
         ASSERT_GE(v, 0);
@@ -183,19 +155,60 @@ class HostileSettingsTest : public GrassToolTest {
 
   // The make pass, the viewport preview and both sketches for the tool record as it stands.
   void runEverything(Blades expected) {
-    const int32_t asked = record().grassCount;
+    const int32_t asked = intValue(kIdGrasses);
     makeGrass();
-    EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-    EXPECT_EQ(state().buildRunning, false);
+    EXPECT_EQ(test(), LWT_TEST_NOTHING);
     expectSoundMesh();
     expectBlades(expected, asked);
     draw();
     expectFiniteLines();
-    renderAndCheckPicture();
+    addPresetAndCheckPicture();
     drawAndCheckThumbnail();
   }
 
-  UiFakes fakes;
+  // The same for a tool record no host can bring (the panel and a load both
+  // refuse its values): the core's make pass, preview, picture and thumbnail
+  // on the captured quads.
+  void runCoreOn(GrassSettings settings, Blades expected) {
+    const CaptureStore store = unitQuadStore({{0, 0}, {1, 0}, {0, 1}});
+    RandomSource random(1);
+    Placement placement = placeBlades(store, settings, random, nullptr, Progress{});
+    const BladeOutline bladeTemplate = collectBladeTemplate(host.editOp());
+    int made = 0;
+    int leftOut = 0;
+    for (BladeSpot *spot = placement.blades.head(); spot; spot = spot->next) {
+      buildBladeSkeleton(settings, *spot, random);
+      const bool emitted = emitBladeMesh(settings, host.editOp(), *spot, bladeTemplate,
+                                         placement.meanPolygonArea, random);
+      (emitted ? made : leftOut) += 1;
+    }
+    expectSoundMesh();
+    expectBladeCounts(expected, settings.grassCount, made, leftOut);
+    EXPECT_EQ(made, bladesMade());
+
+    GrassSettings preview = settings;
+    preview.grassCount = settings.previewGrassCount;
+    preview.iterations = 1;
+    Placement previewPlacement = placeBlades(store, preview, random, nullptr, Progress{});
+    for (BladeSpot *spot = previewPlacement.blades.head(); spot; spot = spot->next) {
+      buildBladeSkeleton(preview, *spot, random);
+      drawBladeWireframe(preview, host.wireAccess(), *spot, previewPlacement.meanPolygonArea,
+                         random);
+    }
+    expectFiniteLines();
+
+    const LWPixmapID picture =
+        renderPresetImage(fakes.imageUtil, settings, random, kPictureSize, kPictureSize);
+    if (picture) {
+      const FakeImage *image = fakes.image(picture);
+      ASSERT_NE(image, nullptr);
+      checkPicture(*image);
+      fakes.imageUtil.destroy(picture);
+    }
+    fakes.drawnLines.clear();
+    drawBladeThumbnail(fakes.drawFuncs, nullptr, kPictureSize, kPictureSize, settings, random);
+    checkThumbnailLines();
+  }
 };
 
 // ---------------------------------------------------------------- one field at a time
@@ -371,11 +384,9 @@ TEST_F(HostileSettingsTest, BillionsOfBladesAreRefusedWithAMessageAndAddNothing)
   makeGrass();
   EXPECT_TRUE(host.addedPoints.empty());
   EXPECT_TRUE(host.addedPolygons.empty());
-  EXPECT_TRUE(state().bladeList.empty());
-  EXPECT_EQ(state().skippedBladeCount, 0);
+  EXPECT_EQ(bladesLeftOut(), 0);
   EXPECT_EQ(host.messages, std::vector<std::string>{kOversizedMessage});
-  EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(state().buildRunning, false);
+  EXPECT_EQ(test(), LWT_TEST_NOTHING);
   // The preview shows its own few blades, which fit.
   draw();
   EXPECT_EQ(host.lines.size(), size_t{10 * 3 * 5});
@@ -386,13 +397,11 @@ TEST_F(HostileSettingsTest, BillionsOfSegmentsAreRefusedEverywhere) {
   makeGrass();
   EXPECT_TRUE(host.addedPoints.empty());
   EXPECT_EQ(host.messages, std::vector<std::string>{kOversizedMessage});
-  record().redrawNeeded = 1;
+  ASSERT_EQ(setInt(kIdIterations, intValue(kIdIterations)), LWXPRC_DRAW);
   draw();
   EXPECT_TRUE(host.lines.empty());
-  EXPECT_EQ(record().redrawNeeded, 0);
-  EXPECT_EQ(renderPresetImage(fakes.imageUtil, record(), moduleState().randomSource, kPictureSize,
-                              kPictureSize),
-            nullptr);
+  EXPECT_EQ(dirty(), 0);
+  EXPECT_FALSE(addPresetAndCheckPicture());
   drawAndCheckThumbnail();
   EXPECT_TRUE(fakes.drawnLines.empty());
 }
@@ -401,13 +410,13 @@ TEST_F(HostileSettingsTest, BillionsOfSegmentsAreRefusedEverywhere) {
 TEST_F(HostileSettingsTest, PreviewCountsOfEverySignDrawNoBladeTheyCannotHold) {
   for (int32_t count : {kIntMin, -3, 0, kIntMax}) {
     host.clearRecordings();
-    record().previewGrassCount = count;
-    record().redrawNeeded = 1;
+    ASSERT_EQ(setInt(kIdPreviewGrasses, count), LWXPRC_DRAW);
+    ASSERT_NE(dirty(), 0);
     draw();
     EXPECT_TRUE(host.lines.empty()) << count;
-    EXPECT_EQ(record().redrawNeeded, 0) << count;
+    EXPECT_EQ(dirty(), 0) << count;
   }
-  record().previewGrassCount = 2;
+  ASSERT_EQ(setInt(kIdPreviewGrasses, 2), LWXPRC_DRAW);
   draw();
   EXPECT_EQ(host.lines.size(), size_t{2 * 3 * 5});
   makeGrass();
@@ -418,7 +427,7 @@ TEST_F(HostileSettingsTest, PreviewCountsOfEverySignDrawNoBladeTheyCannotHold) {
 TEST_F(HostileSettingsTest, DensityMapIndicesPastEitherEndReadNoWeights) {
   for (int32_t index : {kIntMin, -1, 1, 2, kIntMax}) {
     host.clearRecordings();
-    record().densityMapIndex = index;
+    ASSERT_EQ(setInt(kIdDensityMap, index), LWXPRC_DRAW);
     runEverything(Blades::all);
     EXPECT_EQ(host.pointVSetCalls, 0) << index;
   }
@@ -429,12 +438,12 @@ TEST_F(HostileSettingsTest, DensityMapIndicesPastEitherEndReadNoWeights) {
 // A preset's non-finite float keeps the record's value, and the items after
 // it still load in their places.
 TEST_F(HostileSettingsTest, NonFiniteFloatsInAPresetKeepTheRecordsValues) {
-  record().bladeLength = 0.5;
-  record().crook = 0.25;
+  ASSERT_EQ(setDouble(kIdLength, 0.5), LWXPRC_DRAW);
+  ASSERT_EQ(setDouble(kIdCrook, 0.25), LWXPRC_DRAW);
   loadPresetWith({{bladeLength, kNaN}, {crook, -kInf}, {iterations, 7}});
-  EXPECT_EQ(record().bladeLength, 0.5);
-  EXPECT_EQ(record().crook, 0.25);
-  EXPECT_EQ(record().iterations, 7);
+  EXPECT_EQ(doubleValue(kIdLength), 0.5);
+  EXPECT_EQ(doubleValue(kIdCrook), 0.25);
+  EXPECT_EQ(intValue(kIdIterations), 7);
   runEverything(Blades::all);
 }
 
@@ -446,7 +455,7 @@ struct NonFiniteCase {
 void PrintTo(const NonFiniteCase &c, std::ostream *out) { *out << c.name; }
 
 // Neither a load nor the panel lets a non-finite value into the record; should
-// one get there all the same, it still reaches no output.
+// one get there all the same, it still reaches no output of the core.
 class NonFiniteInTheRecord : public HostileSettingsTest,
                              public ::testing::WithParamInterface<NonFiniteCase> {};
 
@@ -454,12 +463,12 @@ TEST_P(NonFiniteInTheRecord, ReachesNoOutput) {
   for (double value : {double(kNaN), double(kInf), -double(kInf)}) {
     SCOPED_TRACE(value);
     host.clearRecordings();
-    record() = state().defaultSettings;
-    record().active = 1;
-    record().sizeByArea = 1;
-    record().grassCount = 20;
-    record().*GetParam().field = value;
-    runEverything(Blades::any);
+    GrassSettings settings = makeDefaultSettings();
+    settings.active = 1;
+    settings.sizeByArea = 1;
+    settings.grassCount = 20;
+    settings.*GetParam().field = value;
+    runCoreOn(settings, Blades::any);
   }
 }
 

@@ -33,7 +33,6 @@ TEST_F(LifecycleTest, AUseOfTheToolFromActivationToASecondActivation) {
   EXPECT_EQ(test(), LWT_TEST_UPDATE);
   EXPECT_EQ(build(), nullptr);
   EXPECT_FALSE(host.addedPolygons.empty());
-  EXPECT_EQ(record().makeRequested, 0);
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
   const size_t grassFaces = host.addedPolygons.size();
 
@@ -41,7 +40,6 @@ TEST_F(LifecycleTest, AUseOfTheToolFromActivationToASecondActivation) {
   event(LWT_EVENT_DROP);
   EXPECT_EQ(test(), LWT_TEST_REJECT);
   host.lines.clear();
-  record().redrawNeeded = 1;
   draw();
   EXPECT_TRUE(host.lines.empty());
 
@@ -49,14 +47,16 @@ TEST_F(LifecycleTest, AUseOfTheToolFromActivationToASecondActivation) {
   end();
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
   done();
-  EXPECT_EQ(state().capture.count, 0);
 
-  // The next use starts from the settings the user left and captures anew.
+  // The next use starts from the settings the user left, without the
+  // polygons of the last one, and captures anew.
   ASSERT_EQ(activate(), AFUNC_OK);
-  EXPECT_EQ(record().grassCount, 12);
+  EXPECT_EQ(intValue(kIdGrasses), 12);
+  expectNoCapture();
   EXPECT_EQ(test(), LWT_TEST_UPDATE);
-  EXPECT_EQ(build(), nullptr);
-  EXPECT_EQ(state().capture.count, 3);
+  EXPECT_TRUE(buildCaptures());
+  expectCaptureOf({{0, 0}, {1, 0}, {0, 1}});
+  // No "Make grass" is left over from the last use.
   EXPECT_EQ(host.addedPolygons.size(), grassFaces);
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
 }
@@ -71,10 +71,10 @@ TEST_F(LifecycleTest, AResetBringsTheDefaultsBackAndCapturesAgain) {
 
   event(LWT_EVENT_RESET);
 
-  EXPECT_EQ(record().grassCount, state().defaultSettings.grassCount);
+  EXPECT_EQ(intValue(kIdGrasses), makeDefaultSettings().grassCount);
   EXPECT_EQ(test(), LWT_TEST_UPDATE);
   EXPECT_EQ(dirty(), LWT_DIRTY_WIREFRAME | LWT_DIRTY_HELPTEXT);
-  EXPECT_EQ(build(), nullptr);
-  EXPECT_EQ(state().capture.count, 4);
+  EXPECT_TRUE(buildCaptures());
+  expectCaptureOf({{0, 0}, {1, 0}, {0, 1}, {4, 4}});
   EXPECT_TRUE(host.addedPoints.empty());
 }

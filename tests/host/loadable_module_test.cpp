@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "swardsmith/host_services.h"
-#include "host/module_state.h"
 #include "settings/grass_settings.h"
 #include "support/recording_host.h"
 
@@ -49,7 +48,6 @@ std::vector<std::string> definedDynamicSymbols(const char *path) {
 class LoadableModuleTest : public ::testing::Test {
  public:
   void SetUp() override {
-    resetModuleState();
     handle = dlopen(SWARDSMITH_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     descriptor = static_cast<ModuleDescriptor *>(dlsym(handle, "_mod_descrip"));

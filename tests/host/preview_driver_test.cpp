@@ -1,32 +1,8 @@
 #include "host/preview_driver.h"
 
-#include <cstring>
 #include <vector>
 
-#include "blade/blade_model.h"
-#include "blade/wireframe.h"
-#include "distribution/placement.h"
 #include "grass_tool_fixture.h"
-#include "support/distribution_scene.h"
-
-namespace {
-
-bool sameLines(const std::vector<RecordedLine> &a, const std::vector<RecordedLine> &b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::memcmp(a[i].from, b[i].from, sizeof a[i].from) != 0) return false;
-    if (std::memcmp(a[i].to, b[i].to, sizeof a[i].to) != 0) return false;
-  }
-  return true;
-}
-
-int spotsIn(const BladeList &list) {
-  int n = 0;
-  for (const BladeSpot *spot = list.head(); spot; spot = spot->next) ++n;
-  return n;
-}
-
-}  // namespace
 
 class PreviewDriverTest : public GrassToolTest {
  public:
@@ -37,8 +13,8 @@ class PreviewDriverTest : public GrassToolTest {
   }
 };
 
-// Each gate stops the draw before placement: nothing drawn, the preview list
-// and the pending redraw as they were.
+// Each gate stops the draw before placement: nothing drawn, nothing asked of
+// the host, and the pending redraw as it was.
 TEST_F(PreviewDriverTest, TheGatesStopTheDrawAndKeepTheRedrawPending) {
   struct Case {
     const char *name;
@@ -80,67 +56,54 @@ TEST_F(PreviewDriverTest, TheGatesStopTheDrawAndKeepTheRedrawPending) {
     host.scenePoints.clear();
     host.scenePolygons.clear();
     c.prepare(*this);
+    // An edit leaves a redraw pending.
+    ASSERT_EQ(setInt(kIdIterations, intValue(kIdIterations)), LWXPRC_DRAW);
     host.clearRecordings();
-    record().redrawNeeded = 1;
 
     draw();
 
     EXPECT_TRUE(host.lines.empty());
     EXPECT_TRUE(host.trace.empty());
-    EXPECT_TRUE(state().previewList.empty());
-    EXPECT_EQ(record().redrawNeeded, 1);
+    EXPECT_EQ(dirty(), LWT_DIRTY_WIREFRAME | LWT_DIRTY_HELPTEXT);
   }
 }
 
 // The draw is the plain path run on a copy of the record with the preview
-// count and one iteration: the same spots, the same lines, point for point.
+// count and one iteration: the same lines, point for point, and the record
+// as it was but for the redraw done.
 TEST_F(PreviewDriverTest, TheDrawPlacesAndDrawsFromAWorkingCopy) {
   addThreeQuads();
   startAndCapture();
-  record().grassCount = 70;
-  record().iterations = 9;
-  record().previewGrassCount = 6;
-  record().redrawNeeded = 1;
-  const GrassSettings before = record();
-
-  GrassSettings copy = record();
-  copy.grassCount = 6;
-  copy.iterations = 1;
-  BladeList expectedList;
-  RandomSource random = state().randomSource;
-  const double meanArea = placeInto(placeBlades, state().capture, state().hostGlobals.monitorFuncs,
-                                    copy, random, nullptr, expectedList);
-  for (BladeSpot *spot = expectedList.head(); spot; spot = spot->next) {
-    buildBladeSkeleton(copy, *spot, random);
-    drawBladeWireframe(copy, host.wireAccess(), *spot, meanArea, random);
-  }
-  const std::vector<RecordedLine> expectedLines = host.lines;
+  ASSERT_EQ(setInt(kIdGrasses, 70), LWXPRC_DRAW);
+  ASSERT_EQ(setInt(kIdIterations, 9), LWXPRC_DRAW);
+  ASSERT_EQ(setInt(kIdPreviewGrasses, 6), LWXPRC_DRAW);
+  ToolView expectedView = view();
+  expectedView.dirty = 0;
+  GrassSettings settings = makeDefaultSettings();
+  settings.grassCount = 70;
+  settings.iterations = 9;
+  settings.previewGrassCount = 6;
+  const std::vector<RecordedLine> expectedLines =
+      corePreview(host, unitQuadStore({{0, 0}, {1, 0}, {0, 1}}), settings);
   ASSERT_FALSE(expectedLines.empty());
-  host.clearRecordings();
 
   draw();
 
   EXPECT_TRUE(sameLines(host.lines, expectedLines));
-  EXPECT_EQ(spotsIn(state().previewList), spotsIn(expectedList));
-  EXPECT_EQ(spotsIn(state().previewList), 6);
   EXPECT_TRUE(host.addedPoints.empty());
-  EXPECT_EQ(record().redrawNeeded, 0);
-  GrassSettings expectedRecord = before;
-  expectedRecord.redrawNeeded = 0;
-  EXPECT_EQ(std::memcmp(&record(), &expectedRecord, sizeof expectedRecord), 0);
+  EXPECT_EQ(view(), expectedView);
 }
 
 TEST_F(PreviewDriverTest, NoPreviewBladesDrawNothingButCompleteTheDraw) {
   addThreeQuads();
   startAndCapture();
-  record().previewGrassCount = 0;
-  record().redrawNeeded = 1;
+  ASSERT_EQ(setInt(kIdPreviewGrasses, 0), LWXPRC_DRAW);
+  ASSERT_NE(dirty(), 0);
 
   draw();
 
   EXPECT_TRUE(host.lines.empty());
-  EXPECT_TRUE(state().previewList.empty());
-  EXPECT_EQ(record().redrawNeeded, 0);
+  EXPECT_EQ(dirty(), 0);
 }
 
 TEST_F(PreviewDriverTest, ThePreviewReadsNoWeightMapValues) {
@@ -150,26 +113,32 @@ TEST_F(PreviewDriverTest, ThePreviewReadsNoWeightMapValues) {
     host.setSceneWeight("Moss", i, 1.0f);
   }
   startAndCapture();
-  record().densityMapIndex = 1;
+  ASSERT_EQ(setInt(kIdDensityMap, 1), LWXPRC_DRAW);
 
   draw();
 
+  EXPECT_FALSE(host.lines.empty());
   EXPECT_EQ(host.pointVSetCalls, 0);
   EXPECT_TRUE(host.traceOf("polyInfo").empty());
+  EXPECT_EQ(host.callsOnEndedEdit, 0);
 }
 
+// Each draw places anew: the lines of the last draw's count only.
 TEST_F(PreviewDriverTest, EachDrawReplacesThePreviewList) {
   addThreeQuads();
   startAndCapture();
-  record().previewGrassCount = 5;
+  ASSERT_EQ(setInt(kIdPreviewGrasses, 5), LWXPRC_DRAW);
   draw();
   const std::vector<RecordedLine> first = host.lines;
   host.clearRecordings();
-  record().previewGrassCount = 2;
+  ASSERT_EQ(setInt(kIdPreviewGrasses, 2), LWXPRC_DRAW);
 
   draw();
 
-  EXPECT_EQ(spotsIn(state().previewList), 2);
+  GrassSettings settings = makeDefaultSettings();
+  settings.previewGrassCount = 2;
+  EXPECT_TRUE(
+      sameLines(host.lines, corePreview(host, unitQuadStore({{0, 0}, {1, 0}, {0, 1}}), settings)));
   EXPECT_FALSE(host.lines.empty());
   EXPECT_LT(host.lines.size(), first.size());
 }

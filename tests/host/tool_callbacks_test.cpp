@@ -8,9 +8,7 @@
 
 namespace {
 
-bool sameBytes(const GrassSettings &a, const GrassSettings &b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+constexpr int kRedraw = LWT_DIRTY_WIREFRAME | LWT_DIRTY_HELPTEXT;
 
 // A MeshEditOp that polls test from inside the build, as a host's redraw
 // might while the build runs.
@@ -29,78 +27,87 @@ struct TestPollDuringBuild {
 
 class ToolCallbacksTest : public GrassToolTest {
  public:
-  // An active, idle tool after its capture pass, with settings the user changed.
+  // An active, idle tool after its capture pass over three quads (and four
+  // background ones), with settings the user changed and no redraw pending.
   void startIdleTool() {
     addThreeQuads();
+    for (int i = 0; i < 4; ++i) addQuad(5.0 * i, 9, 0, OPLYR_BG);
     ASSERT_EQ(activate(), AFUNC_OK);
     serveBuildRequest();
-    ASSERT_EQ(record().testCode, 0);
-    ASSERT_EQ(state().captureNeeded, false);
-    record().grassCount = 5;
-    record().previewGrassCount = 3;
-    record().randomSeed = 0;
-    record().densityMapIndex = 1;
-    record().makeRequested = 1;
-    record().bgPolyCount = 4;
-    record().noBgPolys = 1;
-    std::strcpy(record().uvMapName, "blades");
+    ASSERT_EQ(setInt(kIdGrasses, 5), LWXPRC_DRAW);
+    ASSERT_EQ(setInt(kIdPreviewGrasses, 3), LWXPRC_DRAW);
+    ASSERT_EQ(setInt(kIdRandomSeed, 7), LWXPRC_DRAW);
+    ASSERT_EQ(setInt(kIdDensityMap, 1), LWXPRC_DRAW);
+    serveBuildRequest();
+    draw();
+    ASSERT_EQ(test(), LWT_TEST_NOTHING);
+    ASSERT_EQ(dirty(), 0);
+    ASSERT_EQ(intValue(kIdBgPolyCount), 4);
+    host.clearRecordings();
+  }
+
+  GrassSettings idleSettings() const {
+    GrassSettings s = makeDefaultSettings();
+    s.grassCount = 5;
+    s.previewGrassCount = 3;
+    s.randomSeed = 7;
+    s.densityMapIndex = 1;
+    return s;
   }
 };
 
 TEST_F(ToolCallbacksTest, TestAnswersTheRequestAndRejectsWhileABuildRuns) {
   EXPECT_EQ(toolTest(nullptr), LWT_TEST_NOTHING);
-  ASSERT_EQ(activate(), AFUNC_OK);
-  for (int32_t code : {LWT_TEST_NOTHING, LWT_TEST_UPDATE, LWT_TEST_REJECT}) {
-    record().testCode = code;
-    EXPECT_EQ(test(), code);
-  }
-
   addThreeQuads();
+  ASSERT_EQ(activate(), AFUNC_OK);
+  EXPECT_EQ(test(), LWT_TEST_UPDATE);
+
   MeshEditOp probe = *host.editOp();
   probe.polyCount = TestPollDuringBuild::polyCount;
   TestPollDuringBuild::realOp = host.editOp();
   TestPollDuringBuild::instance = local.instance;
   TestPollDuringBuild::answers.clear();
-  record().testCode = LWT_TEST_NOTHING;
   ASSERT_EQ(local.build(local.instance, &probe), nullptr);
 
   ASSERT_FALSE(TestPollDuringBuild::answers.empty());
   for (int answer : TestPollDuringBuild::answers) EXPECT_EQ(answer, LWT_TEST_REJECT);
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
+  EXPECT_EQ(editGrassCount(9), LWXPRC_DRAW);
+  EXPECT_EQ(test(), LWT_TEST_UPDATE);
+  event(LWT_EVENT_DROP);
+  EXPECT_EQ(test(), LWT_TEST_REJECT);
 }
 
 TEST_F(ToolCallbacksTest, EventsChangeTheToolStateByTheirCode) {
   struct Case {
     int code;
-    std::function<void(GrassSettings &)> expect;
+    std::function<void(ToolView &)> expect;
     bool captureNeeded;
   };
   const Case cases[] = {
       {LWT_EVENT_DROP,
-       [](GrassSettings &r) {
-         r.active = 0;
-         r.testCode = LWT_TEST_REJECT;
+       [](ToolView &v) {
+         v.ints[kIdActive] = 0;
+         v.test = LWT_TEST_REJECT;
        },
        1},
       {LWT_EVENT_RESET,
-       [](GrassSettings &r) {
-         r = moduleState().defaultSettings;
-         r.testCode = LWT_TEST_UPDATE;
-         r.active = 1;
-         r.redrawNeeded = 1;
+       [](ToolView &v) {
+         v = firstActivationView();
+         v.dirty = kRedraw;
        },
        1},
       {LWT_EVENT_ACTIVATE,
-       [](GrassSettings &r) {
-         r.testCode = LWT_TEST_UPDATE;
-         r.active = 1;
-         r.redrawNeeded = 1;
+       [](ToolView &v) {
+         v.test = LWT_TEST_UPDATE;
+         v.ints[kIdActive] = 1;
+         v.dirty = kRedraw;
        },
        1},
-      {3, [](GrassSettings &) {}, 0},
-      {4, [](GrassSettings &) {}, 0},
-      {-1, [](GrassSettings &) {}, 0},
-      {1000, [](GrassSettings &) {}, 0},
+      {3, [](ToolView &) {}, 0},
+      {4, [](ToolView &) {}, 0},
+      {-1, [](ToolView &) {}, 0},
+      {1000, [](ToolView &) {}, 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.code);
@@ -108,13 +115,21 @@ TEST_F(ToolCallbacksTest, EventsChangeTheToolStateByTheirCode) {
     host.scenePolygons.clear();
     host.scenePoints.clear();
     startIdleTool();
-    GrassSettings expected = record();
+    pressMakeGrass();
+    ToolView expected = view();
     c.expect(expected);
 
     event(c.code);
 
-    EXPECT_TRUE(sameBytes(record(), expected));
-    EXPECT_EQ(state().captureNeeded, c.captureNeeded);
+    EXPECT_EQ(view(), expected);
+    EXPECT_EQ(buildCaptures(), c.captureNeeded);
+    // The "Make grass" waiting is served by the next build after an edit,
+    // unless the reset brought back the defaults' state.
+    if (c.captureNeeded) {
+      ASSERT_EQ(setInt(kIdIterations, intValue(kIdIterations)), LWXPRC_DRAW);
+      EXPECT_EQ(build(), nullptr);
+    }
+    EXPECT_EQ(bladesMade() > 0, c.code != LWT_EVENT_RESET);
   }
 }
 
@@ -122,82 +137,78 @@ TEST_F(ToolCallbacksTest, DirtyAsksForARedrawUntilADrawCompletes) {
   startIdleTool();
   EXPECT_EQ(dirty(), 0);
   event(LWT_EVENT_ACTIVATE);
-  EXPECT_EQ(dirty(), LWT_DIRTY_WIREFRAME | LWT_DIRTY_HELPTEXT);
-  EXPECT_EQ(dirty(), LWT_DIRTY_WIREFRAME | LWT_DIRTY_HELPTEXT);
+  EXPECT_EQ(dirty(), kRedraw);
+  EXPECT_EQ(dirty(), kRedraw);
 
   // The event asks for a fresh capture, so the store still holds the polygons
   // but an inactive tool stops the draw at its gate.
-  record().active = 0;
+  end();
   draw();
-  EXPECT_EQ(dirty(), LWT_DIRTY_WIREFRAME | LWT_DIRTY_HELPTEXT);
+  EXPECT_TRUE(host.lines.empty());
+  EXPECT_EQ(dirty(), kRedraw);
 
-  record().active = 1;
+  EXPECT_EQ(tool.start(local.instance, nullptr), 1);
   draw();
+  EXPECT_FALSE(host.lines.empty());
   EXPECT_EQ(dirty(), 0);
 }
 
 TEST_F(ToolCallbacksTest, EndThenStartGivesAnIdleActiveTool) {
   startIdleTool();
-  record().testCode = LWT_TEST_UPDATE;
+  EXPECT_EQ(editGrassCount(5), LWXPRC_DRAW);
+  ASSERT_EQ(test(), LWT_TEST_UPDATE);
   end();
-  EXPECT_EQ(record().active, 0);
-  EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
+  EXPECT_EQ(intValue(kIdActive), 0);
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
-  EXPECT_EQ(state().capture.count, 3);
 
   EXPECT_EQ(tool.start(local.instance, nullptr), 1);
-  EXPECT_EQ(record().active, 1);
+  EXPECT_EQ(intValue(kIdActive), 1);
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
   EXPECT_EQ(tool.start(local.instance, nullptr), 1);
-  EXPECT_EQ(record().active, 1);
+  EXPECT_EQ(intValue(kIdActive), 1);
+  // The polygons of the capture pass are still there to grow on.
+  expectCaptureOf({{0, 0}, {1, 0}, {0, 1}}, idleSettings());
 }
 
 TEST_F(ToolCallbacksTest, TheToolHasNoHandlesAndOneHelpText) {
   startIdleTool();
-  const GrassSettings before = record();
+  const ToolView before = view();
   LWDVector position = {1, 2, 3};
   EXPECT_EQ(tool.count(local.instance, nullptr), 0);
   EXPECT_EQ(tool.handle(local.instance, nullptr, 0, position), 0);
   EXPECT_EQ(tool.adjust(local.instance, nullptr, 2, nullptr), 0);
   EXPECT_STREQ(tool.help(local.instance, nullptr), "Swardsmith2");
-  EXPECT_TRUE(sameBytes(record(), before));
+  EXPECT_EQ(view(), before);
+  EXPECT_TRUE(host.trace.empty());
 }
 
 TEST_F(ToolCallbacksTest, DoneReleasesWhatTheToolMadeAndKeepsTheRecord) {
   startIdleTool();
-  record().previewGrassCount = 4;
+  ASSERT_EQ(setInt(kIdPreviewGrasses, 4), LWXPRC_DRAW);
   draw();
-  ASSERT_FALSE(state().previewList.empty());
+  ASSERT_FALSE(host.lines.empty());
   pressMakeGrass();
   serveBuildRequest();
-  ASSERT_FALSE(state().bladeList.empty());
-  const GrassSettings before = record();
-  const HostGlobals services = state().hostGlobals;
+  ASSERT_EQ(bladesMade(), 5);
+  const ToolView before = view();
 
   done();
 
-  EXPECT_EQ(state().densityMaps, nullptr);
-  EXPECT_EQ(state().densityMapNames, nullptr);
-  EXPECT_TRUE(state().previewList.empty());
-  EXPECT_EQ(state().capture.polygons, nullptr);
-  EXPECT_EQ(state().capture.count, 0);
-  EXPECT_TRUE(state().bladeList.empty());
-  EXPECT_TRUE(sameBytes(record(), before));
-  EXPECT_EQ(state().hostGlobals.monitorFuncs, services.monitorFuncs);
-  EXPECT_EQ(state().hostGlobals.messageFuncs, services.messageFuncs);
-  EXPECT_EQ(state().hostGlobals.panelFuncs, services.panelFuncs);
-  EXPECT_EQ(state().firstActivationDone, true);
-
-  // A new activation finds no captured polygons: nothing is drawn until a
-  // build has captured again.
+  // The next activation serves the record as the user left it, active and
+  // asking for a build, and finds no captured polygons: nothing is drawn
+  // until a build has captured again.
   ASSERT_EQ(activate(), AFUNC_OK);
-  record().redrawNeeded = 1;
+  ToolView expected = before;
+  expected.test = LWT_TEST_UPDATE;
+  EXPECT_EQ(view(), expected);
+  EXPECT_EQ(editGrassCount(5), LWXPRC_DRAW);
   host.clearRecordings();
   draw();
   EXPECT_TRUE(host.lines.empty());
-  EXPECT_EQ(record().redrawNeeded, 1);
-  serveBuildRequest();
+  EXPECT_EQ(dirty(), kRedraw);
+  ASSERT_EQ(test(), LWT_TEST_UPDATE);
+  EXPECT_TRUE(buildCaptures());
   draw();
   EXPECT_FALSE(host.lines.empty());
-  EXPECT_EQ(record().redrawNeeded, 0);
+  EXPECT_EQ(dirty(), 0);
 }

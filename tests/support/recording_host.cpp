@@ -31,6 +31,13 @@ int sceneIndexOf(const void *id) {
 
 RecordingHost &host() { return *gCurrentHost; }
 
+// The host behind a mesh edit call; a call on an edit the host has ended is counted.
+RecordingHost &editHost() {
+  RecordingHost &h = host();
+  if (!h.editOpen) ++h.callsOnEndedEdit;
+  return h;
+}
+
 }  // namespace
 
 LWPntID scenePointId(int index) { return reinterpret_cast<LWPntID>(uintptr_t(index) + 1); }
@@ -57,11 +64,11 @@ struct RecordingHostCallbacks {
   static int pointCount(EDStateRef, int layers, int) {
     int n = 0;
     for (const auto &p : host().scenePoints) n += inLayers(p.layer, layers);
-    host().trace.push_back("pointCount " + std::to_string(layers));
+    editHost().trace.push_back("pointCount " + std::to_string(layers));
     return n;
   }
   static int polyCount(EDStateRef, int layers, int mode) {
-    RecordingHost &h = host();
+    RecordingHost &h = editHost();
     h.trace.push_back("polyCount " + std::to_string(layers) + " " + std::to_string(mode));
     if (layers == OPLYR_FG && mode == EDCOUNT_SELECT && h.selectedCountOverride_) {
       return *h.selectedCountOverride_;
@@ -75,7 +82,7 @@ struct RecordingHostCallbacks {
     return n;
   }
   static EDError pointScan(EDStateRef, EDPointScanFunc *scan, void *userData, int layers) {
-    RecordingHost &h = host();
+    RecordingHost &h = editHost();
     h.trace.push_back("pointScan " + std::to_string(layers));
     for (size_t i = 0; i < h.scenePoints.size(); ++i) {
       if (!inLayers(h.scenePoints[i].layer, layers)) continue;
@@ -98,7 +105,7 @@ struct RecordingHostCallbacks {
     info.type = p.type;
   }
   static EDError polyScan(EDStateRef, EDPolyScanFunc *scan, void *userData, int layers) {
-    RecordingHost &h = host();
+    RecordingHost &h = editHost();
     h.trace.push_back("polyScan " + std::to_string(layers));
     for (size_t i = 0; i < h.scenePolygons.size(); ++i) {
       if (!inLayers(h.scenePolygons[i].layer, layers)) continue;
@@ -110,7 +117,7 @@ struct RecordingHostCallbacks {
     return EDERR_NONE;
   }
   static EDPointInfo *pointInfo(EDStateRef, LWPntID id) {
-    RecordingHost &h = host();
+    RecordingHost &h = editHost();
     const int index = sceneIndexOf(id);
     if (index < 0 || index >= static_cast<int>(h.scenePoints.size())) return nullptr;
     const auto &p = h.scenePoints[static_cast<size_t>(index)];
@@ -127,7 +134,7 @@ struct RecordingHostCallbacks {
     return &h.pointInfo_;
   }
   static EDPolygonInfo *polyInfo(EDStateRef, LWPolID id) {
-    RecordingHost &h = host();
+    RecordingHost &h = editHost();
     h.trace.push_back("polyInfo");
     const int index = sceneIndexOf(id);
     if (index < 0 || index >= static_cast<int>(h.scenePolygons.size())) return nullptr;
@@ -135,7 +142,7 @@ struct RecordingHostCallbacks {
     return &h.polyInfo_;
   }
   static int polyNormal(EDStateRef, LWPolID id, double normal[3]) {
-    RecordingHost &h = host();
+    RecordingHost &h = editHost();
     normal[0] = normal[1] = normal[2] = 0.0;
     const int index = sceneIndexOf(id);
     if (index < 0 || index >= static_cast<int>(h.scenePolygons.size())) return 0;
@@ -158,7 +165,7 @@ struct RecordingHostCallbacks {
     return 1;
   }
   static LWPntID addPoint(EDStateRef, const double position[3]) {
-    RecordingHost &h = host();
+    RecordingHost &h = editHost();
     RecordedPoint point{{position[0], position[1], position[2]}};
     h.addedPoints.push_back(point);
     h.trace.push_back("addPoint " + number(position[0]) + " " + number(position[1]) + " " +
@@ -166,7 +173,7 @@ struct RecordingHostCallbacks {
     return addedPointId(static_cast<int>(h.addedPoints.size()) - 1);
   }
   static LWPolID addFace(EDStateRef, const char *surface, int numPnts, const LWPntID *points) {
-    RecordingHost &h = host();
+    RecordingHost &h = editHost();
     RecordedPolygon polygon{surface ? surface : "", {}};
     std::string entry = "addFace " + polygon.surface;
     for (int i = 0; i < numPnts; ++i) {
@@ -178,7 +185,7 @@ struct RecordingHostCallbacks {
     return addedPolygonId(static_cast<int>(h.addedPolygons.size()) - 1);
   }
   static EDError polTag(EDStateRef, LWPolID polygon, LWID type, const char *tag) {
-    RecordingHost &h = host();
+    RecordingHost &h = editHost();
     h.addedTags.push_back({addedPolygonIndex(polygon), type, tag ? tag : ""});
     h.trace.push_back("polTag " + std::to_string(addedPolygonIndex(polygon)) + " " +
                       fourLetters(type) + " " + h.addedTags.back().tag);
@@ -186,7 +193,7 @@ struct RecordingHostCallbacks {
   }
   static void recordValue(LWPntID point, LWPolID polygon, LWID type, const char *name, int dim,
                           const float *value) {
-    RecordingHost &h = host();
+    RecordingHost &h = editHost();
     RecordedMapValue record{addedPointIndex(point), polygon ? addedPolygonIndex(polygon) : -1,
                             type, name ? name : "", std::vector<float>(value, value + dim)};
     std::string entry = (polygon ? "pntVPMap " : "pntVMap ") + std::to_string(record.point);
@@ -207,7 +214,7 @@ struct RecordingHostCallbacks {
     return EDERR_NONE;
   }
   static void *pointVSet(EDStateRef, void *, LWID type, const char *name) {
-    RecordingHost &h = host();
+    RecordingHost &h = editHost();
     ++h.pointVSetCalls;
     h.selectedMapType_ = type;
     h.selectedMap_ = name ? name : "";
@@ -357,5 +364,5 @@ void RecordingHost::clearRecordings() {
   mapValues.clear();
   lines.clear();
   messages.clear();
-  monitorSteps = monitorsCreated = monitorsDestroyed = pointVSetCalls = 0;
+  monitorSteps = monitorsCreated = monitorsDestroyed = pointVSetCalls = callsOnEndedEdit = 0;
 }

@@ -79,6 +79,9 @@ class RecordingHost {
   void cancelAtStep(int k) { cancelAtStep_ = k; }
   // Monitor create answers null.
   void refuseMonitors() { refuseMonitors_ = true; }
+  // The edit operation is valid only while the host runs a build call; a
+  // driver that ends the edit (editOpen false) learns of every later use.
+  bool editOpen = true;
 
   // ---- What the module did, in call order.
   std::vector<std::string> trace;  // one readable entry per host call
@@ -92,6 +95,7 @@ class RecordingHost {
   int monitorsCreated = 0;
   int monitorsDestroyed = 0;
   int pointVSetCalls = 0;
+  int callsOnEndedEdit = 0;  // mesh edit calls while editOpen was false
 
   // Entries of the trace that start with prefix.
   std::vector<std::string> traceOf(const std::string &prefix) const;

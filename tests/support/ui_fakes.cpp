@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <variant>
 
 namespace {
 
@@ -134,9 +135,9 @@ struct UiFakeCallbacks {
                                 LWShelfSaveFunc *save) {
     UiFakes &f = fakes();
     f.trace.push_back("shelf.subscribe");
-    f.subscriptions.push_back(
-        {title ? title : "", subtitle ? subtitle : "", userData, flags, loadOk, load, save});
     const auto client = reinterpret_cast<LWShelfCltID>(f.nextId_++);
+    f.subscriptions.push_back({client, title ? title : "", subtitle ? subtitle : "", userData,
+                               flags, loadOk, load, save});
     f.windowOpen[client] = false;
     return client;
   }
@@ -257,6 +258,18 @@ void FakeStateStore::appendInt(int32_t value) {
 
 void FakeStateStore::appendFloat(float value) {
   UiFakeCallbacks::writeItems(*this, &value, 1, "FP");
+}
+
+FakeStateStore presetStore(const std::vector<preset::ItemValue> &items) {
+  FakeStateStore store;
+  for (const preset::ItemValue &value : items) {
+    if (const int32_t *i = std::get_if<int32_t>(&value)) {
+      store.appendInt(*i);
+    } else {
+      store.appendFloat(std::get<float>(value));
+    }
+  }
+  return store;
 }
 
 int32_t FakeStateStore::intAt(size_t item) const {

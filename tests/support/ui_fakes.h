@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "swardsmith/host_services.h"
+#include "support/preset_items.h"
 #include "support/recording_host.h"
 
 struct RecordedControl {
@@ -61,6 +62,10 @@ class FakeStateStore {
   size_t readPosition_ = 0;
 };
 
+// Preset data holding `items` in their order, each int32 item as "I4" and
+// each float as "FP": what the host keeps for a preset the test brings.
+FakeStateStore presetStore(const std::vector<preset::ItemValue> &items);
+
 struct FakeImage {
   int width = 0;
   int height = 0;
@@ -77,6 +82,7 @@ struct FakeImage {
 };
 
 struct RecordedSubscription {
+  LWShelfCltID client;  // what subscribe answered
   std::string title;
   std::string subtitle;
   void *userData;

@@ -3,23 +3,27 @@
 #include <cmath>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "blade/blade_model.h"
-#include "ui_test_fixture.h"
+#include "distribution/random_source.h"
+#include "settings/grass_settings.h"
 
 namespace {
 
-class BladeSketchTest : public UiTest {
+// The sketch of a tool record of plain values.
+class BladeSketchTest : public ::testing::Test {
  protected:
   std::vector<SketchLine> sketch(int width, int height, bool zeroCrook) {
     std::vector<SketchLine> lines;
-    std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
+    std::unique_ptr<BladeSpot> spot = makeSketchSpot(settings);
     EXPECT_NE(spot, nullptr);
     if (!spot) return lines;
     const SketchLineSink sink{[](void *context, const SketchLine &line) {
                                 static_cast<std::vector<SketchLine> *>(context)->push_back(line);
                               },
                               &lines};
-    drawBladeSketch(record(), *spot, width, height, zeroCrook, random, sink);
+    drawBladeSketch(settings, *spot, width, height, zeroCrook, random, sink);
     return lines;
   }
 
@@ -32,10 +36,18 @@ class BladeSketchTest : public UiTest {
   }
 
   RandomSource random;
+  GrassSettings settings = activeDefaults();
+
+ private:
+  static GrassSettings activeDefaults() {
+    GrassSettings s = makeDefaultSettings();
+    s.active = 1;
+    return s;
+  }
 };
 
 TEST_F(BladeSketchTest, DefaultLayoutAt128) {
-  const SketchLayout layout = sketchLayout(record(), 128, 128);
+  const SketchLayout layout = sketchLayout(settings, 128, 128);
   EXPECT_EQ(layout.bladeColumn, 25);
   EXPECT_EQ(layout.profileColumn, 100);
   EXPECT_EQ(layout.bladeScale, 640.0);
@@ -43,8 +55,8 @@ TEST_F(BladeSketchTest, DefaultLayoutAt128) {
 }
 
 TEST_F(BladeSketchTest, LayoutDividesWholePixelsTowardZero) {
-  record().bladeLength = 0.5;
-  const SketchLayout layout = sketchLayout(record(), 99, 60);
+  settings.bladeLength = 0.5;
+  const SketchLayout layout = sketchLayout(settings, 99, 60);
   EXPECT_EQ(layout.bladeColumn, 19);
   EXPECT_EQ(layout.profileColumn, 76);
   EXPECT_EQ(layout.bladeScale, 120.0);
@@ -53,8 +65,8 @@ TEST_F(BladeSketchTest, LayoutDividesWholePixelsTowardZero) {
 
 // The blade scale keeps its fraction: 128 / 0.3 is 426.67 pixels per unit, not 426.
 TEST_F(BladeSketchTest, BladeScaleIsTheUnroundedHeightPerLength) {
-  record().bladeLength = 0.3;
-  const SketchLayout layout = sketchLayout(record(), 128, 128);
+  settings.bladeLength = 0.3;
+  const SketchLayout layout = sketchLayout(settings, 128, 128);
   EXPECT_EQ(layout.bladeScale, 128 / 0.3);
   EXPECT_NE(layout.bladeScale, std::trunc(layout.bladeScale));
 }
@@ -157,20 +169,20 @@ TEST_F(BladeSketchTest, DrawsFromTheGivenSourceWithoutReseeding) {
 // settings' own; each is the skeleton of such a copy drawn from the same
 // random state.
 TEST_F(BladeSketchTest, LowHighAndMiddleBladesBendAsTheVariationsAllow) {
-  record().bend = 0.35;
-  record().bendVariation = 0.5;
-  record().curling = 0.4;
-  record().curlingVariation = 0.25;
+  settings.bend = 0.35;
+  settings.bendVariation = 0.5;
+  settings.curling = 0.4;
+  settings.curlingVariation = 0.25;
   random.reseed(31);
   const std::vector<SketchLine> lines = sketch(128, 128, true);
 
   random.reseed(31);
-  std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
+  std::unique_ptr<BladeSpot> spot = makeSketchSpot(settings);
   const double bends[] = {0.175, 0.525, 0.35};
   const double curlings[] = {0.3, 0.5, 0.4};
   for (int b = 0; b < 3; ++b) {
     SCOPED_TRACE(b);
-    GrassSettings cp = record();
+    GrassSettings cp = settings;
     cp.bend = bends[b];
     cp.curling = curlings[b];
     cp.bendVariation = cp.curlingVariation = cp.sizeVariation = cp.crook = 0.0;
@@ -190,18 +202,18 @@ TEST_F(BladeSketchTest, LowHighAndMiddleBladesBendAsTheVariationsAllow) {
 // cut toward zero (-1.6 gives -1, not -2). Each blade is the skeleton of its
 // copy, crook kept, drawn from the same random state as the sketch.
 TEST_F(BladeSketchTest, PenPositionsLeftOfTheRootTruncateTowardZero) {
-  record().bend = -0.9;
-  record().bladeLength = 0.3;
+  settings.bend = -0.9;
+  settings.bladeLength = 0.3;
   random.reseed(31);
   const std::vector<SketchLine> lines = sketch(128, 128, false);
 
   random.reseed(31);
-  std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
+  std::unique_ptr<BladeSpot> spot = makeSketchSpot(settings);
   const double scale = 128 / 0.3;
   int cutTowardZero = 0;
   for (int b = 0; b < 3; ++b) {
     SCOPED_TRACE(b);
-    GrassSettings cp = record();
+    GrassSettings cp = settings;
     const double sign = b == 0 ? -1.0 : b == 1 ? 1.0 : 0.0;
     cp.bend = -0.9 + sign * (-0.9 * 0.1);
     cp.curling = 0.5 + sign * (0.5 * 0.1);
@@ -228,8 +240,8 @@ TEST_F(BladeSketchTest, PenPositionsLeftOfTheRootTruncateTowardZero) {
 }
 
 TEST_F(BladeSketchTest, ScratchSpotHoldsTheBladeSegmentCountPlusOneZeroedEntries) {
-  record().segmentCount = 7;
-  std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
+  settings.segmentCount = 7;
+  std::unique_ptr<BladeSpot> spot = makeSketchSpot(settings);
   ASSERT_NE(spot, nullptr);
   for (int i = 0; i <= 7; ++i) {
     EXPECT_EQ(spot->segments[static_cast<size_t>(i)].x + spot->segments[static_cast<size_t>(i)].y +
@@ -239,8 +251,8 @@ TEST_F(BladeSketchTest, ScratchSpotHoldsTheBladeSegmentCountPlusOneZeroedEntries
   }
   EXPECT_EQ(spot->turnCarry, 0.0);
   EXPECT_EQ(spot->next, nullptr);
-  record().segmentCount = kMaxSketchSegments + 1;
-  EXPECT_EQ(makeSketchSpot(record()), nullptr);
+  settings.segmentCount = kMaxSketchSegments + 1;
+  EXPECT_EQ(makeSketchSpot(settings), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "distribution/random_source.h"
 #include "ui_test_fixture.h"
 
 namespace {
@@ -45,19 +46,26 @@ TEST_F(PanelPreviewTest, BackgroundRowsThenTheSketchInThreePaletteEntries) {
 // The thumbnail shows the blades without their random crook: only the
 // segment lengths are drawn.
 TEST_F(PanelPreviewTest, BladesAreDrawnWithoutCrook) {
-  const uint64_t start = moduleState().randomSource.drawCount();
+  RandomSource random(3);
+  GrassSettings settings = makeDefaultSettings();
+  settings.active = 1;
+  drawBladeThumbnail(fakes.drawFuncs, area(), 128, 128, settings, random);
+  EXPECT_EQ(random.drawCount(), 15u);
+  const std::vector<RecordedDrawLine> core = fakes.drawnLines;
+  fakes.drawnLines.clear();
   drawPanelBladePreview(nullptr, 0x801b, area(), 128, 128);
-  EXPECT_EQ(moduleState().randomSource.drawCount() - start, 15u);
+  // The panel's thumbnail is that sketch of the tool record.
+  EXPECT_EQ(fakes.drawnLines.size(), core.size());
 }
 
 TEST_F(PanelPreviewTest, AnInactiveToolLeavesTheAreaUnpainted) {
-  record().active = 0;
+  local.end(instance(), 1);
   drawPanelBladePreview(nullptr, 0x801b, area(), 128, 128);
   EXPECT_TRUE(fakes.drawnLines.empty());
 }
 
 TEST_F(PanelPreviewTest, NothingIsDrawnWhenTheScratchPlacementCannotBeMade) {
-  record().segmentCount = 2000000000;
+  ASSERT_EQ(setInt(kIdSegments, 2000000000), LWXPRC_DRAW);
   drawPanelBladePreview(nullptr, 0x801b, area(), 128, 128);
   EXPECT_TRUE(fakes.drawnLines.empty());
 }
@@ -79,9 +87,9 @@ TEST_F(PanelPreviewTest, EveryDrawnLineLiesWithinTheArea) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    record() = moduleState().defaultSettings;
-    record().active = 1;
-    c.apply(record());
+    GrassSettings s = makeDefaultSettings();
+    c.apply(s);
+    applySettings(s);
     fakes.drawnLines.clear();
     drawPanelBladePreview(nullptr, 0x801b, area(), 64, 48);
     ASSERT_GE(fakes.drawnLines.size(), 48u);
@@ -96,7 +104,8 @@ TEST_F(PanelPreviewTest, EveryDrawnLineLiesWithinTheArea) {
 TEST_F(PanelPreviewTest, WithoutTheLineOperationNothingIsDrawn) {
   LWXPanelFuncs noDrawing = fakes.panelFuncs;
   noDrawing.drawf = nullptr;
-  moduleState().hostGlobals.panelFuncs = &noDrawing;
+  host.offerService(LWXPANEL_SERVICE, &noDrawing);
+  ASSERT_EQ(subscribePresetShelf(RecordingHost::globalFunc()), 1);
   drawPanelBladePreview(nullptr, 0x801b, area(), 128, 128);
   EXPECT_TRUE(fakes.drawnLines.empty());
 }

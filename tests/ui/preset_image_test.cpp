@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "distribution/random_source.h"
 #include "ui_test_fixture.h"
 
 namespace {
@@ -228,15 +229,21 @@ TEST_F(CoverageLineTest, PlotsOutsideTheImageAreSkipped) {
 
 // ---------------------------------------------------------------- the picture
 
+// The picture of a tool record of plain values; the binding's "Add preset"
+// hands it the tool record and the module's random source.
 class PresetImageTest : public UiTest {
  protected:
-  LWPixmapID picture() {
-    return renderPresetImage(fakes.imageUtil, record(), moduleState().randomSource, 128, 128);
+  void SetUp() override {
+    UiTest::SetUp();
+    settings.active = 1;
   }
+  LWPixmapID picture() { return renderPresetImage(fakes.imageUtil, settings, random, 128, 128); }
+
+  GrassSettings settings = makeDefaultSettings();
+  RandomSource random{5};
 };
 
 TEST_F(PresetImageTest, TheDefaultSketchOnBlack) {
-  moduleState().randomSource.reseed(5);
   const LWPixmapID id = picture();
   ASSERT_NE(id, nullptr);
   const FakeImage &image = *fakes.image(id);
@@ -261,26 +268,30 @@ TEST_F(PresetImageTest, TheDefaultSketchOnBlack) {
 }
 
 TEST_F(PresetImageTest, NoPictureWithoutTheImageServiceOrAnImage) {
-  moduleState().hostGlobals.imageUtil = nullptr;
+  host.removeService(LWIMAGEUTIL_SERVICE);
+  ASSERT_EQ(subscribePresetShelf(RecordingHost::globalFunc()), 1);
   onAddPreset(nullptr, 0x801a);
   EXPECT_TRUE(fakes.presets.empty());
   EXPECT_EQ(fakes.imagesCreated, 0);
-  moduleState().hostGlobals.imageUtil = &fakes.imageUtil;
+  host.offerService(LWIMAGEUTIL_SERVICE, &fakes.imageUtil);
+  ASSERT_EQ(subscribePresetShelf(RecordingHost::globalFunc()), 1);
   fakes.refuseImages = true;
+  onAddPreset(nullptr, 0x801a);
+  EXPECT_TRUE(fakes.presets.empty());
   EXPECT_EQ(picture(), nullptr);
 }
 
 TEST_F(PresetImageTest, AnInactiveToolGivesNoPictureAndNoDraws) {
-  record().active = 0;
-  const uint64_t draws = moduleState().randomSource.drawCount();
+  settings.active = 0;
+  const uint64_t draws = random.drawCount();
   EXPECT_EQ(picture(), nullptr);
   EXPECT_EQ(fakes.imagesCreated, 1);
   EXPECT_EQ(fakes.imagesDestroyed, 1);
-  EXPECT_EQ(moduleState().randomSource.drawCount(), draws);
+  EXPECT_EQ(random.drawCount(), draws);
 }
 
 TEST_F(PresetImageTest, ASegmentCountNoPictureCouldHoldGivesNone) {
-  record().segmentCount = 2000000000;
+  settings.segmentCount = 2000000000;
   EXPECT_EQ(picture(), nullptr);
   EXPECT_TRUE(fakes.images.empty());
 }
@@ -304,9 +315,9 @@ TEST_F(PresetImageTest, SettingsOnlyAPresetCanBringStillGiveAPicture) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    record() = moduleState().defaultSettings;
-    record().active = 1;
-    c.apply(record());
+    settings = makeDefaultSettings();
+    settings.active = 1;
+    c.apply(settings);
     const LWPixmapID id = picture();
     ASSERT_NE(id, nullptr);
     fakes.imageUtil.destroy(id);

@@ -16,7 +16,7 @@ class PresetShelfTest : public UiTest {
  protected:
   // Settings unlike the defaults in every stored field.
   static GrassSettings distinctSettings() {
-    GrassSettings s = moduleState().defaultSettings;
+    GrassSettings s = makeDefaultSettings();
     s.grassCount = 321;
     s.segmentCount = 7;
     s.bladeLength = 0.1;
@@ -40,17 +40,20 @@ class PresetShelfTest : public UiTest {
     return s;
   }
 
-  FakeStateStore saved(GrassSettings settings) {
+  FakeStateStore saved(GrassSettings toSave) {
     FakeStateStore store;
     const LWSaveState writer = store.writer();
-    savePreset(&settings, &writer, "p", nullptr);
+    savePreset(&toSave, &writer, "p", nullptr);
     return store;
   }
 
+  // The shelf's load callback on a tool record of plain values.
   void load(FakeStateStore &store) {
     const LWLoadState reader = store.reader();
-    loadPreset(&record(), &reader, "p", nullptr);
+    loadPreset(&settings, &reader, "p", nullptr);
   }
+
+  GrassSettings settings = makeDefaultSettings();
 };
 
 // Field values as a load gives them back: doubles through float.
@@ -93,11 +96,16 @@ TEST_F(PresetShelfTest, LooksUpTheFourServicesInOrderWithTransientUse) {
   EXPECT_EQ(subscribePresetShelf(lookup), 1);
   EXPECT_EQ(names, (std::vector<std::string>{"LWXPanel 0", "Info Messages 2 0", "LWShelfFuncs 0",
                                              "Image Utility 0"}));
-  const HostGlobals &g = moduleState().hostGlobals;
-  EXPECT_EQ(g.panelFuncs, &fakes.panelFuncs);
-  EXPECT_EQ(g.shelfFuncs, &fakes.shelfFuncs);
-  EXPECT_EQ(g.imageUtil, &fakes.imageUtil);
-  EXPECT_NE(g.messageFuncs, nullptr);
+  // The services found are the ones the buttons and the panel then use.
+  fakes.trace.clear();
+  ASSERT_NE(makePanel(), nullptr);
+  onAddPreset(nullptr, 0x801a);
+  EXPECT_EQ(fakes.trace.front(), "panel.create");
+  EXPECT_TRUE(fakes.windowOpen[shelfClient()]);
+  EXPECT_EQ(fakes.presets.size(), 1u);
+  EXPECT_EQ(fakes.imagesCreated, 1);
+  onAbout(nullptr, 0x8001);
+  EXPECT_EQ(host.messages.size(), 1u);
 }
 
 TEST_F(PresetShelfTest, SubscribesAsMasterHandlerWithTheToolRecord) {
@@ -105,12 +113,24 @@ TEST_F(PresetShelfTest, SubscribesAsMasterHandlerWithTheToolRecord) {
   const RecordedSubscription &s = fakes.subscriptions[0];
   EXPECT_EQ(s.title, "MasterHandler");
   EXPECT_EQ(s.subtitle, "Swardsmith");
-  EXPECT_EQ(s.userData, &record());
+  EXPECT_EQ(s.userData, instance());
   EXPECT_EQ(s.flags, 4);
-  EXPECT_EQ(s.loadOk, &presetLoadAllowed);
-  EXPECT_EQ(s.load, &loadPreset);
-  EXPECT_EQ(s.save, &savePreset);
-  EXPECT_NE(moduleState().shelfClient, nullptr);
+  // Its callbacks save the tool's settings and load them back into the tool.
+  EXPECT_EQ(s.loadOk(s.userData), 1);
+  ASSERT_EQ(setInt(kIdGrasses, 77), LWXPRC_DRAW);
+  FakeStateStore store;
+  const LWSaveState writer = store.writer();
+  s.save(s.userData, &writer, "p", nullptr);
+  EXPECT_EQ(store.size(), 80u);
+  EXPECT_EQ(store.intAt(0), 77);
+  ASSERT_EQ(setInt(kIdGrasses, 5), LWXPRC_DRAW);
+  const LWLoadState reader = store.reader();
+  s.load(s.userData, &reader, "p", nullptr);
+  EXPECT_EQ(intValue(kIdGrasses), 77);
+  EXPECT_EQ(test(), LWT_TEST_NOTHING);
+  // The buttons drive that client.
+  onPresets(nullptr, 0x8019);
+  EXPECT_TRUE(fakes.windowOpen[s.client]);
 }
 
 TEST_F(PresetShelfTest, PanelAndMessageServicesAreRequiredShelfAndImageAreNot) {
@@ -131,7 +151,6 @@ TEST_F(PresetShelfTest, PanelAndMessageServicesAreRequiredShelfAndImageAreNot) {
 TEST_F(PresetShelfTest, WithoutAShelfThereIsNoClientAndTheButtonsDoNothing) {
   host.removeService(LWSHELFFUNCS_SERVICE);
   ASSERT_EQ(subscribePresetShelf(RecordingHost::globalFunc()), 1);
-  EXPECT_EQ(moduleState().shelfClient, nullptr);
   fakes.trace.clear();
   onPresets(nullptr, 0x8019);
   onAddPreset(nullptr, 0x801a);
@@ -141,20 +160,31 @@ TEST_F(PresetShelfTest, WithoutAShelfThereIsNoClientAndTheButtonsDoNothing) {
 // Each start subscribes anew; a client an earlier start left open is ended
 // first, so the host never keeps one the tool can no longer end.
 TEST_F(PresetShelfTest, ANewStartEndsTheSubscriptionLeftOpen) {
-  const LWShelfCltID first = moduleState().shelfClient;
+  const LWShelfCltID first = shelfClient();
   ASSERT_EQ(subscribePresetShelf(RecordingHost::globalFunc()), 1);
   EXPECT_EQ(fakes.unsubscribed, std::vector<LWShelfCltID>{first});
   EXPECT_EQ(fakes.subscriptions.size(), 2u);
-  EXPECT_NE(moduleState().shelfClient, first);
+  EXPECT_NE(shelfClient(), first);
+  onPresets(nullptr, 0x8019);
+  EXPECT_TRUE(fakes.windowOpen[shelfClient()]);
+  EXPECT_FALSE(fakes.windowOpen[first]);
 }
 
 TEST_F(PresetShelfTest, PanelDestructionEndsTheSubscriptionAndForgetsThePanel) {
-  const LWShelfCltID client = moduleState().shelfClient;
-  createToolPanel(nullptr);
+  const LWShelfCltID client = shelfClient();
+  makePanel();
   onPanelDestroyed(nullptr);
   EXPECT_EQ(fakes.unsubscribed, std::vector<LWShelfCltID>{client});
-  EXPECT_EQ(moduleState().shelfClient, nullptr);
-  EXPECT_EQ(moduleState().toolPanel, nullptr);
+  // No client: the buttons ask nothing of the shelf; no panel: a load
+  // refreshes none.
+  fakes.trace.clear();
+  onPresets(nullptr, 0x8019);
+  onAddPreset(nullptr, 0x801a);
+  EXPECT_TRUE(fakes.trace.empty());
+  const RecordedSubscription &s = fakes.subscriptions.back();
+  GrassSettings loaded = makeDefaultSettings();
+  s.load(&loaded, nullptr, "p", nullptr);
+  EXPECT_EQ(fakes.viewRefreshes, 0);
   onPanelDestroyed(nullptr);
   EXPECT_EQ(fakes.unsubscribed.size(), 1u);
 }
@@ -162,7 +192,7 @@ TEST_F(PresetShelfTest, PanelDestructionEndsTheSubscriptionAndForgetsThePanel) {
 // ---------------------------------------------------------------- buttons
 
 TEST_F(PresetShelfTest, PresetsOpensThenCloses) {
-  const LWShelfCltID client = moduleState().shelfClient;
+  const LWShelfCltID client = shelfClient();
   onPresets(nullptr, 0x8019);
   EXPECT_TRUE(fakes.windowOpen[client]);
   onPresets(nullptr, 0x8019);
@@ -170,9 +200,8 @@ TEST_F(PresetShelfTest, PresetsOpensThenCloses) {
 }
 
 TEST_F(PresetShelfTest, AddPresetOpensTheWindowAndStoresPictureAndData) {
-  const LWShelfCltID client = moduleState().shelfClient;
-  record() = distinctSettings();
-  record().active = 1;
+  const LWShelfCltID client = shelfClient();
+  applySettings(distinctSettings());
   onAddPreset(nullptr, 0x801a);
   EXPECT_TRUE(fakes.windowOpen[client]);
   ASSERT_EQ(fakes.presets.size(), 1u);
@@ -189,8 +218,8 @@ TEST_F(PresetShelfTest, AddPresetOpensTheWindowAndStoresPictureAndData) {
 }
 
 TEST_F(PresetShelfTest, AddPresetWithoutAPictureAddsNothingButOpensTheWindow) {
-  const LWShelfCltID client = moduleState().shelfClient;
-  record().active = 0;
+  const LWShelfCltID client = shelfClient();
+  local.end(instance(), 1);  // an inactive tool makes no picture
   onAddPreset(nullptr, 0x801a);
   EXPECT_TRUE(fakes.windowOpen[client]);
   EXPECT_TRUE(fakes.presets.empty());
@@ -235,31 +264,32 @@ TEST_F(PresetShelfTest, TheDefaultsSaveAsTheTestsPresetDefaults) {
 TEST_F(PresetShelfTest, RoundTripGivesEverySettingBackAtFloatPrecision) {
   const GrassSettings s = distinctSettings();
   FakeStateStore store = saved(s);
-  record().previewGrassCount = 33;
-  record().densityMapIndex = 2;
-  record().redrawNeeded = 1;
-  record().makeRequested = 1;
-  record().testCode = 3;
-  record().active = 0;
-  const GrassSettings before = record();
+  settings.previewGrassCount = 33;
+  settings.densityMapIndex = 2;
+  settings.redrawNeeded = 1;
+  settings.makeRequested = 1;
+  settings.testCode = 3;
+  settings.active = 0;
+  settings.bgPolyCount = 6;
+  const GrassSettings before = settings;
   load(store);
-  const StoredValues got(record());
+  const StoredValues got(settings);
   const StoredValues want(s);
   for (size_t i = 0; i < 20; ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(got.values[i], double(float(want.values[i])));
   }
-  EXPECT_EQ(record().bladeLength, 0.10000000149011612);
-  EXPECT_EQ(record().polygonAngleLimit, 3.1415927410125732);
-  EXPECT_EQ(record().previewGrassCount, 33);
-  EXPECT_EQ(record().densityMapIndex, 2);
-  EXPECT_EQ(record().redrawNeeded, 1);
-  EXPECT_EQ(record().makeRequested, 1);
-  EXPECT_EQ(record().bgPolyCount, before.bgPolyCount);
-  EXPECT_STREQ(record().surfaceName, "grass");
-  EXPECT_STREQ(record().uvMapName, "grass");
-  EXPECT_EQ(record().testCode, 0);
-  EXPECT_EQ(record().active, 1);
+  EXPECT_EQ(settings.bladeLength, 0.10000000149011612);
+  EXPECT_EQ(settings.polygonAngleLimit, 3.1415927410125732);
+  EXPECT_EQ(settings.previewGrassCount, 33);
+  EXPECT_EQ(settings.densityMapIndex, 2);
+  EXPECT_EQ(settings.redrawNeeded, 1);
+  EXPECT_EQ(settings.makeRequested, 1);
+  EXPECT_EQ(settings.bgPolyCount, before.bgPolyCount);
+  EXPECT_STREQ(settings.surfaceName, "grass");
+  EXPECT_STREQ(settings.uvMapName, "grass");
+  EXPECT_EQ(settings.testCode, 0);
+  EXPECT_EQ(settings.active, 1);
 }
 
 TEST_F(PresetShelfTest, LoadsStoreValuesAsReadWithoutEntryRules) {
@@ -270,20 +300,23 @@ TEST_F(PresetShelfTest, LoadsStoreValuesAsReadWithoutEntryRules) {
   s.bladeShape = 1.5;
   FakeStateStore store = saved(s);
   load(store);
-  EXPECT_EQ(record().grassCount, 0);
-  EXPECT_EQ(record().segmentCount, 1);
-  EXPECT_EQ(record().bladeLength, -0.5);
-  EXPECT_EQ(record().bladeShape, 1.5);
+  EXPECT_EQ(settings.grassCount, 0);
+  EXPECT_EQ(settings.segmentCount, 1);
+  EXPECT_EQ(settings.bladeLength, -0.5);
+  EXPECT_EQ(settings.bladeShape, 1.5);
 }
 
 TEST_F(PresetShelfTest, ALoadRefreshesThePanelButAsksForNoBuild) {
-  const LWXPanelID panel = createToolPanel(nullptr);
+  const LWXPanelID panel = makePanel();
+  ASSERT_EQ(setInt(kIdGrasses, 9), LWXPRC_DRAW);
+  ASSERT_EQ(test(), LWT_TEST_UPDATE);
   FakeStateStore store = saved(distinctSettings());
   fakes.trace.clear();
-  load(store);
+  applyStore(store);
   EXPECT_EQ(fakes.viewRefreshes, 1);
   EXPECT_EQ(fakes.lastRefreshed, panel);
-  EXPECT_EQ(record().testCode, 0);
+  EXPECT_EQ(test(), LWT_TEST_NOTHING);
+  EXPECT_EQ(intValue(kIdGrasses), 321);
 }
 
 TEST_F(PresetShelfTest, ALoadWithoutAPanelRefreshesNothing) {
@@ -300,39 +333,37 @@ TEST_F(PresetShelfTest, ShortDataKeepTheValuesTheyCannotGive) {
   const StoredValues fromPreset(s);
   for (size_t bytes = 0; bytes <= 80; ++bytes) {
     SCOPED_TRACE(bytes);
-    record() = moduleState().defaultSettings;
-    const StoredValues old(record());
+    settings = makeDefaultSettings();
+    const StoredValues old(settings);
     FakeStateStore store = full;
     store.truncateTo(bytes);
     load(store);
-    const StoredValues got(record());
+    const StoredValues got(settings);
     for (size_t i = 0; i < 20; ++i) {
       const double want = i < bytes / 4 ? double(float(fromPreset.values[i])) : old.values[i];
       EXPECT_EQ(got.values[i], want) << "item " << i + 1;
     }
-    EXPECT_EQ(record().active, 1);
+    EXPECT_EQ(settings.active, 1);
   }
 }
 
 TEST_F(PresetShelfTest, NonFiniteFloatsKeepTheRecordsValue) {
-  FakeStateStore store;
-  store.appendInt(50);
-  store.appendInt(6);
-  store.appendFloat(std::numeric_limits<float>::quiet_NaN());  // bladeLength
-  store.appendFloat(std::numeric_limits<float>::infinity());   // bladeWidth
-  store.appendFloat(-std::numeric_limits<float>::infinity());  // sizeVariation
-  store.appendInt(1);
-  store.appendInt(0);
-  store.appendFloat(0.25f);  // bladeShape
+  // The first eight items: counts, then length, width and size variation
+  // not finite, then size by area, closed and shape.
+  FakeStateStore store = presetStore({int32_t{50}, int32_t{6},
+                                      std::numeric_limits<float>::quiet_NaN(),
+                                      std::numeric_limits<float>::infinity(),
+                                      -std::numeric_limits<float>::infinity(), int32_t{1},
+                                      int32_t{0}, 0.25f});
   load(store);
-  EXPECT_EQ(record().grassCount, 50);
-  EXPECT_EQ(record().segmentCount, 6);
-  EXPECT_EQ(record().bladeLength, 0.2);
-  EXPECT_EQ(record().bladeWidth, 0.01);
-  EXPECT_EQ(record().sizeVariation, 0.25);
-  EXPECT_EQ(record().sizeByArea, 1);
-  EXPECT_EQ(record().bladeShape, 0.25);
-  EXPECT_EQ(record().crook, 0.1);
+  EXPECT_EQ(settings.grassCount, 50);
+  EXPECT_EQ(settings.segmentCount, 6);
+  EXPECT_EQ(settings.bladeLength, 0.2);
+  EXPECT_EQ(settings.bladeWidth, 0.01);
+  EXPECT_EQ(settings.sizeVariation, 0.25);
+  EXPECT_EQ(settings.sizeByArea, 1);
+  EXPECT_EQ(settings.bladeShape, 0.25);
+  EXPECT_EQ(settings.crook, 0.1);
 }
 
 TEST_F(PresetShelfTest, ValuesBeyondTheFloatRangeAreSavedAsTheNearestFloat) {
@@ -345,22 +376,22 @@ TEST_F(PresetShelfTest, ValuesBeyondTheFloatRangeAreSavedAsTheNearestFloat) {
 }
 
 TEST_F(PresetShelfTest, ALoadWithoutAReaderOnlyActivatesTheTool) {
-  const GrassSettings before = record();
-  record().active = 0;
-  loadPreset(&record(), nullptr, "p", nullptr);
-  EXPECT_EQ(record().active, 1);
-  EXPECT_EQ(record().grassCount, before.grassCount);
-  EXPECT_EQ(presetLoadAllowed(&record()), 1);
+  const GrassSettings before = settings;
+  settings.active = 0;
+  loadPreset(&settings, nullptr, "p", nullptr);
+  EXPECT_EQ(settings.active, 1);
+  EXPECT_EQ(settings.grassCount, before.grassCount);
+  EXPECT_EQ(presetLoadAllowed(&settings), 1);
 }
 
 TEST_F(PresetShelfTest, PresetAddedToTheShelfAppliesBack) {
-  record() = distinctSettings();
-  record().active = 1;
+  applySettings(distinctSettings());
   onAddPreset(nullptr, 0x801a);
-  const StoredValues want(record());
-  record() = moduleState().defaultSettings;
+  applySettings(makeDefaultSettings());
+  ASSERT_EQ(intValue(kIdGrasses), makeDefaultSettings().grassCount);
   fakes.applyPreset(0);
-  const StoredValues got(record());
+  const StoredValues got(valuesShown());
+  const StoredValues want(distinctSettings());
   for (size_t i = 0; i < 20; ++i) EXPECT_EQ(got.values[i], double(float(want.values[i]))) << i;
 }
 

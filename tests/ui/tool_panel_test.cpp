@@ -16,18 +16,17 @@ namespace {
 
 class ToolPanelTest : public UiTest {
  protected:
-  int setInt(uint32_t id, int32_t value) { return panelDataSet(&record(), id, &value); }
-  int setDouble(uint32_t id, double value) { return panelDataSet(&record(), id, &value); }
-  // Creates the panel with two weight maps in the "Density map" pop-up.
+  // The panel's data functions on a tool record of plain values.
+  int setInt(uint32_t id, int32_t value) { return panelDataSet(&settings, id, &value); }
+  int setDouble(uint32_t id, double value) { return panelDataSet(&settings, id, &value); }
+  // The host makes the panel of a tool started on a scene with two weight maps.
   LWXPanelID createWithWeightMaps() {
-    auto names = std::make_unique<const char *[]>(4);
-    names[0] = "none";
-    names[1] = "moss";
-    names[2] = "clover";
-    names[3] = nullptr;
-    moduleState().densityMapNames = std::move(names);
-    return createToolPanel(&record());
+    host.setWeightMapNames({"moss", "clover"});
+    restart();
+    return makePanel();
   }
+
+  GrassSettings settings = makeDefaultSettings();
 };
 
 // ---------------------------------------------------------------- data set
@@ -65,56 +64,56 @@ TEST_F(ToolPanelTest, EntryRulesStoreTheRuledValueAndAskForABuildAndARedraw) {
   };
   for (const EntryCase &c : cases) {
     SCOPED_TRACE(c.label);
-    record().testCode = 0;
-    record().redrawNeeded = 0;
-    void *field = panelDataGet(&record(), c.id);
+    settings.testCode = 0;
+    settings.redrawNeeded = 0;
+    void *field = panelDataGet(&settings, c.id);
     ASSERT_NE(field, nullptr);
     if (std::holds_alternative<int32_t>(c.entered)) {
       int32_t entered = std::get<int32_t>(c.entered);
-      EXPECT_EQ(panelDataSet(&record(), c.id, &entered), LWXPRC_DRAW);
+      EXPECT_EQ(panelDataSet(&settings, c.id, &entered), LWXPRC_DRAW);
       EXPECT_EQ(*static_cast<int32_t *>(field), std::get<int32_t>(c.stored));
     } else {
       double entered = std::get<double>(c.entered);
-      EXPECT_EQ(panelDataSet(&record(), c.id, &entered), LWXPRC_DRAW);
+      EXPECT_EQ(panelDataSet(&settings, c.id, &entered), LWXPRC_DRAW);
       EXPECT_EQ(*static_cast<double *>(field), std::get<double>(c.stored));
     }
-    EXPECT_EQ(record().testCode, 1);
-    EXPECT_EQ(record().redrawNeeded, 1);
+    EXPECT_EQ(settings.testCode, 1);
+    EXPECT_EQ(settings.redrawNeeded, 1);
   }
 }
 
 TEST_F(ToolPanelTest, AnEditThatLeavesTheValueAsItWasStillAsksForABuild) {
-  EXPECT_EQ(setInt(0x8002, record().grassCount), LWXPRC_DRAW);
-  EXPECT_EQ(record().testCode, 1);
-  EXPECT_EQ(record().redrawNeeded, 1);
+  EXPECT_EQ(setInt(0x8002, settings.grassCount), LWXPRC_DRAW);
+  EXPECT_EQ(settings.testCode, 1);
+  EXPECT_EQ(settings.redrawNeeded, 1);
 }
 
 TEST_F(ToolPanelTest, HiddenStateAndControlsWithoutAFieldRefuseEveryEdit) {
-  record().bgPolyCount = 3;
-  const GrassSettings before = record();
+  settings.bgPolyCount = 3;
+  const GrassSettings before = settings;
   for (uint32_t id : {0x8018u, 0x8025u, 0x8026u, 0x8001u, 0x8019u, 0x801au, 0x801bu, 0x801cu,
                       0x801fu, 0x8020u, 0x8022u, 0x8000u, 0x8015u, 0x8028u, 0u}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(setInt(id, 0), LWXPRC_NONE);
-    EXPECT_EQ(std::memcmp(&record(), &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&settings, &before, sizeof before), 0);
   }
 }
 
 TEST_F(ToolPanelTest, HiddenStateIsReadableForTheEnableRules) {
-  record().bgPolyCount = 4;
-  record().noBgPolys = 0;
-  EXPECT_EQ(panelDataGet(&record(), 0x8018), &record().active);
-  EXPECT_EQ(panelDataGet(&record(), 0x8025), &record().bgPolyCount);
-  EXPECT_EQ(panelDataGet(&record(), 0x8026), &record().noBgPolys);
+  settings.bgPolyCount = 4;
+  settings.noBgPolys = 0;
+  EXPECT_EQ(panelDataGet(&settings, 0x8018), &settings.active);
+  EXPECT_EQ(panelDataGet(&settings, 0x8025), &settings.bgPolyCount);
+  EXPECT_EQ(panelDataGet(&settings, 0x8026), &settings.noBgPolys);
   for (uint32_t id : {0x8001u, 0x801bu, 0x801fu, 0x8022u, 0x9000u}) {
-    EXPECT_EQ(panelDataGet(&record(), id), nullptr) << id;
+    EXPECT_EQ(panelDataGet(&settings, id), nullptr) << id;
   }
   EXPECT_EQ(panelDataGet(nullptr, 0x8002), nullptr);
 }
 
 // A length, angle or fraction that is not a number would reach every blade.
 TEST_F(ToolPanelTest, NonFiniteEntriesAreRefused) {
-  const GrassSettings before = record();
+  const GrassSettings before = settings;
   for (double entered :
        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
         -std::numeric_limits<double>::infinity()}) {
@@ -122,17 +121,25 @@ TEST_F(ToolPanelTest, NonFiniteEntriesAreRefused) {
       EXPECT_EQ(setDouble(id, entered), LWXPRC_NONE);
     }
   }
-  EXPECT_EQ(std::memcmp(&record(), &before, sizeof before), 0);
-  EXPECT_EQ(panelDataSet(&record(), 0x8002, nullptr), LWXPRC_NONE);
+  EXPECT_EQ(std::memcmp(&settings, &before, sizeof before), 0);
+  EXPECT_EQ(panelDataSet(&settings, 0x8002, nullptr), LWXPRC_NONE);
 }
 
 // ---------------------------------------------------------------- buttons
 
 TEST_F(ToolPanelTest, MakeGrassRequestsAMakePass) {
+  requestMake(settings);
+  EXPECT_EQ(settings.makeRequested, 1);
+  EXPECT_EQ(settings.testCode, 1);
+  EXPECT_EQ(settings.redrawNeeded, 0);
+
+  // The button asks the host for a build call and no redraw.
+  local.end(instance(), 1);  // the host's request is served
+  ASSERT_EQ(test(), LWT_TEST_NOTHING);
+  ASSERT_EQ(dirty(), 0);
   onMakeGrass(nullptr, 0x801c);
-  EXPECT_EQ(record().makeRequested, 1);
-  EXPECT_EQ(record().testCode, 1);
-  EXPECT_EQ(record().redrawNeeded, 0);
+  EXPECT_EQ(test(), LWT_TEST_UPDATE);
+  EXPECT_EQ(dirty(), 0);
 }
 
 TEST_F(ToolPanelTest, AboutShowsACreditAndAHomePage) {
@@ -144,7 +151,8 @@ TEST_F(ToolPanelTest, AboutShowsACreditAndAHomePage) {
 }
 
 TEST_F(ToolPanelTest, AboutWithoutTheMessageServiceDoesNothing) {
-  moduleState().hostGlobals.messageFuncs = nullptr;
+  host.removeService(LWMESSAGEFUNCS_SERVICE);
+  ASSERT_EQ(subscribePresetShelf(RecordingHost::globalFunc()), 0);
   onAbout(nullptr, 0x8001);
   EXPECT_TRUE(host.messages.empty());
 }
@@ -152,35 +160,90 @@ TEST_F(ToolPanelTest, AboutWithoutTheMessageServiceDoesNothing) {
 // ---------------------------------------------------------------- creation
 
 TEST_F(ToolPanelTest, CreatesAViewPanelThenHintsThenDescribes) {
-  const LWXPanelID panel = createToolPanel(nullptr);
+  const LWXPanelID panel = makePanel();
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(moduleState().toolPanel, panel);
   EXPECT_EQ(fakes.trace,
             (std::vector<std::string>{"panel.create", "panel.hint", "panel.describe"}));
+  EXPECT_EQ(panelRefreshedByALoad(), panel);
   EXPECT_EQ(fakes.panelType, 1);
   EXPECT_EQ(fakes.hintTarget, 0u);
   EXPECT_FALSE(fakes.hintsMalformed);
-  EXPECT_EQ(fakes.dataGet, &panelDataGet);
-  EXPECT_EQ(fakes.dataSet, &panelDataSet);
+  // The described data callbacks read and edit the record the host holds.
+  ASSERT_NE(fakes.dataGet, nullptr);
+  ASSERT_NE(fakes.dataSet, nullptr);
+  EXPECT_EQ(*static_cast<const int32_t *>(fakes.dataGet(instance(), kIdGrasses)),
+            intValue(kIdGrasses));
+  int32_t grasses = 42;
+  EXPECT_EQ(fakes.dataSet(instance(), kIdGrasses, &grasses), LWXPRC_DRAW);
+  EXPECT_EQ(intValue(kIdGrasses), 42);
+  EXPECT_EQ(test(), LWT_TEST_UPDATE);
+}
+
+// What the host calls from the panel's hints: each button's notice, the
+// thumbnail's draw function and the destroy notice do what the control says.
+TEST_F(ToolPanelTest, TheHintedCallbacksDoWhatTheirControlsSay) {
+  ASSERT_NE(makePanel(), nullptr);
+  const auto hinted = [&](LWXPanelHint role, uint32_t cid) -> LWXPanelHint {
+    for (const RecordedHint &hint : fakes.hints) {
+      if (hint.role == role && hint.values.size() >= 2 && hint.values[0] == LWXPanelHint{cid})
+        return hint.values[1];
+    }
+    ADD_FAILURE() << "no hint " << role << " for " << cid;
+    return 0;
+  };
+  const auto button = [&](uint32_t cid) {
+    return reinterpret_cast<LWXPanelBtnClickFunc *>(hinted(XPH_BUTNOTIFY, cid));
+  };
+
+  button(kIdAbout)(nullptr, kIdAbout);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].rfind("info: " + std::string(kAboutCredit), 0), 0u);
+
+  local.end(instance(), 1);
+  tool.start(instance(), nullptr);
+  ASSERT_EQ(test(), LWT_TEST_NOTHING);
+  button(kIdMakeGrass)(nullptr, kIdMakeGrass);
+  EXPECT_EQ(test(), LWT_TEST_UPDATE);
+
+  button(kIdPresets)(nullptr, kIdPresets);
+  EXPECT_TRUE(fakes.windowOpen[shelfClient()]);
+  button(kIdAddPreset)(nullptr, kIdAddPreset);
+  EXPECT_EQ(fakes.presets.size(), 1u);
+
+  fakes.drawnLines.clear();
+  reinterpret_cast<LWXPanelDrawFunc *>(hinted(XPH_DRAWFUNC, kIdThumbnail))(nullptr, kIdThumbnail,
+                                                                          nullptr, 64, 64);
+  EXPECT_FALSE(fakes.drawnLines.empty());
+
+  LWXPanelHint destroyed = 0;
+  for (const RecordedHint &hint : fakes.hints) {
+    if (hint.role == XPH_DESTROYNOTIFY && !hint.values.empty()) destroyed = hint.values[0];
+  }
+  ASSERT_NE(destroyed, 0);
+  const LWShelfCltID client = shelfClient();
+  reinterpret_cast<LWXPanelDestroyNotifyFunc *>(destroyed)(nullptr);
+  EXPECT_EQ(fakes.unsubscribed, std::vector<LWShelfCltID>{client});
 }
 
 TEST_F(ToolPanelTest, EveryCreationMakesANewPanel) {
-  const LWXPanelID first = createToolPanel(nullptr);
-  const LWXPanelID second = createToolPanel(nullptr);
+  const LWXPanelID first = makePanel();
+  const LWXPanelID second = makePanel();
   EXPECT_NE(first, second);
-  EXPECT_EQ(moduleState().toolPanel, second);
+  EXPECT_EQ(panelRefreshedByALoad(), second);
 }
 
 TEST_F(ToolPanelTest, APanelTheHostCannotMakeIsNone) {
   fakes.refusePanels = true;
-  EXPECT_EQ(createToolPanel(nullptr), nullptr);
-  EXPECT_EQ(moduleState().toolPanel, nullptr);
+  EXPECT_EQ(makePanel(), nullptr);
   EXPECT_EQ(fakes.trace, std::vector<std::string>{"panel.create"});
+  EXPECT_EQ(panelRefreshedByALoad(), nullptr);
 }
 
 TEST_F(ToolPanelTest, WithoutThePanelServiceThereIsNoPanel) {
-  moduleState().hostGlobals.panelFuncs = nullptr;
-  EXPECT_EQ(createToolPanel(nullptr), nullptr);
+  host.removeService(LWXPANEL_SERVICE);
+  ASSERT_EQ(subscribePresetShelf(RecordingHost::globalFunc()), 0);
+  fakes.trace.clear();
+  EXPECT_EQ(makePanel(), nullptr);
   EXPECT_TRUE(fakes.trace.empty());
 }
 
@@ -257,7 +320,7 @@ const ListEntry kExpectedData[] = {
 };
 
 TEST_F(ToolPanelTest, ControlListInOrder) {
-  createToolPanel(nullptr);
+  makePanel();
   ASSERT_EQ(fakes.controls.size(), std::size(kExpectedControls));
   for (size_t i = 0; i < fakes.controls.size(); ++i) {
     SCOPED_TRACE(i);
@@ -268,7 +331,7 @@ TEST_F(ToolPanelTest, ControlListInOrder) {
 }
 
 TEST_F(ToolPanelTest, DataDescriptionInOrder) {
-  createToolPanel(nullptr);
+  makePanel();
   ASSERT_EQ(fakes.dataDescription.size(), std::size(kExpectedData));
   for (size_t i = 0; i < fakes.dataDescription.size(); ++i) {
     SCOPED_TRACE(i);
@@ -280,10 +343,10 @@ TEST_F(ToolPanelTest, DataDescriptionInOrder) {
 
 // Every described value reads back as the field the data type promises.
 TEST_F(ToolPanelTest, DescribedValuesHaveFieldsOfTheirDataType) {
-  createToolPanel(nullptr);
+  makePanel();
   for (const RecordedDataDesc &d : fakes.dataDescription) {
     SCOPED_TRACE(d.vid);
-    const SettingField field = fieldForControl(record(), d.vid);
+    const SettingField field = fieldForControl(settings, d.vid);
     if (d.datatype == "float") {
       EXPECT_NE(field.doubleField, nullptr);
     } else if (d.datatype == "integer" || d.datatype == "iPopChoice") {
@@ -296,17 +359,17 @@ TEST_F(ToolPanelTest, DescribedValuesHaveFieldsOfTheirDataType) {
 
 // An expected hint token: a number, a text, a particular text list or a function.
 struct Token {
-  enum Kind { number, text, textList, function } kind;
+  enum Kind { number, text, textList, entries, function } kind;
   intptr_t value = 0;
   std::string chars;
+  std::vector<std::string> texts;  // a text list's entries
 };
-Token N(intptr_t v) { return {Token::number, v, {}}; }
-Token T(const char *s) { return {Token::text, 0, s}; }
-Token L(const char *const *list) { return {Token::textList, xpTexts(list), {}}; }
-template <typename Function>
-Token F(Function *f) {
-  return {Token::function, xpFunc(f), {}};
-}
+Token N(intptr_t v) { return {Token::number, v, {}, {}}; }
+Token T(const char *s) { return {Token::text, 0, s, {}}; }
+Token L(const char *const *list) { return {Token::textList, xpTexts(list), {}, {}}; }
+Token E(std::vector<std::string> entries) { return {Token::entries, 0, {}, std::move(entries)}; }
+// A function the host calls back; what each does is the subject of its own test.
+Token F() { return {Token::function, 0, {}, {}}; }
 
 struct ExpectedHint {
   LWXPanelHint role;
@@ -322,6 +385,15 @@ void expectHint(const RecordedHint &actual, const ExpectedHint &expected) {
     if (want.kind == Token::text) {
       ASSERT_NE(actual.values[i], 0);
       EXPECT_EQ(std::string(reinterpret_cast<const char *>(actual.values[i])), want.chars);
+    } else if (want.kind == Token::function) {
+      EXPECT_NE(actual.values[i], 0);
+    } else if (want.kind == Token::entries) {
+      ASSERT_NE(actual.values[i], 0);
+      std::vector<std::string> got;
+      for (auto list = reinterpret_cast<const char *const *>(actual.values[i]); *list; ++list) {
+        got.push_back(*list);
+      }
+      EXPECT_EQ(got, want.texts);
     } else {
       EXPECT_EQ(actual.values[i], want.value);
     }
@@ -332,11 +404,11 @@ TEST_F(ToolPanelTest, TheThirtyFiveHintsInOrder) {
   createWithWeightMaps();
   const ExpectedHint expected[] = {
       {XPH_LABEL, {N(0), T("Quen's Swardsmith2"), N(0)}},
-      {XPH_BUTNOTIFY, {N(0x8001), F(onAbout)}},
-      {XPH_BUTNOTIFY, {N(0x801c), F(onMakeGrass)}},
+      {XPH_BUTNOTIFY, {N(0x8001), F()}},
+      {XPH_BUTNOTIFY, {N(0x801c), F()}},
       {XPH_DIVADD, {N(0x801c), N(0)}},
       {XPH_DIVADD, {N(0x801a), N(0)}},
-      {XPH_STRLIST, {N(0x8014), L(moduleState().densityMapNames.get()), N(0)}},
+      {XPH_STRLIST, {N(0x8014), E({"none", "moss", "clover"}), N(0)}},
       {XPH_STRLIST, {N(0x8024), L(kShapeTypeNames), N(0)}},
       {XPH_GROUP,
        {N(0x801f), N(0x8024), N(0x8002), N(0x8003), N(0x8004), N(0x8005), N(0x8006), N(0x8009),
@@ -353,9 +425,9 @@ TEST_F(ToolPanelTest, TheThirtyFiveHintsInOrder) {
       {XPH_DIVADD, {N(0x8010), N(0)}},
       {XPH_DIVADD, {N(0x8012), N(0)}},
       {XPH_TABS, {N(0x8022), N(0x801f), N(0x8020), N(0)}},
-      {XPH_BUTNOTIFY, {N(0x8019), F(onPresets)}},
-      {XPH_BUTNOTIFY, {N(0x801a), F(onAddPreset)}},
-      {XPH_DESTROYNOTIFY, {F(onPanelDestroyed), N(0)}},
+      {XPH_BUTNOTIFY, {N(0x8019), F()}},
+      {XPH_BUTNOTIFY, {N(0x801a), F()}},
+      {XPH_DESTROYNOTIFY, {F(), N(0)}},
       {XPH_ENABLEMSG_IF,
        {N(0x8018), T("Tool is currently inactive."), N(0), N(0), N(0x801f), N(0x8020), N(0)}},
       {XPH_ENABLEMSG_IF,
@@ -371,7 +443,7 @@ TEST_F(ToolPanelTest, TheThirtyFiveHintsInOrder) {
       {XPH_MINMAXSTEP, {N(0x8005), N(0), N(1), N(1)}},
       {XPH_MINMAXSTEP, {N(0x8023), N(1), N(50), N(1)}},
       {XPH_DRAWAREA, {N(0x801b), N(0), N(0x100000)}},
-      {XPH_DRAWFUNC, {N(0x801b), F(drawPanelBladePreview)}},
+      {XPH_DRAWFUNC, {N(0x801b), F()}},
       {XPH_HIDE, {N(0x8018), N(-1), N(0), N(0)}},
       {XPH_HIDE, {N(0x8025), N(-1), N(0), N(0)}},
       {XPH_HIDE, {N(0x8026), N(-1), N(0), N(0)}},
@@ -402,8 +474,8 @@ TEST_F(ToolPanelTest, PopUpEntriesAreTheWeightMapsAndTheSixShapeTypes) {
 }
 
 TEST_F(ToolPanelTest, WithoutWeightMapChoicesTheDensityPopUpOffersNone) {
-  moduleState().densityMapNames.reset();
-  createToolPanel(nullptr);
+  const PanelHandlers handlers{};
+  ASSERT_NE(makeToolPanel(fakes.panelFuncs, handlers, nullptr), nullptr);
   const auto *list = reinterpret_cast<const char *const *>(fakes.hints[5].values[1]);
   ASSERT_NE(list, nullptr);
   EXPECT_STREQ(list[0], "none");
