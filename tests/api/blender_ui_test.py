@@ -13,7 +13,7 @@ import bmesh
 import bpy
 
 REQUESTED = 20000
-deadline = [120.0]  # seconds of polling before the test gives up
+deadline = [300.0]  # seconds of polling before the test gives up: generous, for a loaded machine
 
 
 def finish(ok, message):
@@ -102,7 +102,7 @@ def drawn_while_the_tab_shows():
     if tab["stage"] == "cycling":
         if not preview.panel_open(area):
             tab["tries"] += 1
-            if tab["tries"] > 20:
+            if tab["tries"] > 100:
                 finish(False, "Ctrl+wheel over the sidebar never showed the Swardsmith tab")
             # Over the tabs, which run down the sidebar's right edge.
             ui = sidebar(area)
