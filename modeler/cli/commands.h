@@ -12,6 +12,7 @@ struct GrowOptions {
   ToolOptions tool;
   std::string output;
   bool grassOnly = false;
+  int threads = 0;  // 0: the module's default
 };
 CLI::App *addGrowCommand(CLI::App &app, GrowOptions &options);
 int runGrow(const GrowOptions &options);

@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -6,6 +8,7 @@
 #include "cli/scene_files.h"
 #include "services/terminal_progress.h"
 #include "session/added_geometry.h"
+#include "swardsmith/module_environment.h"
 
 namespace {
 
@@ -44,6 +47,11 @@ CLI::App *addGrowCommand(CLI::App &app, GrowOptions &options) {
           [](std::string &path) { return outputNameProblem(path); }, "", ""));
   grow->add_flag("--grass-only", options.grassOnly,
                  "Write only the grass, not the input's own geometry");
+  grow->add_option("--threads", options.threads,
+                   "Threads that shape the blades (default: every core, or $" SWARDSMITH_THREADS_VARIABLE
+                   "; 1: one thread); the grass is the same for any count")
+      ->type_name("N")
+      ->check(CLI::Range(1, SWARDSMITH_MOST_THREADS));
   addPresetOption(*grow, options.tool.preset);
   options.tool.settings.addTo(*grow);
   addShelfOption(*grow, options.tool.common);
@@ -54,6 +62,10 @@ CLI::App *addGrowCommand(CLI::App &app, GrowOptions &options) {
 
 int runGrow(const GrowOptions &options) {
   installInterruptHandler();
+  // The module reads its thread count from the environment when it builds.
+  if (options.threads > 0) {
+    setenv(SWARDSMITH_THREADS_VARIABLE, std::to_string(options.threads).c_str(), 1);
+  }
   const CommonOptions &common = options.tool.common;
   TerminalProgress progress(standardErrorIsTerminal() && !common.quiet, interruptRequested);
   ToolRun run;

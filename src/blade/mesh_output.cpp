@@ -56,14 +56,16 @@ bool sweepPositions(const GrassSettings &settings, const BladeSpot &spot, const 
 // closing polygon.
 class BladeMeshWriter {
  public:
-  BladeMeshWriter(const GrassSettings &settings, const MeshEditOp &op, int32_t levels,
-                  const std::vector<double> &param)
+  BladeMeshWriter(const GrassSettings &settings, const MeshEditOp &op, const BladeMesh &mesh,
+                  std::vector<LWPntID> &ids)
       : settings_(settings),
         op_(op),
-        levels_(levels),
-        ringSize_(static_cast<int>(param.size())),
-        param_(param),
-        ids_(static_cast<size_t>(ringSize_) * levels + 1) {}
+        levels_(mesh.levelCount),
+        ringSize_(static_cast<int>(mesh.param.size())),
+        param_(mesh.param),
+        ids_(ids) {
+    ids_.resize(static_cast<size_t>(ringSize_) * static_cast<size_t>(levels_) + 1);
+  }
 
   void addBlade(const std::vector<Vector3D> &positions) {
     for (int k = 0; k < ringSize_; ++k) ids_[k] = addPoint(positions[k], param_[k], 0.0f, 0.0f);
@@ -150,20 +152,35 @@ class BladeMeshWriter {
   const int32_t levels_;
   const int ringSize_;
   const std::vector<double> &param_;
-  std::vector<LWPntID> ids_;
+  std::vector<LWPntID> &ids_;
 };
 
 }  // namespace
 
-bool emitBladeMesh(GrassSettings &settings, const MeshEditOp *op, const BladeSpot &spot,
-                   const BladeOutline &bladeTemplate, double meanArea, RandomSource &random) {
-  if (!op || !spot.segments || !spot.turns) return false;
+bool prepareBladeMesh(GrassSettings &settings, const BladeSpot &spot,
+                      const BladeOutline &bladeTemplate, double meanArea, RandomSource &random,
+                      BladeMesh &mesh) {
+  if (!spot.segments || !spot.turns) return false;
   const LevelSweep sweep = beginLevelSweep(settings, spot, meanArea, random);
   BladeOutline outline = bladeOutline(settings, bladeTemplate, sweep.rootWidth);
-  const std::vector<double> param = outlineParam(outline, settings.closed == 1);
-  if (param.empty()) return false;
-  std::vector<Vector3D> positions;
-  if (!sweepPositions(settings, spot, sweep, outline, positions)) return false;
-  BladeMeshWriter(settings, *op, sweep.levelCount, param).addBlade(positions);
+  mesh.levelCount = sweep.levelCount;
+  mesh.param = outlineParam(outline, settings.closed == 1);
+  if (mesh.param.empty()) return false;
+  mesh.positions.clear();
+  return sweepPositions(settings, spot, sweep, outline, mesh.positions);
+}
+
+void writeBladeMesh(const GrassSettings &settings, const MeshEditOp &op, const BladeMesh &mesh,
+                    std::vector<LWPntID> &pointIds) {
+  BladeMeshWriter(settings, op, mesh, pointIds).addBlade(mesh.positions);
+}
+
+bool emitBladeMesh(GrassSettings &settings, const MeshEditOp *op, const BladeSpot &spot,
+                   const BladeOutline &bladeTemplate, double meanArea, RandomSource &random) {
+  if (!op) return false;
+  BladeMesh mesh;
+  if (!prepareBladeMesh(settings, spot, bladeTemplate, meanArea, random, mesh)) return false;
+  std::vector<LWPntID> pointIds;
+  writeBladeMesh(settings, *op, mesh, pointIds);
   return true;
 }

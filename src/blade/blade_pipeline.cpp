@@ -1,0 +1,237 @@
+#include "blade/blade_pipeline.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "blade/blade_model.h"
+#include "blade/mesh_output.h"
+
+namespace {
+
+// Blades are shaped and handed over in blocks of this many; each worker may
+// be this many blocks ahead of the host, which bounds the memory in flight.
+constexpr int32_t kBladesPerBlock = 128;
+constexpr int64_t kBlocksAheadPerThread = 4;
+
+bool cancelledAtStep(const BladeSteps &steps) {
+  return steps.cancelledAtStep && steps.cancelledAtStep(steps.context);
+}
+
+struct ShapedBlade {
+  BladeMesh mesh;
+  bool sound = false;
+};
+
+// One block's blades, shaped by a worker, read by the host thread.
+struct BlockSlot {
+  std::vector<ShapedBlade> blades;
+  int64_t block = -1;  // the block the slot holds once ready
+  bool ready = false;
+};
+
+// The shared state of one threaded run. Workers take blocks in order; block
+// b lives in slot b % slots.size() until the host thread has replayed it.
+class BladeWorkshop {
+ public:
+  BladeWorkshop(const BladeBuild &build, std::vector<BladeSpot *> spots, int32_t threads)
+      : build_(build),
+        spots_(std::move(spots)),
+        shapeSettings_(shapeSettingsOf(build.settings)),
+        drawsPerBlade_(bladeDrawCount(build.settings)),
+        firstState_(build.random.state()),
+        blockCount_((static_cast<int64_t>(spots_.size()) + kBladesPerBlock - 1) / kBladesPerBlock),
+        slots_(static_cast<size_t>(threads * kBlocksAheadPerThread)) {}
+
+  // Starts up to `threads` workers; false when none could start.
+  bool start(int32_t threads) {
+    const int64_t useful = std::min<int64_t>(threads, blockCount_);
+    for (int64_t t = 0; t < useful; ++t) {
+      try {
+        workers_.emplace_back([this] { work(); });
+      } catch (const std::system_error &) {
+        break;
+      }
+    }
+    return !workers_.empty();
+  }
+
+  ~BladeWorkshop() { stopWorkers(); }
+
+  int32_t replay() {
+    std::vector<LWPntID> pointIds;
+    int32_t skipped = 0;
+    int64_t built = 0;
+    const int64_t spotCount = static_cast<int64_t>(spots_.size());
+    for (int32_t i = 0; i < build_.settings.grassCount; ++i) {
+      if (cancelledAtStep(build_.steps)) break;
+      if (built == spotCount) continue;
+      const BlockSlot *slot = awaitBlock(built / kBladesPerBlock);
+      if (!slot) break;
+      const ShapedBlade &blade = slot->blades[static_cast<size_t>(built % kBladesPerBlock)];
+      if (built == 0) build_.settings.segmentCount = shapeSettings_.segmentCount;
+      if (blade.sound) {
+        writeBladeMesh(build_.settings, build_.op, blade.mesh, pointIds);
+      } else {
+        ++skipped;
+      }
+      ++built;
+      if (built % kBladesPerBlock == 0 || built == spotCount) {
+        releaseBlock((built - 1) / kBladesPerBlock);
+      }
+    }
+    stopWorkers();
+    // Where the plain loop leaves the source after `built` blades.
+    build_.random.jumpAhead(static_cast<uint64_t>(built) * drawsPerBlade_);
+    if (failure_) std::rethrow_exception(failure_);
+    return skipped;
+  }
+
+ private:
+  BlockSlot &slotOf(int64_t block) { return slots_[static_cast<size_t>(block) % slots_.size()]; }
+
+  // Waits for the block; null when a worker failed.
+  const BlockSlot *awaitBlock(int64_t block) {
+    std::unique_lock lock(mutex_);
+    const BlockSlot &slot = slotOf(block);
+    blockReady_.wait(lock, [&] { return failure_ || (slot.ready && slot.block == block); });
+    return failure_ ? nullptr : &slot;
+  }
+
+  void stopWorkers() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    slotFreed_.notify_all();
+    for (std::thread &worker : workers_) worker.join();
+    workers_.clear();
+  }
+
+  void releaseBlock(int64_t block) {
+    {
+      std::lock_guard lock(mutex_);
+      slotOf(block).ready = false;
+      replayedBlocks_ = block + 1;
+    }
+    slotFreed_.notify_all();
+  }
+
+  // The next block to shape, or -1 when there is none or the run stops.
+  int64_t claimBlock() {
+    std::unique_lock lock(mutex_);
+    const int64_t ahead = static_cast<int64_t>(slots_.size());
+    slotFreed_.wait(lock, [&] {
+      return stopping_ || nextBlock_ >= blockCount_ || nextBlock_ - replayedBlocks_ < ahead;
+    });
+    if (stopping_ || nextBlock_ >= blockCount_) return -1;
+    return nextBlock_++;
+  }
+
+  void work() {
+    GrassSettings settings = shapeSettings_;  // each worker's own: the sweep writes it
+    try {
+      for (int64_t block = claimBlock(); block >= 0; block = claimBlock()) {
+        shapeBlock(block, settings);
+      }
+    } catch (...) {
+      {
+        std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+        stopping_ = true;
+      }
+      blockReady_.notify_all();
+      slotFreed_.notify_all();
+    }
+  }
+
+  void shapeBlock(int64_t block, GrassSettings &settings) {
+    BlockSlot &slot = slotOf(block);
+    const int64_t first = block * kBladesPerBlock;
+    const int64_t end = std::min(first + kBladesPerBlock, static_cast<int64_t>(spots_.size()));
+    slot.blades.resize(static_cast<size_t>(kBladesPerBlock));
+    RandomSource random(firstState_);
+    random.jumpAhead(static_cast<uint64_t>(first) * drawsPerBlade_);
+    for (int64_t i = first; i < end; ++i) {
+      BladeSpot &spot = *spots_[static_cast<size_t>(i)];
+      ShapedBlade &shaped = slot.blades[static_cast<size_t>(i - first)];
+      buildBladeSkeleton(settings, spot, random);
+      shaped.sound = prepareBladeMesh(settings, spot, build_.bladeTemplate, build_.meanArea,
+                                      random, shaped.mesh);
+    }
+    {
+      std::lock_guard lock(mutex_);
+      slot.block = block;
+      slot.ready = true;
+    }
+    blockReady_.notify_all();
+  }
+
+  // The settings as the sweep leaves them after the first blade, copied
+  // before any worker starts: the host thread writes the record meanwhile.
+  static GrassSettings shapeSettingsOf(const GrassSettings &settings) {
+    GrassSettings copy = settings;
+    copy.segmentCount = bladeSegmentCount(settings);
+    return copy;
+  }
+
+  const BladeBuild &build_;
+  const std::vector<BladeSpot *> spots_;
+  const GrassSettings shapeSettings_;
+  const uint64_t drawsPerBlade_;
+  const uint32_t firstState_;
+  const int64_t blockCount_;
+  std::vector<BlockSlot> slots_;
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable blockReady_;
+  std::condition_variable slotFreed_;
+  int64_t nextBlock_ = 0;
+  int64_t replayedBlocks_ = 0;
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+};
+
+// The placed blades in list order, or none when one lacks its arrays (the
+// plain loop then skips it without a draw, which the threaded one would not
+// know to do).
+std::vector<BladeSpot *> spotsOf(BladeSpot *head) {
+  std::vector<BladeSpot *> spots;
+  for (BladeSpot *spot = head; spot; spot = spot->next) {
+    if (!spot->segments || !spot->turns) return {};
+    spots.push_back(spot);
+  }
+  return spots;
+}
+
+}  // namespace
+
+int32_t buildBladesInOrder(const BladeBuild &build) {
+  BladeSpot *spot = build.blades;
+  int32_t skipped = 0;
+  for (int32_t i = 0; i < build.settings.grassCount; ++i) {
+    if (cancelledAtStep(build.steps)) break;
+    if (!spot) continue;
+    buildBladeSkeleton(build.settings, *spot, build.random);
+    if (!emitBladeMesh(build.settings, &build.op, *spot, build.bladeTemplate, build.meanArea,
+                       build.random)) {
+      ++skipped;
+    }
+    spot = spot->next;
+  }
+  return skipped;
+}
+
+int32_t buildBladesOnThreads(const BladeBuild &build, int32_t threads) {
+  if (threads <= 1 || !build.bladeTemplate.points.empty()) return buildBladesInOrder(build);
+  std::vector<BladeSpot *> spots = spotsOf(build.blades);
+  if (spots.size() < 2 * static_cast<size_t>(kBladesPerBlock)) return buildBladesInOrder(build);
+  BladeWorkshop workshop(build, std::move(spots), threads);
+  if (!workshop.start(threads)) return buildBladesInOrder(build);
+  return workshop.replay();
+}
