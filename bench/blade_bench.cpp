@@ -82,19 +82,17 @@ MeshEditOp memoryEditOp(MemoryMesh &mesh) {
 constexpr int kBlades = 1000;
 
 // Spots placed as placement places them, with varied roots and angles.
-std::vector<std::unique_ptr<BladeSpot>> placedSpots(const GrassSettings &settings) {
-  std::vector<std::unique_ptr<BladeSpot>> spots;
+std::vector<BladeSpot *> placedSpots(const GrassSettings &settings, BladeList &list) {
+  std::vector<BladeSpot *> spots;
   RandomSource random(77);
-  const int32_t entries = bladeSegmentCount(settings) + 1;
+  const size_t entries = static_cast<size_t>(bladeSegmentCount(settings)) + 1;
   for (int i = 0; i < kBlades; ++i) {
-    auto spot = std::make_unique<BladeSpot>();
-    spot->segments = std::make_unique<Vector3D[]>(entries);
-    spot->turns = std::make_unique<double[]>(entries);
+    BladeSpot *spot = list.newSpot({}, entries);
     spot->position = {random.randomRange(-5, 5), 0.0, random.randomRange(-5, 5)};
     spot->heading = random.randomRange(-kSystemPi, kSystemPi);
     spot->tilt = random.randomRange(0, 0.5);
     spot->spin = random.randomRange(-kSystemPi, kSystemPi);
-    spots.push_back(std::move(spot));
+    spots.push_back(spot);
   }
   return spots;
 }
@@ -112,7 +110,8 @@ void BM_BuildBlades(benchmark::State &state) {
   GrassSettings settings = makeDefaultSettings();
   settings.segmentCount = static_cast<int32_t>(state.range(0));
   settings.closed = static_cast<int32_t>(state.range(1));
-  auto spots = placedSpots(settings);
+  BladeList list;
+  auto spots = placedSpots(settings, list);
   MemoryMesh mesh;
   const MeshEditOp op = memoryEditOp(mesh);
   const BladeOutline bladeTemplate = collectBladeTemplate(&op);

@@ -1,11 +1,43 @@
 #include "distribution/blade_list.h"
 
-void BladeList::release() {
-  BladeSpot *node = head_;
-  head_ = nullptr;
-  while (node) {
-    BladeSpot *next = node->next;
-    delete node;
-    node = next;
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kFirstBlockEntries = 256;
+// About a megabyte of arrays per block at the usual segment counts.
+constexpr size_t kMostBlockEntries = size_t{1} << 15;
+
+}  // namespace
+
+template <typename T>
+T *BladeArena::Pool<T>::take(size_t count) {
+  if (capacity - used < count) {
+    capacity = std::max(count, std::clamp(2 * capacity, kFirstBlockEntries, kMostBlockEntries));
+    blocks.push_back(std::make_unique<T[]>(capacity));
+    used = 0;
   }
+  T *entries = blocks.back().get() + used;
+  used += count;
+  return entries;
+}
+
+BladeSpot *BladeArena::newSpot() { return spots_.take(1); }
+Vector3D *BladeArena::newVectors(size_t count) { return vectors_.take(count); }
+double *BladeArena::newDoubles(size_t count) { return doubles_.take(count); }
+
+void BladeList::release() {
+  head_ = nullptr;
+  arena_.reset();
+}
+
+BladeSpot *BladeList::newSpot(const Vector3D &position, size_t arrayEntries) {
+  if (!arena_) arena_ = std::make_unique<BladeArena>();
+  BladeSpot *spot = arena_->newSpot();
+  spot->position = position;
+  if (arrayEntries > 0) {
+    spot->segments = arena_->newVectors(arrayEntries);
+    spot->turns = arena_->newDoubles(arrayEntries);
+  }
+  return spot;
 }

@@ -135,9 +135,6 @@ void orientSpot(BladeSpot &spot, const PolygonDraw &draw, double area, const Pla
   spot.heading = headingOf(draw.normal, random);
   spot.spin = random.randomRange(-kSystemPi, kSystemPi);
   if (settings.sizeByArea) spot.polygonArea = area;
-  const size_t entries = static_cast<size_t>(spotArrayEntries(settings));
-  spot.segments = std::make_unique<Vector3D[]>(entries);
-  spot.turns = std::make_unique<double[]>(entries);
   const double crook = settings.crook;
   spot.segments[0] = Vector3D{0.0, 1.0, 0.0}.rotateZ(crook);
   spot.turns[0] = crook;
@@ -191,8 +188,8 @@ Placement runPlacement(Roots &roots, const PlacementRun &run, const Progress &pr
 // Each root inserted into the x-sorted list at once, each test walking it.
 class ListWalkRoots {
  public:
-  ListWalkRoots(const CaptureStore &store, RandomSource &random)
-      : store_(store), random_(random) {}
+  ListWalkRoots(const CaptureStore &store, RandomSource &random, size_t arrayEntries)
+      : store_(store), random_(random), arrayEntries_(arrayEntries) {}
 
   Vector3D samplePoint(int32_t polygon) {
     return randomPointInPolygon(store_.polygons[polygon], random_);
@@ -203,12 +200,13 @@ class ListWalkRoots {
     return spacingTest(point, area, weight, spacing, run.settings, run.meanArea, run.random,
                        list_.head());
   }
-  BladeSpot &take(const Vector3D &point) { return *insertByX(point, list_); }
+  BladeSpot &take(const Vector3D &point) { return *insertByX(point, list_, arrayEntries_); }
   void finish(BladeList &list) { list = std::move(list_); }
 
  private:
   const CaptureStore &store_;
   RandomSource &random_;
+  const size_t arrayEntries_;
   BladeList list_;
 };
 
@@ -218,12 +216,15 @@ class ListWalkRoots {
 class IndexedRoots {
  public:
   IndexedRoots(const CaptureStore &store, RandomSource &random, const GridBounds &bounds,
-               double cellSize, int32_t bladeCount)
+               double cellSize, int32_t bladeCount, size_t arrayEntries)
       : store_(store),
         random_(random),
+        arrayEntries_(arrayEntries),
         index_(bounds, cellSize,
                std::min(2 * int64_t{std::max(bladeCount, 0)} + 64, kMostIndexCells)),
-        polygons_(static_cast<size_t>(store.count)) {}
+        polygons_(static_cast<size_t>(store.count)) {
+    nodes_.reserve(static_cast<size_t>(std::max(bladeCount, 0)));
+  }
 
   Vector3D samplePoint(int32_t polygon) {
     PolygonCache &cache = polygons_[static_cast<size_t>(polygon)];
@@ -248,8 +249,7 @@ class IndexedRoots {
     return d && !index_.hasRootTooClose(point, *d);
   }
   BladeSpot &take(const Vector3D &point) {
-    nodes_.push_back(std::make_unique<BladeSpot>());
-    nodes_.back()->position = point;
+    nodes_.push_back(list_.newSpot(point, arrayEntries_));
     index_.add(point);
     return *nodes_.back();
   }
@@ -261,11 +261,11 @@ class IndexedRoots {
     std::stable_sort(order.begin(), order.end(),
                      [](const RootOrder &a, const RootOrder &b) { return a.x < b.x; });
     for (size_t i = 1; i < order.size(); ++i) {
-      nodes_[order[i - 1].node]->next = nodes_[order[i].node].get();
+      nodes_[order[i - 1].node]->next = nodes_[order[i].node];
     }
-    if (!order.empty()) list.adopt(nodes_[order.front().node].get());
-    for (std::unique_ptr<BladeSpot> &node : nodes_) node.release();
+    if (!order.empty()) list_.setHead(nodes_[order.front().node]);
     nodes_.clear();
+    list = std::move(list_);
   }
 
  private:
@@ -281,9 +281,11 @@ class IndexedRoots {
   };
   const CaptureStore &store_;
   RandomSource &random_;
+  const size_t arrayEntries_;
   SpacingIndex index_;
   std::vector<PolygonCache> polygons_;
-  std::vector<std::unique_ptr<BladeSpot>> nodes_;
+  BladeList list_;                 // owns the nodes
+  std::vector<BladeSpot *> nodes_;  // in placement order
 };
 
 bool placesBlades(const CaptureStore &store, const GrassSettings &settings) {
@@ -337,7 +339,8 @@ Placement placeBlades(const CaptureStore &store, const GrassSettings &settings,
   const std::optional<GridBounds> bounds = indexBoundsOf(store);
   if (!bounds) return placeBladesReference(store, settings, random, weights, progress);
   const PlacementRun run = runOf(store, settings, random, weights);
-  IndexedRoots roots(store, random, *bounds, run.minimumSpacing, settings.grassCount);
+  IndexedRoots roots(store, random, *bounds, run.minimumSpacing, settings.grassCount,
+                     static_cast<size_t>(spotArrayEntries(settings)));
   return runPlacement(roots, run, progress);
 }
 
@@ -345,7 +348,7 @@ Placement placeBladesReference(const CaptureStore &store, const GrassSettings &s
                                RandomSource &random, const DensityWeights *weights,
                                Progress progress) {
   if (!placesBlades(store, settings)) return {};
-  ListWalkRoots roots(store, random);
+  ListWalkRoots roots(store, random, static_cast<size_t>(spotArrayEntries(settings)));
   return runPlacement(roots, runOf(store, settings, random, weights), progress);
 }
 
@@ -362,9 +365,8 @@ bool spacingTest(const Vector3D &point, double area, double weight, double spaci
   return true;
 }
 
-BladeSpot *insertByX(const Vector3D &point, BladeList &list) {
-  BladeSpot *node = new BladeSpot;
-  node->position = point;
+BladeSpot *insertByX(const Vector3D &point, BladeList &list, size_t arrayEntries) {
+  BladeSpot *node = list.newSpot(point, arrayEntries);
   BladeSpot *head = list.head();
   if (!head || head->position.x > point.x) {
     node->next = head;

@@ -57,7 +57,7 @@ void drawPanelBladePreview(LWXPanelID, uint32_t, LWXPDrAreaID area, int width, i
   if (!m.toolRecord.active || !panelFuncs || !panelFuncs->drawf || !panelFuncs->drawf->drawLine) {
     return;
   }
-  std::unique_ptr<BladeSpot> spot = makeSketchSpot(m.toolRecord);
+  OwnedSpot spot = makeSketchSpot(m.toolRecord);
   if (!spot) return;
   PreviewArea preview{panelFuncs->drawf, area, width, height};
   paintBackground(preview);

@@ -135,7 +135,7 @@ LWPixmapID renderPresetImage(int width, int height) {
   CoverageRaster raster{imageUtil, imageUtil->create(width, height, LWPT_RGBFP), width, height};
   if (!raster.image) return nullptr;
   clearToBlack(raster);
-  std::unique_ptr<BladeSpot> spot;
+  OwnedSpot spot;
   if (m.toolRecord.active) spot = makeSketchSpot(m.toolRecord);
   if (!spot) {
     imageUtil->destroy(raster.image);

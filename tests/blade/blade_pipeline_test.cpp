@@ -190,10 +190,8 @@ TEST(BladeDrawCount, EqualsTheDrawsOneBladeTakes) {
     GrassSettings settings = makeDefaultSettings();
     c.adjust(settings);
     const uint64_t expected = bladeDrawCount(settings);
-    BladeSpot spot;
-    const size_t entries = static_cast<size_t>(bladeSegmentCount(settings)) + 1;
-    spot.segments = std::make_unique<Vector3D[]>(entries);
-    spot.turns = std::make_unique<double[]>(entries);
+    BladeList list;
+    BladeSpot &spot = *list.newSpot({}, static_cast<size_t>(bladeSegmentCount(settings)) + 1);
     spot.segments[0] = {0.0, 1.0, 0.0};
     RandomSource random(31337);
     buildBladeSkeleton(settings, spot, random);

@@ -12,7 +12,7 @@ class BladeSketchTest : public UiTest {
  protected:
   std::vector<SketchLine> sketch(int width, int height, bool zeroCrook) {
     std::vector<SketchLine> lines;
-    std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
+    OwnedSpot spot = makeSketchSpot(record());
     EXPECT_NE(spot, nullptr);
     if (!spot) return lines;
     const SketchLineSink sink{[](void *context, const SketchLine &line) {
@@ -163,7 +163,7 @@ TEST_F(BladeSketchTest, LowHighAndMiddleBladesBendAsTheVariationsAllow) {
   const std::vector<SketchLine> lines = sketch(128, 128, true);
 
   random.reseed(31);
-  std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
+  OwnedSpot spot = makeSketchSpot(record());
   const double bends[] = {0.175, 0.525, 0.35};
   const double curlings[] = {0.3, 0.5, 0.4};
   for (int b = 0; b < 3; ++b) {
@@ -194,7 +194,7 @@ TEST_F(BladeSketchTest, PenPositionsLeftOfTheRootTruncateTowardZero) {
   const std::vector<SketchLine> lines = sketch(128, 128, false);
 
   random.reseed(31);
-  std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
+  OwnedSpot spot = makeSketchSpot(record());
   const double scale = 128 / 0.3;
   int cutTowardZero = 0;
   for (int b = 0; b < 3; ++b) {
@@ -227,7 +227,7 @@ TEST_F(BladeSketchTest, PenPositionsLeftOfTheRootTruncateTowardZero) {
 
 TEST_F(BladeSketchTest, ScratchSpotHoldsTheBladeSegmentCountPlusOneZeroedEntries) {
   record().segmentCount = 7;
-  std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
+  OwnedSpot spot = makeSketchSpot(record());
   ASSERT_NE(spot, nullptr);
   for (int i = 0; i <= 7; ++i) {
     EXPECT_EQ(spot->segments[i].x + spot->segments[i].y + spot->segments[i].z, 0.0);
