@@ -103,14 +103,15 @@ double angleFromUp(const Vector3D &n) {
 
 // A polygon picked uniformly by index, drawn again, up to "Iterations" times,
 // while it is steeper than the limit.
-PolygonDraw drawPolygon(const PlacementRun &run) {
+template <typename Roots>
+PolygonDraw drawPolygon(Roots &roots, const PlacementRun &run) {
   const GrassSettings &settings = run.settings;
   PolygonDraw draw;
   int64_t draws = 0;
   do {
     draw.index = run.random.randomInt(0, run.store.count - 1);
     draw.normal = run.store.polygons[draw.index].normal;
-    draw.angle = angleFromUp(draw.normal);
+    draw.angle = roots.polygonAngle(draw.index);
     ++draws;
   } while (draws <= settings.iterations && draw.angle > settings.polygonAngleLimit);
   return draw;
@@ -156,7 +157,7 @@ void placeOneBlade(Roots &roots, const PlacementRun &run) {
   Vector3D point;
   double area = 0.0;
   for (int64_t candidates = 1;; ++candidates) {
-    draw = drawPolygon(run);
+    draw = drawPolygon(roots, run);
     point = roots.samplePoint(draw.index);
     if (settings.sizeByArea) area = roots.polygonArea(draw.index);
     const double weight = candidateWeight(run, draw.index);
@@ -195,6 +196,7 @@ class ListWalkRoots {
     return randomPointInPolygon(store_.polygons[polygon], random_);
   }
   double polygonArea(int32_t polygon) { return sourcePolygonArea(store_.polygons[polygon]); }
+  double polygonAngle(int32_t polygon) { return angleFromUp(store_.polygons[polygon].normal); }
   bool accepts(const Vector3D &point, double area, double weight, double spacing,
                const PlacementRun &run) {
     return spacingTest(point, area, weight, spacing, run.settings, run.meanArea, run.random,
@@ -212,7 +214,7 @@ class ListWalkRoots {
 
 // Roots kept in placement order and in a spacing index; linked in x order
 // (a stable sort, so equal x stays in placement order, as insertByX leaves
-// it) once placement ends. Each polygon is laid flat and measured once.
+// it) once placement ends. Each polygon is laid flat, measured and its slope taken once.
 class IndexedRoots {
  public:
   IndexedRoots(const CaptureStore &store, RandomSource &random, const GridBounds &bounds,
@@ -224,6 +226,9 @@ class IndexedRoots {
                std::min(2 * int64_t{std::max(bladeCount, 0)} + 64, kMostIndexCells)),
         polygons_(static_cast<size_t>(store.count)) {
     nodes_.reserve(static_cast<size_t>(std::max(bladeCount, 0)));
+    for (int32_t i = 0; i < store.count; ++i) {
+      polygons_[static_cast<size_t>(i)].angle = angleFromUp(store.polygons[i].normal);
+    }
   }
 
   Vector3D samplePoint(int32_t polygon) {
@@ -234,6 +239,7 @@ class IndexedRoots {
     }
     return randomPointOnFlatPolygon(cache.flat, random_);
   }
+  double polygonAngle(int32_t polygon) { return polygons_[static_cast<size_t>(polygon)].angle; }
   double polygonArea(int32_t polygon) {
     PolygonCache &cache = polygons_[static_cast<size_t>(polygon)];
     if (!cache.measured) {
@@ -278,6 +284,7 @@ class IndexedRoots {
     bool measured = false;
     FlatPolygon flat;
     double area = 0.0;
+    double angle = 0.0;  // between the normal and +Y
   };
   const CaptureStore &store_;
   RandomSource &random_;

@@ -5,6 +5,7 @@
 // the roots it passes over are provably ones that test would not reject on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,7 +42,7 @@ class SpacingIndex {
 
  private:
   // A cell holds its first root in place, so that a window of cells is read
-  // row by row from contiguous memory; later roots of the cell are chained.
+  // from a few contiguous stretches of memory; later roots are chained.
   struct Cell {
     Vector3D firstRoot;
     int32_t roots = 0;
@@ -53,12 +54,16 @@ class SpacingIndex {
   };
   int64_t cellX(double x) const;
   int64_t cellZ(double z) const;
+  size_t cellIndex(int64_t column, int64_t row) const;
   bool cellHasRootTooClose(const Cell &cell, const Vector3D &p, double d) const;
 
   GridBounds bounds_;
   double inverseCell_ = 0.0;
   int64_t columns_ = 1;
   int64_t rows_ = 1;
-  std::vector<Cell> cells_;  // row by row, rows along z
+  int tileShiftX_ = 0;  // a tile is 2^tileShiftX_ cells along x
+  int tileShiftZ_ = 0;
+  int64_t tilesAcross_ = 1;
+  std::vector<Cell> cells_;  // tile by tile, rows of tiles along z; in a tile row by row
   std::vector<ExtraRoot> extraRoots_;
 };
