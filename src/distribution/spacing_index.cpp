@@ -23,27 +23,8 @@ int64_t cellOf(double v, double origin, double inverseCell, int64_t cells) {
   return static_cast<int64_t>(t);
 }
 
-// Cells are stored in square tiles of up to 2^kMostTileShift cells a side,
-// tile by tile, so that the few cells around a candidate mostly share a
-// memory page instead of each row of them lying a whole grid row apart.
-constexpr int kMostTileShift = 3;
-
 double cellsAcross(double extent, double cellSize) {
   return std::floor(extent / cellSize) + 1.0;
-}
-
-// The tile side's power of two for a grid dimension of `cells`: no wider
-// than the dimension needs.
-int tileShiftFor(double cells) {
-  int shift = 0;
-  while (shift < kMostTileShift && static_cast<double>(int64_t{1} << shift) < cells) ++shift;
-  return shift;
-}
-
-// The dimension rounded up to whole tiles.
-double paddedCells(double cells) {
-  const double side = static_cast<double>(int64_t{1} << tileShiftFor(cells));
-  return std::ceil(cells / side) * side;
 }
 
 }  // namespace
@@ -53,7 +34,7 @@ SpacingIndex::SpacingIndex(const GridBounds &bounds, double cellSize, int64_t ma
   if (maxCells < 1) maxCells = 1;
   const double width = bounds.maxX - bounds.minX, depth = bounds.maxZ - bounds.minZ;
   if (cellSize > 0.0 && std::isfinite(cellSize) && width >= 0.0 && depth >= 0.0) {
-    while (paddedCells(cellsAcross(width, cellSize)) * paddedCells(cellsAcross(depth, cellSize)) >
+    while (cellsAcross(width, cellSize) * cellsAcross(depth, cellSize) >
            static_cast<double>(maxCells)) {
       cellSize *= 2.0;
     }
@@ -61,18 +42,7 @@ SpacingIndex::SpacingIndex(const GridBounds &bounds, double cellSize, int64_t ma
     rows_ = static_cast<int64_t>(cellsAcross(depth, cellSize));
     inverseCell_ = 1.0 / cellSize;
   }
-  tileShiftX_ = tileShiftFor(static_cast<double>(columns_));
-  tileShiftZ_ = tileShiftFor(static_cast<double>(rows_));
-  tilesAcross_ = static_cast<int64_t>(paddedCells(static_cast<double>(columns_))) >> tileShiftX_;
-  const int64_t paddedRows = static_cast<int64_t>(paddedCells(static_cast<double>(rows_)));
-  cells_.resize(static_cast<size_t>((tilesAcross_ << tileShiftX_) * paddedRows));
-}
-
-size_t SpacingIndex::cellIndex(int64_t column, int64_t row) const {
-  const int64_t tile = (row >> tileShiftZ_) * tilesAcross_ + (column >> tileShiftX_);
-  const int64_t rowInTile = row & ((int64_t{1} << tileShiftZ_) - 1);
-  const int64_t columnInTile = column & ((int64_t{1} << tileShiftX_) - 1);
-  return static_cast<size_t>((((tile << tileShiftZ_) + rowInTile) << tileShiftX_) + columnInTile);
+  cells_.resize(static_cast<size_t>(columns_ * rows_));
 }
 
 int64_t SpacingIndex::cellX(double x) const {
@@ -84,7 +54,7 @@ int64_t SpacingIndex::cellZ(double z) const {
 }
 
 void SpacingIndex::add(const Vector3D &root) {
-  Cell &cell = cells_[cellIndex(cellX(root.x), cellZ(root.z))];
+  Cell &cell = cells_[static_cast<size_t>(cellZ(root.z) * columns_ + cellX(root.x))];
   if (cell.roots++ == 0) {
     cell.firstRoot = root;
     return;
@@ -112,17 +82,10 @@ bool SpacingIndex::hasRootTooClose(const Vector3D &p, double d) const {
   const double zMargin = std::max(d * kZMargin, kSmallestZMargin);
   const int64_t loX = cellX(p.x - d), hiX = cellX(p.x + d);
   const int64_t loZ = cellZ(p.z - zMargin), hiZ = cellZ(p.z + zMargin);
-  // The window's cells are far apart in memory at large counts: reading all
-  // their counts first lets those reads overlap instead of waiting for each
-  // in turn, and an empty window ends the test there.
-  int32_t roots = 0;
   for (int64_t row = loZ; row <= hiZ; ++row) {
-    for (int64_t column = loX; column <= hiX; ++column) roots |= cells_[cellIndex(column, row)].roots;
-  }
-  if (roots == 0) return false;
-  for (int64_t row = loZ; row <= hiZ; ++row) {
+    const Cell *cells = &cells_[static_cast<size_t>(row * columns_)];
     for (int64_t column = loX; column <= hiX; ++column) {
-      if (cellHasRootTooClose(cells_[cellIndex(column, row)], p, d)) return true;
+      if (cellHasRootTooClose(cells[column], p, d)) return true;
     }
   }
   return false;

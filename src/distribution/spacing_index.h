@@ -5,7 +5,6 @@
 // the roots it passes over are provably ones that test would not reject on.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,7 +41,7 @@ class SpacingIndex {
 
  private:
   // A cell holds its first root in place, so that a window of cells is read
-  // from a few contiguous stretches of memory; later roots are chained.
+  // row by row from contiguous memory; later roots of the cell are chained.
   struct Cell {
     Vector3D firstRoot;
     int32_t roots = 0;
@@ -54,16 +53,12 @@ class SpacingIndex {
   };
   int64_t cellX(double x) const;
   int64_t cellZ(double z) const;
-  size_t cellIndex(int64_t column, int64_t row) const;
   bool cellHasRootTooClose(const Cell &cell, const Vector3D &p, double d) const;
 
   GridBounds bounds_;
   double inverseCell_ = 0.0;
   int64_t columns_ = 1;
   int64_t rows_ = 1;
-  int tileShiftX_ = 0;  // a tile is 2^tileShiftX_ cells along x
-  int tileShiftZ_ = 0;
-  int64_t tilesAcross_ = 1;
-  std::vector<Cell> cells_;  // tile by tile, rows of tiles along z; in a tile row by row
+  std::vector<Cell> cells_;  // row by row, rows along z
   std::vector<ExtraRoot> extraRoots_;
 };
