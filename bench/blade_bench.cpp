@@ -1,6 +1,7 @@
 // Cost of building blades into the mesh (skeleton, level sweep and host
 // calls) per output point, against an in-memory edit operation that only
-// stores what it is given. The one main of the benchmark executable is in
+// stores what it is given; and the make pass's blade loop on one thread and
+// on several, per blade, with a check that both give the same mesh. The one main of the benchmark executable is in
 // placement_bench.cpp.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "blade/blade_model.h"
+#include "blade/blade_pipeline.h"
 #include "blade/mesh_output.h"
 
 namespace {
@@ -134,6 +136,71 @@ void BM_BuildBlades(benchmark::State &state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+constexpr int kPassBlades = 100000;
+
+// The placed list of a make pass, and the mesh a pass builds from it.
+struct PassScene {
+  PassScene() : op(memoryEditOp(mesh)) {
+    settings.grassCount = kPassBlades;
+    RandomSource random(78);
+    const size_t entries = static_cast<size_t>(bladeSegmentCount(settings)) + 1;
+    BladeSpot *last = nullptr;
+    for (int i = 0; i < kPassBlades; ++i) {
+      BladeSpot *spot = list.newSpot({random.randomRange(-50, 50), 0.0, 0.0}, entries);
+      spot->heading = random.randomRange(-kSystemPi, kSystemPi);
+      spot->spin = random.randomRange(-kSystemPi, kSystemPi);
+      if (last) {
+        last->next = spot;
+      } else {
+        list.setHead(spot);
+      }
+      last = spot;
+    }
+  }
+  // One pass with `threads` (1: the plain loop); the spines start afresh.
+  void build(int32_t threads) {
+    mesh.clear();
+    int i = 0;
+    for (BladeSpot *spot = list.head(); spot; spot = spot->next) {
+      replace(*spot, settings.crook, 0.001 * i++);
+    }
+    RandomSource random(10);
+    GrassSettings record = settings;
+    const BladeBuild pass{record, op, list.head(), noTemplate, 1.0, random, BladeSteps{}};
+    if (threads == 1) {
+      buildBladesInOrder(pass);
+    } else {
+      buildBladesOnThreads(pass, threads);
+    }
+  }
+  GrassSettings settings = makeDefaultSettings();
+  BladeList list;
+  MemoryMesh mesh;
+  const MeshEditOp op;
+  const BladeOutline noTemplate;
+};
+
+void BM_MakePassBlades(benchmark::State &state) {
+  PassScene scene;
+  for (auto _ : state) {
+    scene.build(static_cast<int32_t>(state.range(0)));
+    benchmark::DoNotOptimize(scene.mesh.points.data());
+  }
+  state.counters["per blade"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kPassBlades,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_MakePassBlades)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_BuildBlades)
     ->ArgNames({"segments", "closed"})
     ->Args({5, 0})
@@ -142,3 +209,15 @@ BENCHMARK(BM_BuildBlades)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+bool makePassesAgree() {
+  PassScene plain, threaded;
+  plain.build(1);
+  threaded.build(8);
+  return plain.mesh.points == threaded.mesh.points &&
+         plain.mesh.pointValues == threaded.mesh.pointValues &&
+         plain.mesh.corners == threaded.mesh.corners &&
+         plain.mesh.polygonSizes == threaded.mesh.polygonSizes &&
+         plain.mesh.tags == threaded.mesh.tags &&
+         plain.mesh.polygonValues == threaded.mesh.polygonValues;
+}

@@ -65,13 +65,14 @@ class BladeWorkshop {
 
   int32_t replay() {
     std::vector<LWPntID> pointIds;
+    GrassSettings settings = shapeSettings_;  // for the blocks this thread shapes
     int32_t skipped = 0;
     int64_t built = 0;
     const int64_t spotCount = static_cast<int64_t>(spots_.size());
     for (int32_t i = 0; i < build_.settings.grassCount; ++i) {
       if (cancelledAtStep(build_.steps)) break;
       if (built == spotCount) continue;
-      const BlockSlot *slot = awaitBlock(built / kBladesPerBlock);
+      const BlockSlot *slot = awaitBlock(built / kBladesPerBlock, settings);
       if (!slot) break;
       const ShapedBlade &blade = slot->blades[static_cast<size_t>(built % kBladesPerBlock)];
       if (built == 0) build_.settings.segmentCount = shapeSettings_.segmentCount;
@@ -95,9 +96,17 @@ class BladeWorkshop {
  private:
   BlockSlot &slotOf(int64_t block) { return slots_[static_cast<size_t>(block) % slots_.size()]; }
 
-  // Waits for the block; null when a worker failed.
-  const BlockSlot *awaitBlock(int64_t block) {
+  // Waits for the block; null when a worker failed. A block that no worker
+  // has taken yet (the workers are behind, or the machine is busy) the host
+  // thread shapes itself rather than wait.
+  const BlockSlot *awaitBlock(int64_t block, GrassSettings &settings) {
     std::unique_lock lock(mutex_);
+    if (!failure_ && nextBlock_ == block) {
+      ++nextBlock_;
+      lock.unlock();
+      shapeBlock(block, settings);
+      lock.lock();
+    }
     const BlockSlot &slot = slotOf(block);
     blockReady_.wait(lock, [&] { return failure_ || (slot.ready && slot.block == block); });
     return failure_ ? nullptr : &slot;

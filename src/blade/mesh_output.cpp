@@ -15,15 +15,16 @@ const char *const kColourTag = "Green";
 // The u of each outline point: the running fraction of the outline's length.
 // An open outline ends at exactly 1; a closed one ends below 1, the closing
 // edge taking the rest. Empty when the outline has no finite, non-zero length.
-std::vector<double> outlineParam(const BladeOutline &outline, bool closed) {
+// Reuses param's storage.
+void setOutlineParam(const BladeOutline &outline, bool closed, std::vector<double> &param) {
   const std::vector<Vector3D> &p = outline.points;
   const double total = outlineLength(outline, closed);
   const size_t n = p.size();
-  if (n < 2 || !std::isfinite(total) || !(total > 0.0)) return {};
-  std::vector<double> param(n, 0.0);
+  param.clear();
+  if (n < 2 || !std::isfinite(total) || !(total > 0.0)) return;
+  param.assign(n, 0.0);
   for (size_t k = 1; k + 1 < n; ++k) param[k] = p[k - 1].distanceTo(p[k]) / total + param[k - 1];
   param[n - 1] = closed ? p[n - 2].distanceTo(p[n - 1]) / total + param[n - 2] : 1.0;
-  return param;
 }
 
 bool allFitInFloat(const std::vector<Vector3D> &points) {
@@ -162,12 +163,12 @@ bool prepareBladeMesh(GrassSettings &settings, const BladeSpot &spot,
                       BladeMesh &mesh) {
   if (!spot.segments || !spot.turns) return false;
   const LevelSweep sweep = beginLevelSweep(settings, spot, meanArea, random);
-  BladeOutline outline = bladeOutline(settings, bladeTemplate, sweep.rootWidth);
+  setBladeOutline(settings, bladeTemplate, sweep.rootWidth, mesh.ring);
   mesh.levelCount = sweep.levelCount;
-  mesh.param = outlineParam(outline, settings.closed == 1);
+  setOutlineParam(mesh.ring, settings.closed == 1, mesh.param);
   if (mesh.param.empty()) return false;
   mesh.positions.clear();
-  return sweepPositions(settings, spot, sweep, outline, mesh.positions);
+  return sweepPositions(settings, spot, sweep, mesh.ring, mesh.positions);
 }
 
 void writeBladeMesh(const GrassSettings &settings, const MeshEditOp &op, const BladeMesh &mesh,

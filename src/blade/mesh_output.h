@@ -29,6 +29,7 @@ struct BladeMesh {
   int32_t levelCount = 0;
   std::vector<double> param;        // u of every outline point
   std::vector<Vector3D> positions;  // scene positions, level by level, the tip last
+  BladeOutline ring;                // scratch: the outline carried up the spine
 };
 
 // Everything of emitBladeMesh but the host calls: the same draws, and false
