@@ -108,7 +108,9 @@ class BladeWorkshop {
       lock.lock();
     }
     const BlockSlot &slot = slotOf(block);
+    awaitedBlock_ = block;
     blockReady_.wait(lock, [&] { return failure_ || (slot.ready && slot.block == block); });
+    awaitedBlock_ = -1;
     return failure_ ? nullptr : &slot;
   }
 
@@ -122,22 +124,29 @@ class BladeWorkshop {
     workers_.clear();
   }
 
+  // Idle workers are woken only once half the slots are free again: waking
+  // them for every freed slot would cost the host thread a wake-up per block.
   void releaseBlock(int64_t block) {
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
       slotOf(block).ready = false;
       replayedBlocks_ = block + 1;
+      const int64_t inFlight = nextBlock_ - replayedBlocks_;
+      wake = idleWorkers_ > 0 && 2 * inFlight <= static_cast<int64_t>(slots_.size());
     }
-    slotFreed_.notify_all();
+    if (wake) slotFreed_.notify_all();
   }
 
   // The next block to shape, or -1 when there is none or the run stops.
   int64_t claimBlock() {
     std::unique_lock lock(mutex_);
     const int64_t ahead = static_cast<int64_t>(slots_.size());
+    ++idleWorkers_;
     slotFreed_.wait(lock, [&] {
       return stopping_ || nextBlock_ >= blockCount_ || nextBlock_ - replayedBlocks_ < ahead;
     });
+    --idleWorkers_;
     if (stopping_ || nextBlock_ >= blockCount_) return -1;
     return nextBlock_++;
   }
@@ -173,12 +182,14 @@ class BladeWorkshop {
       shaped.sound = prepareBladeMesh(settings, spot, build_.bladeTemplate, build_.meanArea,
                                       random, shaped.mesh);
     }
+    bool awaited = false;
     {
       std::lock_guard lock(mutex_);
       slot.block = block;
       slot.ready = true;
+      awaited = awaitedBlock_ == block;
     }
-    blockReady_.notify_all();
+    if (awaited) blockReady_.notify_one();
   }
 
   // The settings as the sweep leaves them after the first blade, copied
@@ -202,6 +213,8 @@ class BladeWorkshop {
   std::condition_variable slotFreed_;
   int64_t nextBlock_ = 0;
   int64_t replayedBlocks_ = 0;
+  int64_t awaitedBlock_ = -1;  // the block the host thread waits for, or -1
+  int32_t idleWorkers_ = 0;    // workers waiting for a free slot
   bool stopping_ = false;
   std::exception_ptr failure_;
 };
