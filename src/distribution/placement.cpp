@@ -196,7 +196,9 @@ class ListWalkRoots {
     return randomPointInPolygon(store_.polygons[polygon], random_);
   }
   double polygonArea(int32_t polygon) { return sourcePolygonArea(store_.polygons[polygon]); }
-  double polygonAngle(int32_t polygon) { return angleFromUp(store_.polygons[polygon].normal); }
+  double polygonAngle(int32_t polygon) {
+    return angleFromUp(store_.polygons[static_cast<size_t>(polygon)].normal);
+  }
   bool accepts(const Vector3D &point, double area, double weight, double spacing,
                const PlacementRun &run) {
     return spacingTest(point, area, weight, spacing, run.settings, run.meanArea, run.random,
@@ -227,7 +229,8 @@ class IndexedRoots {
         polygons_(static_cast<size_t>(store.count)) {
     nodes_.reserve(static_cast<size_t>(std::max(bladeCount, 0)));
     for (int32_t i = 0; i < store.count; ++i) {
-      polygons_[static_cast<size_t>(i)].angle = angleFromUp(store.polygons[i].normal);
+      const size_t at = static_cast<size_t>(i);
+      polygons_[at].angle = angleFromUp(store.polygons[at].normal);
     }
   }
 
