@@ -1,6 +1,8 @@
 #include "distribution/blade_list.h"
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -12,13 +14,16 @@ constexpr size_t kMostBlockEntries = size_t{1} << 15;
 
 template <typename T>
 T *BladeArena::Pool<T>::take(size_t count) {
+  // Blocks are freed without running destructors.
+  static_assert(std::is_trivially_destructible_v<T>);
   if (capacity - used < count) {
     capacity = std::max(count, std::clamp(2 * capacity, kFirstBlockEntries, kMostBlockEntries));
-    blocks.push_back(std::make_unique<T[]>(capacity));
+    blocks.push_back(std::unique_ptr<std::byte[]>(new std::byte[capacity * sizeof(T)]));
     used = 0;
   }
-  T *entries = blocks.back().get() + used;
+  T *entries = reinterpret_cast<T *>(blocks.back().get()) + used;
   used += count;
+  std::uninitialized_value_construct_n(entries, count);
   return entries;
 }
 

@@ -34,11 +34,13 @@ class BladeArena {
   double *newDoubles(size_t count);
 
  private:
-  // A typed pool of value-initialised blocks, each twice the last up to a
-  // bound, so a short list takes little and a long one few blocks.
+  // A typed pool of raw blocks, each twice the last up to a bound, so a short
+  // list takes little and a long one few blocks. Entries are zeroed when they
+  // are taken, not when their block is made: writing a whole block ahead of
+  // its use would pass every byte through the cache twice.
   template <typename T>
   struct Pool {
-    std::vector<std::unique_ptr<T[]>> blocks;
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
     size_t used = 0;      // entries taken from the last block
     size_t capacity = 0;  // entries of the last block
     T *take(size_t count);
