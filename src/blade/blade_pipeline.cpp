@@ -69,10 +69,11 @@ class BladeWorkshop {
     int32_t skipped = 0;
     int64_t built = 0;
     const int64_t spotCount = static_cast<int64_t>(spots_.size());
+    const BlockSlot *slot = nullptr;
     for (int32_t i = 0; i < build_.settings.grassCount; ++i) {
       if (cancelledAtStep(build_.steps)) break;
       if (built == spotCount) continue;
-      const BlockSlot *slot = awaitBlock(built / kBladesPerBlock, settings);
+      if (built % kBladesPerBlock == 0) slot = awaitBlock(built / kBladesPerBlock, settings);
       if (!slot) break;
       const ShapedBlade &blade = slot->blades[static_cast<size_t>(built % kBladesPerBlock)];
       if (built == 0) build_.settings.segmentCount = shapeSettings_.segmentCount;
