@@ -19,6 +19,21 @@ namespace {
 constexpr int32_t kBladesPerBlock = 128;
 constexpr int64_t kBlocksAheadPerThread = 4;
 
+// The most memory the shaped blades in flight may take; blades of very many
+// segments (only a preset can bring them) get fewer threads, or none.
+constexpr int64_t kMostBytesInFlight = int64_t{256} << 20;
+
+// The threads the blades of these settings can be shaped on within
+// kMostBytesInFlight.
+int32_t threadsWithinMemory(const GrassSettings &settings, int32_t threads) {
+  const int64_t ringPoints = builtInOutline(settings.shapeType, 1.0).count();
+  const int64_t points = ringPoints * bladeSegmentCount(settings) + 1;
+  const int64_t bytesPerBlade =
+      points * int64_t{sizeof(Vector3D)} + ringPoints * int64_t{sizeof(double)};
+  const int64_t bytesPerThread = bytesPerBlade * kBladesPerBlock * kBlocksAheadPerThread;
+  return static_cast<int32_t>(std::min<int64_t>(threads, kMostBytesInFlight / bytesPerThread));
+}
+
 bool cancelledAtStep(const BladeSteps &steps) {
   return steps.cancelledAtStep && steps.cancelledAtStep(steps.context);
 }
@@ -251,7 +266,9 @@ int32_t buildBladesInOrder(const BladeBuild &build) {
 }
 
 int32_t buildBladesOnThreads(const BladeBuild &build, int32_t threads) {
-  if (threads <= 1 || !build.bladeTemplate.points.empty()) return buildBladesInOrder(build);
+  if (!build.bladeTemplate.points.empty()) return buildBladesInOrder(build);
+  threads = threadsWithinMemory(build.settings, threads);
+  if (threads <= 1) return buildBladesInOrder(build);
   std::vector<BladeSpot *> spots = spotsOf(build.blades);
   if (spots.size() < 2 * static_cast<size_t>(kBladesPerBlock)) return buildBladesInOrder(build);
   BladeWorkshop workshop(build, std::move(spots), threads);

@@ -40,8 +40,10 @@ struct BladeBuild {
 int32_t buildBladesInOrder(const BladeBuild &build);
 
 // The same calls, draws and result as buildBladesInOrder, with the shaping on
-// up to `threads` worker threads. Runs the plain loop itself for one thread,
-// a template from the background, too few blades to share, or threads it cannot start.
+// up to `threads` worker threads (fewer for blades so large that the ones in
+// flight would take too much memory). Runs the plain loop itself for one
+// thread, a template from the background, too few blades to share, or
+// threads it cannot start.
 // A failure on a worker (out of memory) stops the loop after the blades
 // already added and is rethrown here.
 int32_t buildBladesOnThreads(const BladeBuild &build, int32_t threads);
