@@ -264,11 +264,14 @@ class IndexedRoots {
   }
   void finish(BladeList &list) {
     // Sorting (x, placement index) pairs, not the nodes, keeps the sort in
-    // one contiguous array.
+    // one contiguous array; the index breaks ties, which makes the order as
+    // stable as insertByX's without a stable sort's merge buffer. The roots
+    // are finite here (the index is used only then), so the order is total.
     std::vector<RootOrder> order(nodes_.size());
     for (size_t i = 0; i < nodes_.size(); ++i) order[i] = {nodes_[i]->position.x, i};
-    std::stable_sort(order.begin(), order.end(),
-                     [](const RootOrder &a, const RootOrder &b) { return a.x < b.x; });
+    std::sort(order.begin(), order.end(), [](const RootOrder &a, const RootOrder &b) {
+      return a.x < b.x || (!(b.x < a.x) && a.node < b.node);
+    });
     for (size_t i = 1; i < order.size(); ++i) {
       nodes_[order[i - 1].node]->next = nodes_[order[i].node];
     }
