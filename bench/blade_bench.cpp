@@ -1,8 +1,8 @@
 // Cost of building blades into the mesh (skeleton, level sweep and host
 // calls) per output point, against an in-memory edit operation that only
 // stores what it is given; and the make pass's blade loop on one thread and
-// on several, per blade, with a check that both give the same mesh. The one main of the benchmark executable is in
-// placement_bench.cpp.
+// on several, per blade, with a check that both give the same mesh. The one
+// main of the benchmark executable is in placement_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <array>

@@ -1,7 +1,9 @@
 // Placement of 20,000 blades with the default settings on a hilly grid of
 // 24 x 24 quads: the plain x-sorted list walk against the indexed placement
 // that placeBlades uses, side by side in one run, with the speed-up and a
-// check that both leave the same list.
+// check that both leave the same list; placement and freeing the list per
+// blade at 100,000 and 1,000,000 blades beside the placement limit; and the
+// make pass's blade loop on several threads against one (blade_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -48,8 +48,9 @@ CLI::App *addGrowCommand(CLI::App &app, GrowOptions &options) {
   grow->add_flag("--grass-only", options.grassOnly,
                  "Write only the grass, not the input's own geometry");
   grow->add_option("--threads", options.threads,
-                   "Threads that shape the blades (default: every core, or $" SWARDSMITH_THREADS_VARIABLE
-                   "; 1: one thread); the grass is the same for any count")
+                   "Threads that shape the blades (default: every core, or "
+                   "$" SWARDSMITH_THREADS_VARIABLE "; 1: one thread); the grass is the same "
+                   "for any count")
       ->type_name("N")
       ->check(CLI::Range(1, SWARDSMITH_MOST_THREADS));
   addPresetOption(*grow, options.tool.preset);

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr size_t kFirstBlockEntries = 256;
-// About a megabyte of arrays per block at the usual segment counts.
+// Blocks stop doubling at this many entries: under 3 MB even for nodes.
 constexpr size_t kMostBlockEntries = size_t{1} << 15;
 
 }  // namespace
