@@ -1,7 +1,8 @@
 // Cost of building blades into the mesh (skeleton, level sweep and host
 // calls) per output point, against an in-memory edit operation that only
-// stores what it is given. The one main of the benchmark executable is in
-// placement_bench.cpp.
+// stores what it is given; and the make pass's blade loop on one thread and
+// on several, per blade, with a check that both give the same mesh. The one
+// main of the benchmark executable is in placement_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "blade/blade_model.h"
+#include "blade/blade_pipeline.h"
 #include "blade/mesh_output.h"
 
 namespace {
@@ -82,19 +84,17 @@ MeshEditOp memoryEditOp(MemoryMesh &mesh) {
 constexpr int kBlades = 1000;
 
 // Spots placed as placement places them, with varied roots and angles.
-std::vector<std::unique_ptr<BladeSpot>> placedSpots(const GrassSettings &settings) {
-  std::vector<std::unique_ptr<BladeSpot>> spots;
+std::vector<BladeSpot *> placedSpots(const GrassSettings &settings, BladeList &list) {
+  std::vector<BladeSpot *> spots;
   RandomSource random(77);
   const size_t entries = static_cast<size_t>(bladeSegmentCount(settings)) + 1;
   for (int i = 0; i < kBlades; ++i) {
-    auto spot = std::make_unique<BladeSpot>();
-    spot->segments = std::make_unique<Vector3D[]>(entries);
-    spot->turns = std::make_unique<double[]>(entries);
+    BladeSpot *spot = list.newSpot({}, entries);
     spot->position = {random.randomRange(-5, 5), 0.0, random.randomRange(-5, 5)};
     spot->heading = random.randomRange(-kSystemPi, kSystemPi);
     spot->tilt = random.randomRange(0, 0.5);
     spot->spin = random.randomRange(-kSystemPi, kSystemPi);
-    spots.push_back(std::move(spot));
+    spots.push_back(spot);
   }
   return spots;
 }
@@ -112,7 +112,8 @@ void BM_BuildBlades(benchmark::State &state) {
   GrassSettings settings = makeDefaultSettings();
   settings.segmentCount = static_cast<int32_t>(state.range(0));
   settings.closed = static_cast<int32_t>(state.range(1));
-  auto spots = placedSpots(settings);
+  BladeList list;
+  auto spots = placedSpots(settings, list);
   MemoryMesh mesh;
   const MeshEditOp op = memoryEditOp(mesh);
   const BladeOutline bladeTemplate = collectBladeTemplate(&op);
@@ -135,6 +136,71 @@ void BM_BuildBlades(benchmark::State &state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+constexpr int kPassBlades = 100000;
+
+// The placed list of a make pass, and the mesh a pass builds from it.
+struct PassScene {
+  PassScene() : op(memoryEditOp(mesh)) {
+    settings.grassCount = kPassBlades;
+    RandomSource random(78);
+    const size_t entries = static_cast<size_t>(bladeSegmentCount(settings)) + 1;
+    BladeSpot *last = nullptr;
+    for (int i = 0; i < kPassBlades; ++i) {
+      BladeSpot *spot = list.newSpot({random.randomRange(-50, 50), 0.0, 0.0}, entries);
+      spot->heading = random.randomRange(-kSystemPi, kSystemPi);
+      spot->spin = random.randomRange(-kSystemPi, kSystemPi);
+      if (last) {
+        last->next = spot;
+      } else {
+        list.setHead(spot);
+      }
+      last = spot;
+    }
+  }
+  // One pass with `threads` (1: the plain loop); the spines start afresh.
+  void build(int32_t threads) {
+    mesh.clear();
+    int i = 0;
+    for (BladeSpot *spot = list.head(); spot; spot = spot->next) {
+      replace(*spot, settings.crook, 0.001 * i++);
+    }
+    RandomSource random(10);
+    GrassSettings record = settings;
+    const BladeBuild pass{record, op, list.head(), noTemplate, 1.0, random, BladeSteps{}};
+    if (threads == 1) {
+      buildBladesInOrder(pass);
+    } else {
+      buildBladesOnThreads(pass, threads);
+    }
+  }
+  GrassSettings settings = makeDefaultSettings();
+  BladeList list;
+  MemoryMesh mesh;
+  const MeshEditOp op;
+  const BladeOutline noTemplate;
+};
+
+void BM_MakePassBlades(benchmark::State &state) {
+  PassScene scene;
+  for (auto _ : state) {
+    scene.build(static_cast<int32_t>(state.range(0)));
+    benchmark::DoNotOptimize(scene.mesh.points.data());
+  }
+  state.counters["per blade"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kPassBlades,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_MakePassBlades)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_BuildBlades)
     ->ArgNames({"segments", "closed"})
     ->Args({5, 0})
@@ -143,3 +209,15 @@ BENCHMARK(BM_BuildBlades)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+bool makePassesAgree() {
+  PassScene plain, threaded;
+  plain.build(1);
+  threaded.build(8);
+  return plain.mesh.points == threaded.mesh.points &&
+         plain.mesh.pointValues == threaded.mesh.pointValues &&
+         plain.mesh.corners == threaded.mesh.corners &&
+         plain.mesh.polygonSizes == threaded.mesh.polygonSizes &&
+         plain.mesh.tags == threaded.mesh.tags &&
+         plain.mesh.polygonValues == threaded.mesh.polygonValues;
+}

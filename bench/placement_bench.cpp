@@ -1,7 +1,9 @@
 // Placement of 20,000 blades with the default settings on a hilly grid of
 // 24 x 24 quads: the plain x-sorted list walk against the indexed placement
 // that placeBlades uses, side by side in one run, with the speed-up and a
-// check that both leave the same list.
+// check that both leave the same list; placement and freeing the list per
+// blade at 100,000 and 1,000,000 blades beside the placement limit; and the
+// make pass's blade loop on several threads against one (blade_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +13,9 @@
 
 #include "distribution/placement.h"
 #include "support/distribution_scene.h"
+
+// In blade_bench.cpp: the threaded make pass gives the plain one's mesh.
+bool makePassesAgree();
 
 namespace {
 
@@ -80,9 +85,30 @@ void BM_PlacementIndexedPerBlade(benchmark::State &state) {
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Freeing the placed list, which should cost the same per blade at any count.
+void BM_ReleaseBladeListPerBlade(benchmark::State &state) {
+  BenchScene s;
+  s.settings.grassCount = static_cast<int32_t>(state.range(0));
+  BladeList list;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.place(placeBlades, list);
+    state.ResumeTiming();
+    list.release();
+  }
+  state.counters["per blade"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_PlacementListWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlacementIndexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlacementIndexedPerBlade)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReleaseBladeListPerBlade)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);  // each iteration places the list first, untimed
 
 // Keeps each benchmark's time per iteration for the closing summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -99,6 +125,26 @@ class SummaryReporter : public benchmark::ConsoleReporter {
  private:
   std::map<std::string, double> seconds_;
 };
+
+// The goal for placement at a million blades, in microseconds per blade.
+constexpr double kPlacementLimitMicroseconds = 0.8;
+
+// One stage's time per blade at both counts, and how it grows with the count
+// (a stage whose time per blade grows is one to look at); with its limit at
+// the larger count when it has one.
+void reportPerBlade(const SummaryReporter &reporter, const std::string &name,
+                    const std::string &suffix, const char *stage, double limitMicroseconds) {
+  const double small = reporter.timeOf(name + "/100000" + suffix) * 1000.0 / 100000;
+  const double large = reporter.timeOf(name + "/1000000" + suffix) * 1000.0 / 1000000;
+  if (!(small > 0.0 && large > 0.0)) return;
+  std::printf("%s per blade: %.3f us at 100,000, %.3f us at 1,000,000 (x%.2f)", stage, small,
+              large, large / small);
+  if (limitMicroseconds > 0.0) {
+    std::printf("; limit %.1f us at 1,000,000: %s", limitMicroseconds,
+                large <= limitMicroseconds ? "met" : "NOT MET");
+  }
+  std::printf("\n");
+}
 
 bool placementsAgree() {
   BenchScene s;
@@ -127,9 +173,27 @@ int main(int argc, char **argv) {
                 "speed-up %.0fx (target 50x)\n",
                 kBlades, kGridCells * kGridCells, walk, indexed, walk / indexed);
   }
+  reportPerBlade(reporter, "BM_PlacementIndexedPerBlade", "", "Placement",
+                 kPlacementLimitMicroseconds);
+  reportPerBlade(reporter, "BM_ReleaseBladeListPerBlade", "/iterations:3", "Freeing the blade list",
+                 0.0);
+  const double plainPass = reporter.timeOf("BM_MakePassBlades/threads:1/real_time");
+  if (plainPass > 0.0) {
+    for (const int threads : {2, 4, 8, 15}) {
+      const double pass =
+          reporter.timeOf("BM_MakePassBlades/threads:" + std::to_string(threads) + "/real_time");
+      if (pass > 0.0) {
+        std::printf("Make pass blades on %d threads: %.2fx the speed of one\n", threads,
+                    plainPass / pass);
+      }
+    }
+  }
   const bool agree = placementsAgree();
   std::printf("Indexed and list-walk placements %s\n",
               agree ? "agree node for node" : "DIFFER");
+  const bool passesAgree = makePassesAgree();
+  std::printf("Make passes on one thread and on eight %s\n",
+              passesAgree ? "give the same mesh" : "DIFFER");
   benchmark::Shutdown();
-  return agree ? 0 : 1;
+  return agree && passesAgree ? 0 : 1;
 }

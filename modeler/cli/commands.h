@@ -21,6 +21,7 @@ struct GrowOptions {
   std::string output;
   bool grassOnly = false;
   bool bladeAttributes = false;
+  int threads = 0;  // 0: the module's default
 };
 CLI::App *addGrowCommand(CLI::App &app, GrowOptions &options);
 int runGrow(const GrowOptions &options);

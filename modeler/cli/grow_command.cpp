@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -13,6 +15,7 @@
 #include "session/added_geometry.h"
 #include "session/build_report.h"
 #include "session/seed_choice.h"
+#include "swardsmith/module_environment.h"
 
 namespace {
 
@@ -71,6 +74,12 @@ CLI::App *addGrowCommand(CLI::App &app, GrowOptions &options) {
                  "Give every blade point its blade's index, a random value per blade and the "
                  "blade's root: vertex maps blade_id, blade_random, blade_root (glTF _BLADE_ID, "
                  "_BLADE_RANDOM, _ROOT), for colour variation and wind pivots");
+  grow->add_option("--threads", options.threads,
+                   "Threads that shape the blades (default: every core, or "
+                   "$" SWARDSMITH_THREADS_VARIABLE "; 1: one thread); the grass is the same "
+                   "for any count")
+      ->type_name("N")
+      ->check(CLI::Range(1, SWARDSMITH_MOST_THREADS));
   addPresetOption(*grow, options.tool.preset);
   options.tool.settings.addTo(*grow);
   addShelfOption(*grow, options.tool.common);
@@ -113,6 +122,10 @@ std::string keptOrNothing(const std::string &output) {
 
 int runGrow(const GrowOptions &options) {
   installInterruptHandler();
+  // The module reads its thread count from the environment when it builds.
+  if (options.threads > 0) {
+    setenv(SWARDSMITH_THREADS_VARIABLE, std::to_string(options.threads).c_str(), 1);
+  }
   const CommonOptions &common = options.tool.common;
   std::string error;
   if (!checkOutputWritable(options.output, error)) {

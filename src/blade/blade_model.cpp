@@ -12,11 +12,29 @@ struct CurlFactors {
   double bendVar;
 };
 
+// The ends of every range a blade draws from, written once for the draws and
+// for bladeDrawCount.
+struct DrawRange {
+  double a;
+  double b;
+};
+
+DrawRange variedRange(double variation) { return {1.0 - variation, 1.0 + variation}; }
+constexpr DrawRange kSegmentLengthRange{0.6, 1.0};
+DrawRange wanderRange(double crook) { return {0.0, crook}; }
+
+double drawIn(const DrawRange &range, RandomSource &random) {
+  return random.randomRange(range.a, range.b);
+}
+
+uint64_t drawsOf(const DrawRange &range) {
+  return RandomSource::rangeTakesDraw(range.a, range.b) ? 1 : 0;
+}
+
 CurlFactors drawCurlFactors(const GrassSettings &settings, RandomSource &random) {
   CurlFactors factors;
-  factors.curlVar =
-      random.randomRange(1.0 - settings.curlingVariation, 1.0 + settings.curlingVariation);
-  factors.bendVar = random.randomRange(1.0 - settings.bendVariation, 1.0 + settings.bendVariation);
+  factors.curlVar = drawIn(variedRange(settings.curlingVariation), random);
+  factors.bendVar = drawIn(variedRange(settings.bendVariation), random);
   return factors;
 }
 
@@ -24,7 +42,7 @@ CurlFactors drawCurlFactors(const GrassSettings &settings, RandomSource &random)
 // 0.75 at i = N, with a random 0.6 to 1 on top.
 double segmentLength(int32_t i, int32_t n, double segLen, RandomSource &random) {
   const double f = (n - i / 2.0) / n + 0.25;
-  return segLen * f * random.randomRange(0.6, 1.0);
+  return segLen * f * drawIn(kSegmentLengthRange, random);
 }
 
 // The curl angle grows as 20^e along the blade: e is 0 at i = N - 1, negative
@@ -42,10 +60,10 @@ Vector3D applyCurl(const Vector3D &v, int32_t i, int32_t n, const GrassSettings 
 // point well upwards (the test is in model units) or about Y for the rest.
 // All three draws are taken whichever rotation applies.
 Vector3D applyWander(const Vector3D &v, double k, RandomSource &random) {
-  const double j = random.randomRange(0.0, k);
+  const double j = drawIn(wanderRange(k), random);
   const Vector3D crooked = v.rotateZ(j - k / 2.0);
-  const double a = random.randomRange(0.0, k) - k / 2.0;
-  const double b = random.randomRange(0.0, k) - k / 2.0;
+  const double a = drawIn(wanderRange(k), random) - k / 2.0;
+  const double b = drawIn(wanderRange(k), random) - k / 2.0;
   return crooked.y > 0.5 ? crooked.rotateX(a) : crooked.rotateY(b);
 }
 
@@ -85,6 +103,14 @@ void buildBladeSkeleton(const GrassSettings &settings, BladeSpot &spot, RandomSo
   }
 }
 
+uint64_t bladeDrawCount(const GrassSettings &settings) {
+  const uint64_t segments = static_cast<uint64_t>(bladeSegmentCount(settings));
+  const uint64_t perSegment = drawsOf(kSegmentLengthRange) + 3 * drawsOf(wanderRange(settings.crook));
+  return drawsOf(variedRange(settings.curlingVariation)) +
+         drawsOf(variedRange(settings.bendVariation)) + segments * perSegment +
+         drawsOf(variedRange(settings.sizeVariation));
+}
+
 double bladeWidthAt(double t, const GrassSettings &settings) {
   const double l = settings.bladeLength;
   const double u = t / l * 10.0 + 0.001 * l;
@@ -93,7 +119,7 @@ double bladeWidthAt(double t, const GrassSettings &settings) {
 
 double bladeSizeFactor(const GrassSettings &settings, const BladeSpot &spot, double meanArea,
                        RandomSource &random) {
-  double s = random.randomRange(1.0 - settings.sizeVariation, 1.0 + settings.sizeVariation);
+  double s = drawIn(variedRange(settings.sizeVariation), random);
   if (settings.sizeByArea == 1) {
     // Large polygons have no bound.
     const double r = std::max(spot.polygonArea / meanArea, kSmallPolygonFloor);

@@ -19,6 +19,12 @@
 // segments[0] again.
 void buildBladeSkeleton(const GrassSettings &settings, BladeSpot &spot, RandomSource &random);
 
+// The draws one blade of a make pass or a preview takes, its skeleton and its
+// size factor together: fixed for given settings, as a range whose two ends
+// are equal takes no draw whatever the blade. Blade i of a pass therefore
+// starts i times this many draws after the first.
+uint64_t bladeDrawCount(const GrassSettings &settings);
+
 // Half-width of the blade at distance t from the tip (t = bladeLength at the root).
 double bladeWidthAt(double t, const GrassSettings &settings);
 

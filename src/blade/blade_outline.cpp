@@ -41,22 +41,34 @@ bool usableTemplate(const BladeOutline &outline, bool closed) {
 
 }  // namespace
 
-BladeOutline builtInOutline(int32_t shapeType, double w) {
+void setBuiltInOutline(int32_t shapeType, double w, BladeOutline &outline) {
+  std::vector<Vector3D> &p = outline.points;
   switch (knownShapeType(shapeType)) {
     case 1:
-      return {{at(-w / 4, -w), at(0, -w / 3), at(0, w / 3), at(-w / 4, w)}};
+      p.assign({at(-w / 4, -w), at(0, -w / 3), at(0, w / 3), at(-w / 4, w)});
+      return;
     case 2:
-      return {{at(-w / 4, -w), at(0, -w / 3), at(-w / 4, 0), at(0, w / 3), at(-w / 4, w)}};
+      p.assign({at(-w / 4, -w), at(0, -w / 3), at(-w / 4, 0), at(0, w / 3), at(-w / 4, w)});
+      return;
     case 3:
-      return {{at(-w / 4, -w), at(0, 0), at(0, 0), at(-w / 4, w)}};
+      p.assign({at(-w / 4, -w), at(0, 0), at(0, 0), at(-w / 4, w)});
+      return;
     case 4:
-      return {{at(-w / 4, -w), at(0, 0), at(-w / 4, w)}};
+      p.assign({at(-w / 4, -w), at(0, 0), at(-w / 4, w)});
+      return;
     case 5:
-      return {{at(0, -w), at(0, w)}};
+      p.assign({at(0, -w), at(0, w)});
+      return;
     default:
-      return {
-          {at(-w / 6.5, -w), at(-w / 10, -w / 8), at(0, 0), at(-w / 10, w / 8), at(-w / 6.5, w)}};
+      p.assign(
+          {at(-w / 6.5, -w), at(-w / 10, -w / 8), at(0, 0), at(-w / 10, w / 8), at(-w / 6.5, w)});
   }
+}
+
+BladeOutline builtInOutline(int32_t shapeType, double w) {
+  BladeOutline outline;
+  setBuiltInOutline(shapeType, w, outline);
+  return outline;
 }
 
 double outlineLength(const BladeOutline &outline, bool closed) {
@@ -74,8 +86,18 @@ BladeOutline collectBladeTemplate(const MeshEditOp *op) {
 
 BladeOutline bladeOutline(const GrassSettings &settings, const BladeOutline &bladeTemplate,
                           double w) {
-  if (usableTemplate(bladeTemplate, settings.closed == 1)) return bladeTemplate;
-  return builtInOutline(settings.shapeType, w);
+  BladeOutline outline;
+  setBladeOutline(settings, bladeTemplate, w, outline);
+  return outline;
+}
+
+void setBladeOutline(const GrassSettings &settings, const BladeOutline &bladeTemplate, double w,
+                     BladeOutline &outline) {
+  if (usableTemplate(bladeTemplate, settings.closed == 1)) {
+    outline.points = bladeTemplate.points;
+  } else {
+    setBuiltInOutline(settings.shapeType, w, outline);
+  }
 }
 
 EDError collectTemplatePoint(void *userData, const EDPointInfo *info) {

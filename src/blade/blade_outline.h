@@ -25,6 +25,8 @@ extern const char *const kShapeTypeNames[kShapeTypeCount + 1];
 // z = -w to the edge at z = +w, folded towards -X. A shapeType outside the
 // pop-up's range gives outline 0.
 BladeOutline builtInOutline(int32_t shapeType, double w);
+// The same into `outline`, reusing its storage.
+void setBuiltInOutline(int32_t shapeType, double w, BladeOutline &outline);
 
 // Length of the outline's polyline, with the edge from the last point back to
 // the first when closed.
@@ -41,6 +43,10 @@ BladeOutline collectBladeTemplate(const MeshEditOp *op);
 // with no finite, non-zero length cannot carry texture coordinates.
 BladeOutline bladeOutline(const GrassSettings &settings, const BladeOutline &bladeTemplate,
                           double w);
+// The same into `outline`, reusing its storage (blades shaped one after
+// another allocate nothing).
+void setBladeOutline(const GrassSettings &settings, const BladeOutline &bladeTemplate, double w,
+                     BladeOutline &outline);
 
 // The client data of collectTemplatePoint: slots filled from the last down.
 struct TemplateScan {

@@ -15,15 +15,16 @@ const char *const kColourTag = "Green";
 // The u of each outline point: the running fraction of the outline's length.
 // An open outline ends at exactly 1; a closed one ends below 1, the closing
 // edge taking the rest. Empty when the outline has no finite, non-zero length.
-std::vector<double> outlineParam(const BladeOutline &outline, bool closed) {
+// Reuses param's storage.
+void setOutlineParam(const BladeOutline &outline, bool closed, std::vector<double> &param) {
   const std::vector<Vector3D> &p = outline.points;
   const double total = outlineLength(outline, closed);
   const size_t n = p.size();
-  if (n < 2 || !std::isfinite(total) || !(total > 0.0)) return {};
-  std::vector<double> param(n, 0.0);
+  param.clear();
+  if (n < 2 || !std::isfinite(total) || !(total > 0.0)) return;
+  param.assign(n, 0.0);
   for (size_t k = 1; k + 1 < n; ++k) param[k] = p[k - 1].distanceTo(p[k]) / total + param[k - 1];
   param[n - 1] = closed ? p[n - 2].distanceTo(p[n - 1]) / total + param[n - 2] : 1.0;
-  return param;
 }
 
 bool allFitInFloat(const std::vector<Vector3D> &points) {
@@ -56,14 +57,16 @@ bool sweepPositions(const GrassSettings &settings, const BladeSpot &spot, const 
 // closing polygon.
 class BladeMeshWriter {
  public:
-  BladeMeshWriter(const GrassSettings &settings, const MeshEditOp &op, int32_t levels,
-                  const std::vector<double> &param)
+  BladeMeshWriter(const GrassSettings &settings, const MeshEditOp &op, const BladeMesh &mesh,
+                  std::vector<LWPntID> &ids)
       : settings_(settings),
         op_(op),
-        levels_(levels),
-        ringSize_(param.size()),
-        param_(param),
-        ids_(ringSize_ * static_cast<size_t>(levels) + 1) {}
+        levels_(mesh.levelCount),
+        ringSize_(mesh.param.size()),
+        param_(mesh.param),
+        ids_(ids) {
+    ids_.resize(ringSize_ * static_cast<size_t>(levels_) + 1);
+  }
 
   void addBlade(const std::vector<Vector3D> &positions) {
     for (size_t k = 0; k < ringSize_; ++k) ids_[k] = addPoint(positions[k], param_[k], 0.0f, 0.0f);
@@ -150,20 +153,35 @@ class BladeMeshWriter {
   const int32_t levels_;
   const size_t ringSize_;
   const std::vector<double> &param_;
-  std::vector<LWPntID> ids_;
+  std::vector<LWPntID> &ids_;
 };
 
 }  // namespace
 
+bool prepareBladeMesh(GrassSettings &settings, const BladeSpot &spot,
+                      const BladeOutline &bladeTemplate, double meanArea, RandomSource &random,
+                      BladeMesh &mesh) {
+  if (!spot.segments || !spot.turns) return false;
+  const LevelSweep sweep = beginLevelSweep(settings, spot, meanArea, random);
+  setBladeOutline(settings, bladeTemplate, sweep.rootWidth, mesh.ring);
+  mesh.levelCount = sweep.levelCount;
+  setOutlineParam(mesh.ring, settings.closed == 1, mesh.param);
+  if (mesh.param.empty()) return false;
+  mesh.positions.clear();
+  return sweepPositions(settings, spot, sweep, mesh.ring, mesh.positions);
+}
+
+void writeBladeMesh(const GrassSettings &settings, const MeshEditOp &op, const BladeMesh &mesh,
+                    std::vector<LWPntID> &pointIds) {
+  BladeMeshWriter(settings, op, mesh, pointIds).addBlade(mesh.positions);
+}
+
 bool emitBladeMesh(GrassSettings &settings, const MeshEditOp *op, const BladeSpot &spot,
                    const BladeOutline &bladeTemplate, double meanArea, RandomSource &random) {
-  if (!op || !spot.segments || !spot.turns) return false;
-  const LevelSweep sweep = beginLevelSweep(settings, spot, meanArea, random);
-  BladeOutline outline = bladeOutline(settings, bladeTemplate, sweep.rootWidth);
-  const std::vector<double> param = outlineParam(outline, settings.closed == 1);
-  if (param.empty()) return false;
-  std::vector<Vector3D> positions;
-  if (!sweepPositions(settings, spot, sweep, outline, positions)) return false;
-  BladeMeshWriter(settings, *op, sweep.levelCount, param).addBlade(positions);
+  if (!op) return false;
+  BladeMesh mesh;
+  if (!prepareBladeMesh(settings, spot, bladeTemplate, meanArea, random, mesh)) return false;
+  std::vector<LWPntID> pointIds;
+  writeBladeMesh(settings, *op, mesh, pointIds);
   return true;
 }

@@ -4,6 +4,9 @@
 // UV map uvMapName and the weight map "SW_thick".
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "blade/blade_outline.h"
 #include "distribution/blade_list.h"
 #include "distribution/random_source.h"
@@ -19,3 +22,22 @@
 // bring); the draws already taken stay taken, so later blades are unchanged.
 bool emitBladeMesh(GrassSettings &settings, const MeshEditOp *op, const BladeSpot &spot,
                    const BladeOutline &bladeTemplate, double meanArea, RandomSource &random);
+
+// The two halves of emitBladeMesh, so that blades can be shaped away from
+// the host and handed to it later, in order.
+struct BladeMesh {
+  int32_t levelCount = 0;
+  std::vector<double> param;        // u of every outline point
+  std::vector<Vector3D> positions;  // scene positions, level by level, the tip last
+  BladeOutline ring;                // scratch: the outline carried up the spine
+};
+
+// Everything of emitBladeMesh but the host calls: the same draws, and false
+// for a blade with no sound shape. Reuses mesh's arrays.
+bool prepareBladeMesh(GrassSettings &settings, const BladeSpot &spot,
+                      const BladeOutline &bladeTemplate, double meanArea, RandomSource &random,
+                      BladeMesh &mesh);
+// The host calls of one prepared blade; pointIds is scratch space kept
+// between blades.
+void writeBladeMesh(const GrassSettings &settings, const MeshEditOp &op, const BladeMesh &mesh,
+                    std::vector<LWPntID> &pointIds);

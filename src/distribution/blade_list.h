@@ -1,10 +1,13 @@
 // One placed blade and the singly linked list of them, kept sorted by root x
-// (equal x in insertion order). The list owns its nodes and each node its two
-// arrays; release walks the list iteratively, so a list of any length is
-// freed without deep recursion.
+// (equal x in insertion order). The list owns its nodes and their arrays in
+// an arena of large blocks, so a list of any length is freed in a few steps,
+// without walking it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "geometry/vector3d.h"
 
@@ -15,9 +18,36 @@ struct BladeSpot {
   double spin = 0.0;     // turn about the blade's own axis
   double polygonArea = 0.0;  // only with "Size Depends on polygon area"
   double turnCarry = 0.0;    // half the previous direction change
-  std::unique_ptr<Vector3D[]> segments;  // segmentCount + 1 entries
-  std::unique_ptr<double[]> turns;       // segmentCount + 1 entries
-  BladeSpot *next = nullptr;             // owned by the list, not by the node
+  // segmentCount + 1 entries each, owned by the list that made the node (or
+  // by whoever made a node of their own).
+  Vector3D *segments = nullptr;
+  double *turns = nullptr;
+  BladeSpot *next = nullptr;
+};
+
+// Nodes and arrays handed out from blocks that live until the arena is
+// cleared; each block is one allocation.
+class BladeArena {
+ public:
+  BladeSpot *newSpot();
+  Vector3D *newVectors(size_t count);
+  double *newDoubles(size_t count);
+
+ private:
+  // A typed pool of raw blocks, each twice the last up to a bound, so a short
+  // list takes little and a long one few blocks. Entries are zeroed when they
+  // are taken, not when their block is made: writing a whole block ahead of
+  // its use would pass every byte through the cache twice.
+  template <typename T>
+  struct Pool {
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    size_t used = 0;      // entries taken from the last block
+    size_t capacity = 0;  // entries of the last block
+    T *take(size_t count);
+  };
+  Pool<BladeSpot> spots_;
+  Pool<Vector3D> vectors_;
+  Pool<double> doubles_;
 };
 
 class BladeList {
@@ -25,25 +55,46 @@ class BladeList {
   BladeList() = default;
   BladeList(const BladeList &) = delete;
   BladeList &operator=(const BladeList &) = delete;
-  BladeList(BladeList &&other) noexcept : head_(other.head_) { other.head_ = nullptr; }
+  BladeList(BladeList &&other) noexcept
+      : head_(other.head_), arena_(std::move(other.arena_)) {
+    other.head_ = nullptr;
+  }
   BladeList &operator=(BladeList &&other) noexcept {
     if (this != &other) {
-      release();
       head_ = other.head_;
+      arena_ = std::move(other.arena_);
       other.head_ = nullptr;
     }
     return *this;
   }
-  ~BladeList() { release(); }
 
   BladeSpot *head() const { return head_; }
   bool empty() const { return head_ == nullptr; }
-  // Frees every node and its arrays, head first, without recursion.
+  // Frees every node and its arrays at once.
   void release();
-  // Takes ownership of a chain of nodes linked through next; the list must be empty.
-  void adopt(BladeSpot *chainHead) { head_ = chainHead; }
+  // A node of this list at `position`, not yet linked, with zeroed arrays
+  // of arrayEntries entries (none for 0).
+  BladeSpot *newSpot(const Vector3D &position, size_t arrayEntries);
   void setHead(BladeSpot *node) { head_ = node; }
 
  private:
   BladeSpot *head_ = nullptr;
+  std::unique_ptr<BladeArena> arena_;
+};
+
+// One spot with zeroed arrays of its own, outside any placement: a blade
+// grown and drawn on its own. Empty (null) when default-made.
+class OwnedSpot {
+ public:
+  OwnedSpot() = default;
+  explicit OwnedSpot(size_t arrayEntries) : spot_(list_.newSpot({}, arrayEntries)) {}
+  BladeSpot *get() const { return spot_; }
+  BladeSpot *operator->() const { return spot_; }
+  BladeSpot &operator*() const { return *spot_; }
+  explicit operator bool() const { return spot_ != nullptr; }
+  bool operator==(std::nullptr_t) const { return spot_ == nullptr; }
+
+ private:
+  BladeList list_;
+  BladeSpot *spot_ = nullptr;
 };

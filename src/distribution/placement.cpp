@@ -103,14 +103,15 @@ double angleFromUp(const Vector3D &n) {
 
 // A polygon picked uniformly by index, drawn again, up to "Iterations" times,
 // while it is steeper than the limit.
-PolygonDraw drawPolygon(const PlacementRun &run) {
+template <typename Roots>
+PolygonDraw drawPolygon(Roots &roots, const PlacementRun &run) {
   const GrassSettings &settings = run.settings;
   PolygonDraw draw;
   int64_t draws = 0;
   do {
     draw.index = run.random.randomInt(0, run.store.count - 1);
     draw.normal = run.store.at(draw.index).normal;
-    draw.angle = angleFromUp(draw.normal);
+    draw.angle = roots.polygonAngle(draw.index);
     ++draws;
   } while (draws <= settings.iterations && draw.angle > settings.polygonAngleLimit);
   return draw;
@@ -135,9 +136,6 @@ void orientSpot(BladeSpot &spot, const PolygonDraw &draw, double area, const Pla
   spot.heading = headingOf(draw.normal, random);
   spot.spin = random.randomRange(-kSystemPi, kSystemPi);
   if (settings.sizeByArea) spot.polygonArea = area;
-  const size_t entries = static_cast<size_t>(spotArrayEntries(settings));
-  spot.segments = std::make_unique<Vector3D[]>(entries);
-  spot.turns = std::make_unique<double[]>(entries);
   const double crook = settings.crook;
   spot.segments[0] = Vector3D{0.0, 1.0, 0.0}.rotateZ(crook);
   spot.turns[0] = crook;
@@ -159,7 +157,7 @@ void placeOneBlade(Roots &roots, const PlacementRun &run) {
   Vector3D point;
   double area = 0.0;
   for (int64_t candidates = 1;; ++candidates) {
-    draw = drawPolygon(run);
+    draw = drawPolygon(roots, run);
     point = roots.samplePoint(draw.index);
     if (settings.sizeByArea) area = roots.polygonArea(draw.index);
     const double weight = candidateWeight(run, draw.index);
@@ -191,38 +189,48 @@ Placement runPlacement(Roots &roots, const PlacementRun &run, const Progress &pr
 // Each root inserted into the x-sorted list at once, each test walking it.
 class ListWalkRoots {
  public:
-  ListWalkRoots(const CaptureStore &store, RandomSource &random) : store_(store), random_(random) {}
+  ListWalkRoots(const CaptureStore &store, RandomSource &random, size_t arrayEntries)
+      : store_(store), random_(random), arrayEntries_(arrayEntries) {}
 
   Vector3D samplePoint(int32_t polygon) {
     return randomPointInPolygon(store_.at(polygon), random_);
   }
   double polygonArea(int32_t polygon) { return sourcePolygonArea(store_.at(polygon)); }
+  double polygonAngle(int32_t polygon) { return angleFromUp(store_.at(polygon).normal); }
   bool accepts(const Vector3D &point, double area, double weight, double spacing,
                const PlacementRun &run) {
     return spacingTest(point, area, weight, spacing, run.settings, run.meanArea, run.random,
                        list_.head());
   }
-  BladeSpot &take(const Vector3D &point) { return *insertByX(point, list_); }
+  BladeSpot &take(const Vector3D &point) { return *insertByX(point, list_, arrayEntries_); }
   void finish(BladeList &list) { list = std::move(list_); }
 
  private:
   const CaptureStore &store_;
   RandomSource &random_;
+  const size_t arrayEntries_;
   BladeList list_;
 };
 
 // Roots kept in placement order and in a spacing index; linked in x order
 // (a stable sort, so equal x stays in placement order, as insertByX leaves
-// it) once placement ends. Each polygon is laid flat and measured once.
+// it) once placement ends. Each polygon is laid flat, measured and its slope taken once.
 class IndexedRoots {
  public:
   IndexedRoots(const CaptureStore &store, RandomSource &random, const GridBounds &bounds,
-               double cellSize, int32_t bladeCount)
+               double cellSize, int32_t bladeCount, size_t arrayEntries)
       : store_(store),
         random_(random),
+        arrayEntries_(arrayEntries),
         index_(bounds, cellSize,
                std::min(2 * int64_t{std::max(bladeCount, 0)} + 64, kMostIndexCells)),
-        polygons_(static_cast<size_t>(store.count)) {}
+        polygons_(static_cast<size_t>(store.count)) {
+    nodes_.reserve(static_cast<size_t>(std::max(bladeCount, 0)));
+    for (int32_t i = 0; i < store.count; ++i) {
+      const size_t at = static_cast<size_t>(i);
+      polygons_[at].angle = angleFromUp(store.polygons[at].normal);
+    }
+  }
 
   Vector3D samplePoint(int32_t polygon) {
     PolygonCache &cache = polygons_[static_cast<size_t>(polygon)];
@@ -232,6 +240,7 @@ class IndexedRoots {
     }
     return randomPointOnFlatPolygon(cache.flat, random_);
   }
+  double polygonAngle(int32_t polygon) { return polygons_[static_cast<size_t>(polygon)].angle; }
   double polygonArea(int32_t polygon) {
     PolygonCache &cache = polygons_[static_cast<size_t>(polygon)];
     if (!cache.measured) {
@@ -247,24 +256,26 @@ class IndexedRoots {
     return d && !index_.hasRootTooClose(point, *d);
   }
   BladeSpot &take(const Vector3D &point) {
-    nodes_.push_back(std::make_unique<BladeSpot>());
-    nodes_.back()->position = point;
+    nodes_.push_back(list_.newSpot(point, arrayEntries_));
     index_.add(point);
     return *nodes_.back();
   }
   void finish(BladeList &list) {
     // Sorting (x, placement index) pairs, not the nodes, keeps the sort in
-    // one contiguous array.
+    // one contiguous array; the index breaks ties, which makes the order as
+    // stable as insertByX's without a stable sort's merge buffer. The roots
+    // are finite here (the index is used only then), so the order is total.
     std::vector<RootOrder> order(nodes_.size());
     for (size_t i = 0; i < nodes_.size(); ++i) order[i] = {nodes_[i]->position.x, i};
-    std::stable_sort(order.begin(), order.end(),
-                     [](const RootOrder &a, const RootOrder &b) { return a.x < b.x; });
+    std::sort(order.begin(), order.end(), [](const RootOrder &a, const RootOrder &b) {
+      return a.x < b.x || (!(b.x < a.x) && a.node < b.node);
+    });
     for (size_t i = 1; i < order.size(); ++i) {
-      nodes_[order[i - 1].node]->next = nodes_[order[i].node].get();
+      nodes_[order[i - 1].node]->next = nodes_[order[i].node];
     }
-    if (!order.empty()) list.adopt(nodes_[order.front().node].get());
-    for (std::unique_ptr<BladeSpot> &node : nodes_) node.release();
+    if (!order.empty()) list_.setHead(nodes_[order.front().node]);
     nodes_.clear();
+    list = std::move(list_);
   }
 
  private:
@@ -277,12 +288,15 @@ class IndexedRoots {
     bool measured = false;
     FlatPolygon flat;
     double area = 0.0;
+    double angle = 0.0;  // between the normal and +Y
   };
   const CaptureStore &store_;
   RandomSource &random_;
+  const size_t arrayEntries_;
   SpacingIndex index_;
   std::vector<PolygonCache> polygons_;
-  std::vector<std::unique_ptr<BladeSpot>> nodes_;
+  BladeList list_;                 // owns the nodes
+  std::vector<BladeSpot *> nodes_;  // in placement order
 };
 
 bool placesBlades(const CaptureStore &store, const GrassSettings &settings) {
@@ -340,7 +354,8 @@ Placement placeBlades(const CaptureStore &store, const GrassSettings &settings,
   const std::optional<GridBounds> bounds = indexBoundsOf(store);
   if (!bounds) return placeBladesReference(store, settings, random, weights, progress);
   const PlacementRun run = runOf(store, settings, random, weights);
-  IndexedRoots roots(store, random, *bounds, run.minimumSpacing, settings.grassCount);
+  IndexedRoots roots(store, random, *bounds, run.minimumSpacing, settings.grassCount,
+                     static_cast<size_t>(spotArrayEntries(settings)));
   return runPlacement(roots, run, progress);
 }
 
@@ -348,7 +363,7 @@ Placement placeBladesReference(const CaptureStore &store, const GrassSettings &s
                                RandomSource &random, const DensityWeights *weights,
                                Progress progress) {
   if (!placesBlades(store, settings)) return {};
-  ListWalkRoots roots(store, random);
+  ListWalkRoots roots(store, random, static_cast<size_t>(spotArrayEntries(settings)));
   return runPlacement(roots, runOf(store, settings, random, weights), progress);
 }
 
@@ -365,9 +380,8 @@ bool spacingTest(const Vector3D &point, double area, double weight, double spaci
   return true;
 }
 
-BladeSpot *insertByX(const Vector3D &point, BladeList &list) {
-  BladeSpot *node = new BladeSpot;
-  node->position = point;
+BladeSpot *insertByX(const Vector3D &point, BladeList &list, size_t arrayEntries) {
+  BladeSpot *node = list.newSpot(point, arrayEntries);
   BladeSpot *head = list.head();
   if (!head || head->position.x > point.x) {
     node->next = head;

@@ -68,6 +68,6 @@ bool spacingTest(const Vector3D &point, double area, double weight, double spaci
                  const GrassSettings &settings, double meanArea, RandomSource &random,
                  const BladeSpot *head);
 
-// Links a new node at `point` into the list in x order, after every node of
-// equal x, and returns it.
-BladeSpot *insertByX(const Vector3D &point, BladeList &list);
+// Links a new node of the list at `point` into it in x order, after every
+// node of equal x, and returns it; its arrays get arrayEntries entries.
+BladeSpot *insertByX(const Vector3D &point, BladeList &list, size_t arrayEntries = 0);

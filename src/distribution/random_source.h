@@ -18,6 +18,12 @@ class RandomSource {
   int32_t randomInt(int32_t a, int32_t b);
   // min(a, b) + r / 32767 * |b - a|.
   double randomRange(double a, double b);
+  // Whether randomRange(a, b) takes a draw: not when the ends are equal.
+  static bool rangeTakesDraw(double a, double b) { return !(a == b); }
+
+  // The state n draws later, in O(log n) steps: what n calls of rawValue
+  // would leave, without their values.
+  void jumpAhead(uint64_t n);
 
   uint32_t state() const { return state_; }
   // Draws taken since construction; lets tests and the fast paths compare

@@ -3,13 +3,13 @@
 #include <string>
 #include <utility>
 
-#include "blade/blade_model.h"
 #include "blade/blade_outline.h"
-#include "blade/mesh_output.h"
+#include "blade/blade_pipeline.h"
 #include "distribution/placement.h"
 #include "host/density_map_list.h"
 #include "host/module_state.h"
 #include "host/scoped_monitor.h"
+#include "host/thread_count.h"
 
 namespace {
 
@@ -101,17 +101,13 @@ BuildOutcome runCapturePass(ModuleState &m, GrassSettings &record, MeshEditOp &o
 void buildPlacedBlades(ModuleState &m, GrassSettings &record, MeshEditOp &op, double meanArea) {
   const BladeOutline bladeTemplate = collectBladeTemplate(&op);
   ScopedMonitor monitor(m.hostGlobals.monitorFuncs, "", "Creating grasses....", record.grassCount);
-  BladeSpot *spot = m.bladeList.head();
   m.skippedBladeCount = 0;
-  for (int32_t i = 0; i < record.grassCount; ++i) {
-    if (monitor.cancelledAtStep()) break;
-    if (!spot) continue;
-    buildBladeSkeleton(record, *spot, m.randomSource);
-    if (!emitBladeMesh(record, &op, *spot, bladeTemplate, meanArea, m.randomSource)) {
-      ++m.skippedBladeCount;
-    }
-    spot = spot->next;
-  }
+  const BladeSteps steps{&monitor, [](void *context) {
+                           return static_cast<ScopedMonitor *>(context)->cancelledAtStep();
+                         }};
+  const BladeBuild build{record,   op, m.bladeList.head(), bladeTemplate, meanArea,
+                         m.randomSource, steps};
+  m.skippedBladeCount = buildBladesOnThreads(build, bladeThreadCount());
 }
 
 // The polygons are captured again into the records of the last capture pass,

@@ -100,16 +100,14 @@ SketchLayout sketchLayout(const GrassSettings &settings, int width, int height) 
   return layout;
 }
 
-std::unique_ptr<BladeSpot> makeSketchSpot(const GrassSettings &settings) {
+OwnedSpot makeSketchSpot(const GrassSettings &settings) {
   const int32_t segmentCount = bladeSegmentCount(settings);
-  if (segmentCount > kMaxSketchSegments) return nullptr;
-  std::unique_ptr<BladeSpot> spot(new (std::nothrow) BladeSpot);
-  if (!spot) return nullptr;
-  const size_t entries = static_cast<size_t>(segmentCount) + 1;
-  spot->segments.reset(new (std::nothrow) Vector3D[entries]());
-  spot->turns.reset(new (std::nothrow) double[entries]());
-  if (!spot->segments || !spot->turns) return nullptr;
-  return spot;
+  if (segmentCount > kMaxSketchSegments) return {};
+  try {
+    return OwnedSpot(static_cast<size_t>(segmentCount) + 1);
+  } catch (const std::bad_alloc &) {
+    return {};
+  }
 }
 
 void drawBladeSketch(const GrassSettings &settings, BladeSpot &spot, int width, int height,

@@ -45,7 +45,7 @@ SketchLayout sketchLayout(const GrassSettings &settings, int width, int height);
 // kMaxSketchSegments (no panel allows them, only a preset can bring them, and
 // no picture could show them).
 inline constexpr int32_t kMaxSketchSegments = 100000;
-std::unique_ptr<BladeSpot> makeSketchSpot(const GrassSettings &settings);
+OwnedSpot makeSketchSpot(const GrassSettings &settings);
 
 // Draws the figure for the settings into the sink. `spot` must come from
 // makeSketchSpot for the same settings. With zeroCrook the blades are drawn

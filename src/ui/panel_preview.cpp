@@ -53,7 +53,7 @@ void paintBackground(const PreviewArea &preview) {
 void drawBladeThumbnail(const LWXPDrawFuncs &drawFuncs, LWXPDrAreaID area, int width, int height,
                         const GrassSettings &settings, RandomSource &random) {
   if (!settings.active || !drawFuncs.drawLine) return;
-  std::unique_ptr<BladeSpot> spot = makeSketchSpot(settings);
+  OwnedSpot spot = makeSketchSpot(settings);
   if (!spot) return;
   PreviewArea preview{&drawFuncs, area, width, height};
   paintBackground(preview);

@@ -132,7 +132,7 @@ LWPixmapID renderPresetImage(const LWImageUtil &imageUtil, const GrassSettings &
   CoverageRaster raster{&imageUtil, imageUtil.create(width, height, LWPT_RGBFP), width, height};
   if (!raster.image) return nullptr;
   clearToBlack(raster);
-  std::unique_ptr<BladeSpot> spot;
+  OwnedSpot spot;
   if (settings.active) spot = makeSketchSpot(settings);
   if (!spot) {
     imageUtil.destroy(raster.image);

@@ -17,12 +17,8 @@
 
 // Placement's start: segments[0] tilted by the crook k towards azimuth u,
 // turns[0] = k, turnCarry = k / 2, every other entry zero.
-inline std::unique_ptr<BladeSpot> makePlacedSpot(const GrassSettings &settings, double crook,
-                                                 double azimuth) {
-  auto spot = std::make_unique<BladeSpot>();
-  const size_t entries = static_cast<size_t>(bladeSegmentCount(settings)) + 1;
-  spot->segments = std::make_unique<Vector3D[]>(entries);
-  spot->turns = std::make_unique<double[]>(entries);
+inline OwnedSpot makePlacedSpot(const GrassSettings &settings, double crook, double azimuth) {
+  OwnedSpot spot(static_cast<size_t>(bladeSegmentCount(settings)) + 1);
   spot->segments[0] = Vector3D{0.0, 1.0, 0.0}.rotateZ(crook).rotateY(azimuth);
   spot->turns[0] = crook;
   spot->turnCarry = crook / 2.0;
@@ -41,7 +37,7 @@ class BladeTest : public ::testing::Test {
 
   // A spot placed with the settings' crook and a fixed azimuth, at a fixed
   // root with fixed angles.
-  std::unique_ptr<BladeSpot> placedSpot() {
+  OwnedSpot placedSpot() {
     auto spot = makePlacedSpot(settings, settings.crook, 0.7);
     spot->position = {1.5, -0.25, 3.0};
     spot->heading = 0.4;
@@ -51,7 +47,7 @@ class BladeTest : public ::testing::Test {
     return spot;
   }
 
-  std::unique_ptr<BladeSpot> grownSpot() {
+  OwnedSpot grownSpot() {
     auto spot = placedSpot();
     buildBladeSkeleton(settings, *spot, random);
     return spot;

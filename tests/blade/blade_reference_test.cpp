@@ -365,15 +365,13 @@ class BladeReference : public ::testing::TestWithParam<Case> {
     std::strcpy(settings.uvMapName, "blades");
 
     const P start = startDirection(c.crook);
-    spot = std::make_unique<BladeSpot>();
+    spot = OwnedSpot(static_cast<size_t>(c.n) + 1);
     spot->position = {c.root.x, c.root.y, c.root.z};
     spot->heading = kHeading;
     spot->tilt = kTilt;
     spot->spin = kSpin;
     spot->polygonArea = c.area;
     spot->turnCarry = c.crook / 2;
-    spot->segments = std::make_unique<Vector3D[]>(static_cast<size_t>(c.n) + 1);
-    spot->turns = std::make_unique<double[]>(static_cast<size_t>(c.n) + 1);
     spot->segments[0] = {start.x, start.y, start.z};
     spot->turns[0] = c.crook;
     hand = byHand(c);
@@ -385,7 +383,7 @@ class BladeReference : public ::testing::TestWithParam<Case> {
 
   GrassSettings settings{};
   RandomSource random;
-  std::unique_ptr<BladeSpot> spot;
+  OwnedSpot spot;
   HandBlade hand;
 };
 

@@ -35,7 +35,7 @@ class MeshOutputTest : public BladeTest {
     return triangles;
   }
 
-  std::unique_ptr<BladeSpot> spot;
+  OwnedSpot spot;
 };
 
 // ---- What one blade adds

@@ -18,7 +18,7 @@ class WireframeTest : public BladeTest {
     drawBladeWireframe(settings, host.wireAccess(), *spot, meanArea, random);
   }
 
-  std::unique_ptr<BladeSpot> spot;
+  OwnedSpot spot;
 };
 
 void expectPoint(const float *drawn, const float *expected) {

@@ -353,9 +353,7 @@ TEST_F(Placement, InsertByXKeepsEqualXInInsertionOrder) {
 TEST_F(Placement, AMillionNodeListIsReleasedWithoutDeepRecursion) {
   constexpr int kNodes = 1000000;
   for (int i = 0; i < kNodes; ++i) {
-    BladeSpot *node = insertByX({double(kNodes - i), 0, 0}, list);  // each a new head
-    node->segments = std::make_unique<Vector3D[]>(2);
-    node->turns = std::make_unique<double[]>(2);
+    insertByX({double(kNodes - i), 0, 0}, list, 2);  // each a new head
   }
   EXPECT_EQ(list.head()->position.x, 1.0);
   list.release();

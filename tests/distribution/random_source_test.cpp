@@ -60,3 +60,21 @@ TEST(RandomSource, RandomRangeHitsBothEnds) {
   EXPECT_EQ(low.randomRange(2.0, -1.0), -1.0);
   EXPECT_DOUBLE_EQ(high.randomRange(2.0, -1.0), 2.0);
 }
+
+TEST(RandomSource, JumpAheadLandsWhereTheDrawsWouldHave) {
+  for (const uint32_t seed : {0u, 1u, 0xFFFFFFFFu, 123456789u}) {
+    for (const uint64_t n : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{7}, uint64_t{1000},
+                             uint64_t{65537}}) {
+      RandomSource stepped(seed), jumped(seed);
+      for (uint64_t i = 0; i < n; ++i) stepped.rawValue();
+      jumped.jumpAhead(n);
+      EXPECT_EQ(jumped.state(), stepped.state()) << "seed " << seed << ", " << n << " draws";
+      EXPECT_EQ(jumped.drawCount(), n);
+      EXPECT_EQ(jumped.rawValue(), stepped.rawValue());
+    }
+  }
+  // The generator's period is 2^32: a jump of that many draws comes back.
+  RandomSource around(42);
+  around.jumpAhead(uint64_t{1} << 32);
+  EXPECT_EQ(around.state(), 42u);
+}

@@ -82,6 +82,38 @@ TEST(SpacingIndex, ARootJustOutsideTheZWindowStillRejectsWhereSquaresAreSubnorma
   EXPECT_TRUE(index.hasRootTooClose(candidate, d));
 }
 
+// Cells are kept in tiles; grids narrower than a tile, or not a whole number
+// of tiles, must still find every root.
+TEST(SpacingIndex, StripsAndOddGridsAnswerWhatTheWalkAnswers) {
+  RandomSource random;
+  const GrassSettings settings = makeDefaultSettings();
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const GridBounds shapes[] = {{0.0, 0.0, 4.0, 0.05}, {0.0, 0.0, 0.05, 4.0}, {0.0, 0.0, 1.3, 0.9}};
+  for (const GridBounds &bounds : shapes) {
+    for (const double cellSize : {0.03, 0.11}) {
+      SpacingIndex index(bounds, cellSize, 1 << 12);
+      BladeList sorted;
+      const double width = bounds.maxX - bounds.minX, depth = bounds.maxZ - bounds.minZ;
+      for (int i = 0; i < 200; ++i) {
+        const Vector3D root{unit(rng) * width, 0.0, unit(rng) * depth};
+        index.add(root);
+        insertByX(root, sorted);
+      }
+      for (int i = 0; i < 400; ++i) {
+        const Vector3D p{unit(rng) * width * 1.2 - 0.1 * width, 0.0,
+                         unit(rng) * depth * 1.2 - 0.1 * depth};
+        for (const double d : {0.01, 0.04, 0.2}) {
+          const bool walkAccepts =
+              spacingTest(p, 0.0, 0.0, d, settings, 0.0, random, sorted.head());
+          ASSERT_EQ(index.hasRootTooClose(p, d), !walkAccepts)
+              << "bounds " << bounds.maxX << " x " << bounds.maxZ << ", cell " << cellSize;
+        }
+      }
+    }
+  }
+}
+
 TEST(SpacingIndex, AnEmptyIndexRejectsNothing) {
   const SpacingIndex index({0, 0, 0, 0}, 1.0, 1);
   EXPECT_FALSE(index.hasRootTooClose({0, 0, 0}, std::numeric_limits<double>::infinity()));

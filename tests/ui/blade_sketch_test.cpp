@@ -16,7 +16,7 @@ class BladeSketchTest : public ::testing::Test {
  protected:
   std::vector<SketchLine> sketch(int width, int height, bool zeroCrook) {
     std::vector<SketchLine> lines;
-    std::unique_ptr<BladeSpot> spot = makeSketchSpot(settings);
+    OwnedSpot spot = makeSketchSpot(settings);
     EXPECT_NE(spot, nullptr);
     if (!spot) return lines;
     const SketchLineSink sink{[](void *context, const SketchLine &line) {
@@ -177,7 +177,7 @@ TEST_F(BladeSketchTest, LowHighAndMiddleBladesBendAsTheVariationsAllow) {
   const std::vector<SketchLine> lines = sketch(128, 128, true);
 
   random.reseed(31);
-  std::unique_ptr<BladeSpot> spot = makeSketchSpot(settings);
+  OwnedSpot spot = makeSketchSpot(settings);
   const double bends[] = {0.175, 0.525, 0.35};
   const double curlings[] = {0.3, 0.5, 0.4};
   for (int b = 0; b < 3; ++b) {
@@ -208,7 +208,7 @@ TEST_F(BladeSketchTest, PenPositionsLeftOfTheRootTruncateTowardZero) {
   const std::vector<SketchLine> lines = sketch(128, 128, false);
 
   random.reseed(31);
-  std::unique_ptr<BladeSpot> spot = makeSketchSpot(settings);
+  OwnedSpot spot = makeSketchSpot(settings);
   const double scale = 128 / 0.3;
   int cutTowardZero = 0;
   for (int b = 0; b < 3; ++b) {
@@ -241,7 +241,7 @@ TEST_F(BladeSketchTest, PenPositionsLeftOfTheRootTruncateTowardZero) {
 
 TEST_F(BladeSketchTest, ScratchSpotHoldsTheBladeSegmentCountPlusOneZeroedEntries) {
   settings.segmentCount = 7;
-  std::unique_ptr<BladeSpot> spot = makeSketchSpot(settings);
+  OwnedSpot spot = makeSketchSpot(settings);
   ASSERT_NE(spot, nullptr);
   for (int i = 0; i <= 7; ++i) {
     EXPECT_EQ(spot->segments[static_cast<size_t>(i)].x + spot->segments[static_cast<size_t>(i)].y +
