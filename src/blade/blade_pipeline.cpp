@@ -94,6 +94,19 @@ class BladeWorkshop {
 
   ~BladeWorkshop() { stopWorkers(); }
 
+  // Lets the started workers shape blades. Until then none has touched a
+  // blade, so the run can still be given up for the plain loop.
+  void go() {
+    {
+      std::lock_guard lock(mutex_);
+      going_ = true;
+    }
+    slotFreed_.notify_all();
+  }
+
+  // Ends the workers before any of them has shaped a blade.
+  void abandon() { stopWorkers(); }
+
   int32_t replay() {
     std::vector<LWPntID> pointIds;
     GrassSettings settings = shapeSettings_;  // for the blocks this thread shapes
@@ -170,6 +183,13 @@ class BladeWorkshop {
     if (wake) slotFreed_.notify_all();
   }
 
+  // False when the run is given up before it starts.
+  bool awaitGo() {
+    std::unique_lock lock(mutex_);
+    slotFreed_.wait(lock, [&] { return going_ || stopping_; });
+    return going_ && !stopping_;
+  }
+
   // The next block to shape, or -1 when there is none or the run stops.
   int64_t claimBlock() {
     std::unique_lock lock(mutex_);
@@ -184,6 +204,7 @@ class BladeWorkshop {
   }
 
   void work() {
+    if (!awaitGo()) return;
     GrassSettings settings = shapeSettings_;  // each worker's own: the sweep writes it
     try {
       for (int64_t block = claimBlock(); block >= 0; block = claimBlock()) {
@@ -247,6 +268,7 @@ class BladeWorkshop {
   int64_t replayedBlocks_ = 0;
   int64_t awaitedBlock_ = -1;  // the block the host thread waits for, or -1
   int32_t idleWorkers_ = 0;    // workers waiting for a free slot
+  bool going_ = false;  // the workers may start shaping
   bool stopping_ = false;
   std::exception_ptr failure_;
 };
@@ -284,12 +306,16 @@ int32_t buildBladesInOrder(const BladeBuild &build) {
 int32_t buildBladesOnThreads(const BladeBuild &build, int32_t threads) {
   if (!build.bladeTemplate.points.empty()) return buildBladesInOrder(build);
   threads = threadsWithinMemory(build.settings, threads);
-  if (threads <= 1 || !inFlightMemoryAvailable(build.settings, threads)) {
-    return buildBladesInOrder(build);
-  }
+  if (threads <= 1) return buildBladesInOrder(build);
   std::vector<BladeSpot *> spots = spotsOf(build.blades);
   if (spots.size() < 2 * static_cast<size_t>(kBladesPerBlock)) return buildBladesInOrder(build);
   BladeWorkshop workshop(build, std::move(spots), threads);
   if (!workshop.start(threads)) return buildBladesInOrder(build);
+  // The workers' stacks are taken by now; the blades in flight must fit too.
+  if (!inFlightMemoryAvailable(build.settings, threads)) {
+    workshop.abandon();
+    return buildBladesInOrder(build);
+  }
+  workshop.go();
   return workshop.replay();
 }
