@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ (the project configured with clang,
 # SWARDSMITH_FUZZ=ON and warnings as errors) into build-fuzz/ (or
-# $FUZZ_BUILD_DIR) and runs each for FUZZ_SECONDS seconds (default 60),
-# starting from its seed corpus
-# fuzz/corpus/<target>/ with a fixed random seed (FUZZ_SEED, default 1), so a
-# run explores the same inputs on every machine. Fails on the first crash,
-# sanitizer report, leak, input slower than 10 s or use of more than 2 GB; the
-# input that did it is kept in build-fuzz/artifacts/<target>/. Inputs the
-# fuzzer finds go to build-fuzz/corpus/<target>/, not into the repo.
+# $FUZZ_BUILD_DIR) and runs each on FUZZ_RUNS inputs (default 150000), starting
+# from its seed corpus fuzz/corpus/<target>/ with a fixed random seed
+# (FUZZ_SEED, default 1): a run from a clean build folder tries exactly the
+# same inputs on every machine, so what passed here passes in CI. FUZZ_SECONDS
+# (default 300) bounds each target's time on a slow machine. Fails on the
+# first crash, sanitizer report, leak, input slower than 10 s or use of more
+# than 2 GB; the input that did it is kept in build-fuzz/artifacts/<target>/.
+# Inputs the fuzzer finds go to build-fuzz/corpus/<target>/, not into the repo
+# (they make later local runs explore further than CI does).
 # FUZZ_TARGETS limits the run to the named targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-seconds=${FUZZ_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-300}
+runs=${FUZZ_RUNS:-150000}
 seed=${FUZZ_SEED:-1}
 
 "$root/scripts/setup.sh"
@@ -34,8 +37,8 @@ for target in $targets; do
   found="$build/corpus/$target"
   artifacts="$build/artifacts/$target"
   mkdir -p "$found" "$artifacts" "$root/fuzz/corpus/$target"
-  echo "fuzzing $target for ${seconds}s"
-  "$build/bin/$target" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
+  echo "fuzzing $target on $runs inputs (at most ${seconds}s)"
+  "$build/bin/$target" -runs="$runs" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" \
     "$found" "$root/fuzz/corpus/$target"
 done
