@@ -1,0 +1,563 @@
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "formats/import_guard_formats.h"
+
+namespace {
+
+bool isSpace(char character) {
+  return character == ' ' || character == '\t' || character == '\r' || character == '\n' ||
+         character == '\f' || character == '\v';
+}
+
+// Whitespace-separated words of a text, with the offset of each.
+class Tokens {
+ public:
+  Tokens(const uint8_t *data, size_t size, size_t at = 0)
+      : text_(reinterpret_cast<const char *>(data), size), at_(at) {}
+  bool next(std::string_view &word) {
+    while (at_ < text_.size() && isSpace(text_[at_])) ++at_;
+    start_ = at_;
+    while (at_ < text_.size() && !isSpace(text_[at_])) ++at_;
+    word = text_.substr(start_, at_ - start_);
+    return !word.empty();
+  }
+  size_t offset() const { return start_; }
+  // Gives the last word back, to be read again.
+  void back() { at_ = start_; }
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+  size_t start_ = 0;
+};
+
+bool wholeNumber(std::string_view word, uint64_t &value) {
+  const auto [last, status] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return status == std::errc() && last == word.data() + word.size();
+}
+
+// A decimal number as text files write it; false for words that are none.
+bool decimal(std::string_view word, double &value) {
+  if (!word.empty() && word[0] == '+') word.remove_prefix(1);
+  const auto [last, status] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (status == std::errc::result_out_of_range) {
+    value = HUGE_VAL;
+    return true;
+  }
+  return status == std::errc() && last == word.data() + word.size();
+}
+
+std::string notFinite(const std::string &point, size_t offset) {
+  return point + " at offset " + std::to_string(offset) +
+         " has a coordinate that is not a finite number";
+}
+
+// ---------------------------------------------------------------- PLY
+
+struct PlyProperty {
+  std::string name;
+  bool isList = false;
+  size_t countSize = 0;  // bytes of a list's count in a binary body
+  size_t valueSize = 0;  // bytes of a value in a binary body; 0 when unknown
+  bool isFloat = false;
+};
+
+struct PlyElement {
+  std::string name;
+  uint64_t count = 0;
+  std::vector<PlyProperty> properties;
+};
+
+enum class PlyFormat { kAscii, kLittleEndian, kBigEndian };
+
+struct PlyHeader {
+  PlyFormat format = PlyFormat::kAscii;
+  std::vector<PlyElement> elements;
+  size_t bodyOffset = 0;
+};
+
+size_t plyTypeSize(std::string_view type, bool &isFloat) {
+  static const std::pair<const char *, size_t> kTypes[] = {
+      {"char", 1},   {"int8", 1},    {"uchar", 1},  {"uint8", 1},  {"short", 2},  {"int16", 2},
+      {"ushort", 2}, {"uint16", 2},  {"int", 4},    {"int32", 4},  {"uint", 4},   {"uint32", 4},
+      {"float", 4},  {"float32", 4}, {"double", 8}, {"float64", 8}};
+  isFloat = type == "float" || type == "float32" || type == "double" || type == "float64";
+  for (const auto &[name, size] : kTypes) {
+    if (type == name) return size;
+  }
+  return 0;
+}
+
+std::string readPlyProperty(Tokens &words, PlyHeader &header) {
+  if (header.elements.empty()) return "a property before any element in the header";
+  PlyProperty property;
+  std::string_view type, countType, name;
+  if (!words.next(type)) return "a property without a type in the header";
+  if (type == "list") {
+    property.isList = true;
+    bool countIsFloat = false;
+    if (!words.next(countType) || !words.next(type)) return "a list property without its types";
+    property.countSize = plyTypeSize(countType, countIsFloat);
+    if (property.countSize == 0 || countIsFloat) {
+      return "a list property counted by \"" + std::string(countType) + "\", not an integer type";
+    }
+  }
+  property.valueSize = plyTypeSize(type, property.isFloat);
+  if (!words.next(name)) return "a property without a name in the header";
+  property.name = name;
+  header.elements.back().properties.push_back(property);
+  return "";
+}
+
+std::string readPlyHeader(const uint8_t *data, size_t size, PlyHeader &header) {
+  const std::string_view text(reinterpret_cast<const char *>(data), size);
+  bool first = true;
+  for (size_t begin = 0; begin < text.size();) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string_view::npos) break;
+    Tokens words(data + begin, end - begin);
+    begin = end + 1;
+    std::string_view keyword, value;
+    if (!words.next(keyword)) continue;
+    if (first && keyword != "ply") return "not a PLY file";
+    first = false;
+    if (keyword == "end_header") {
+      header.bodyOffset = begin;
+      return "";
+    }
+    if (keyword == "format") {
+      if (!words.next(value)) return "a format line without its format";
+      if (value == "ascii") header.format = PlyFormat::kAscii;
+      else if (value == "binary_little_endian") header.format = PlyFormat::kLittleEndian;
+      else if (value == "binary_big_endian") header.format = PlyFormat::kBigEndian;
+      else return "an unknown PLY format \"" + std::string(value) + "\"";
+    } else if (keyword == "element") {
+      PlyElement &element = header.elements.emplace_back();
+      std::string_view name, count;
+      if (!words.next(name) || !words.next(count) || !wholeNumber(count, element.count) ||
+          element.count > UINT32_MAX) {
+        return "element line without a name and a count up to " + std::to_string(UINT32_MAX);
+      }
+      element.name = name;
+    } else if (keyword == "property") {
+      if (std::string problem = readPlyProperty(words, header); !problem.empty()) return problem;
+    }
+  }
+  return "the PLY header has no end_header line; the file is cut short";
+}
+
+uint64_t binaryUnsigned(const uint8_t *bytes, size_t size, bool bigEndian) {
+  uint64_t value = 0;
+  for (size_t k = 0; k < size; ++k) {
+    const uint8_t byte = bytes[bigEndian ? k : size - 1 - k];
+    value = value << 8 | byte;
+  }
+  return value;
+}
+
+double binaryFloat(const uint8_t *bytes, size_t size, bool bigEndian) {
+  const uint64_t bits = binaryUnsigned(bytes, size, bigEndian);
+  if (size == 4) {
+    float value;
+    const auto narrow = static_cast<uint32_t>(bits);
+    std::memcpy(&value, &narrow, sizeof value);
+    return value;
+  }
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+bool isCoordinate(const PlyElement &element, const PlyProperty &property) {
+  return element.name == "vertex" && !property.isList &&
+         (property.name == "x" || property.name == "y" || property.name == "z");
+}
+
+std::string cutShort(const PlyElement &element, uint64_t instance) {
+  return "the header announces " + std::to_string(element.count) + " " + element.name +
+         " elements but the file ends in number " + std::to_string(instance) +
+         ": the file is cut short";
+}
+
+std::string walkBinaryPly(const uint8_t *data, size_t size, const PlyHeader &header) {
+  const bool bigEndian = header.format == PlyFormat::kBigEndian;
+  size_t at = header.bodyOffset;
+  for (const PlyElement &element : header.elements) {
+    for (uint64_t instance = 0; instance < element.count; ++instance) {
+      for (const PlyProperty &property : element.properties) {
+        uint64_t values = 1;
+        if (property.isList) {
+          if (size - at < property.countSize) return cutShort(element, instance);
+          // A negative signed count reads as a huge one and is cut short below.
+          values = binaryUnsigned(data + at, property.countSize, bigEndian);
+          at += property.countSize;
+        }
+        if (values > (size - at) / property.valueSize) return cutShort(element, instance);
+        if (isCoordinate(element, property) && property.isFloat &&
+            !std::isfinite(binaryFloat(data + at, property.valueSize, bigEndian))) {
+          return notFinite("point " + std::to_string(instance), at);
+        }
+        at += static_cast<size_t>(values * property.valueSize);
+      }
+    }
+  }
+  return "";
+}
+
+// The importer reads one element per line and stops on a word that is no
+// number (leaking what it read), so the body is checked the same way.
+std::string walkAsciiPly(const uint8_t *data, size_t size, const PlyHeader &header) {
+  const std::string_view text(reinterpret_cast<const char *>(data), size);
+  size_t at = header.bodyOffset;
+  for (const PlyElement &element : header.elements) {
+    for (uint64_t instance = 0; instance < element.count; ++instance) {
+      if (at >= text.size()) return cutShort(element, instance);
+      size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      Tokens words(data, end, at);
+      const std::string where =
+          element.name + " number " + std::to_string(instance) + " at offset " + std::to_string(at);
+      at = end + 1;
+      std::string_view word;
+      for (const PlyProperty &property : element.properties) {
+        uint64_t values = 1;
+        if (property.isList) {
+          if (!words.next(word) || !wholeNumber(word, values)) {
+            return where + " does not give a list count where " + property.name + " belongs";
+          }
+        }
+        for (uint64_t value = 0; value < values; ++value) {
+          double number = 0;
+          if (!words.next(word)) return where + " holds fewer values than its properties";
+          if (!decimal(word, number)) {
+            return where + ": \"" + std::string(word.substr(0, 40)) + "\" is not a number";
+          }
+          if (isCoordinate(element, property) && !std::isfinite(number)) {
+            return notFinite("point " + std::to_string(instance), words.offset());
+          }
+        }
+      }
+    }
+  }
+  return "";
+}
+
+// ---------------------------------------------------------------- OFF
+
+// The lines of an OFF file that hold something, comments (from #) removed.
+class OffLines {
+ public:
+  OffLines(const uint8_t *data, size_t size) : text_(reinterpret_cast<const char *>(data), size) {}
+  bool next(std::string_view &line) {
+    while (at_ < text_.size()) {
+      size_t end = text_.find_first_of("\r\n", at_);
+      if (end == std::string_view::npos) end = text_.size();
+      line = text_.substr(at_, end - at_);
+      start_ = at_;
+      at_ = end + 1;
+      if (const size_t comment = line.find('#'); comment != std::string_view::npos) {
+        line = line.substr(0, comment);
+      }
+      if (line.find_first_not_of(" \t\f\v") != std::string_view::npos) return true;
+    }
+    return false;
+  }
+  size_t offset() const { return start_; }
+  // An upper bound on the lines left, for checking the header's counts.
+  size_t linesLeft() const {
+    size_t lines = at_ < text_.size() ? 1 : 0;
+    for (size_t k = at_; k < text_.size(); ++k) lines += text_[k] == '\n' || text_[k] == '\r';
+    return lines;
+  }
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+  size_t start_ = 0;
+};
+
+// The maximum of corners the importer reads in one OFF face.
+constexpr uint64_t kOffMaxCorners = 9;
+
+struct OffHeader {
+  uint64_t dimensions = 3;
+  bool homogeneous = false;
+  uint64_t vertices = 0;
+  uint64_t faces = 0;
+};
+
+bool isOffKeyword(std::string_view word, OffHeader &header) {
+  if (word.size() < 3 || word.substr(word.size() - 3) != "OFF") return false;
+  std::string_view prefix = word.substr(0, word.size() - 3);
+  for (const char *flag : {"ST", "C", "N", "4", "n"}) {
+    if (prefix.rfind(flag, 0) == 0) {
+      if (flag[0] == '4') header.homogeneous = true;
+      if (flag[0] == 'n') header.dimensions = 0;
+      prefix.remove_prefix(std::strlen(flag));
+    }
+  }
+  return prefix.empty();
+}
+
+std::string readOffHeader(const uint8_t *data, OffLines &lines, OffHeader &header) {
+  // The keyword, the dimension and the counts, over as many lines as they take.
+  std::vector<std::string_view> words;
+  size_t needed = 2;
+  for (std::string_view line; words.size() < needed && lines.next(line);) {
+    const size_t begin = static_cast<size_t>(line.data() - reinterpret_cast<const char *>(data));
+    Tokens tokens(data, begin + line.size(), begin);
+    for (std::string_view word; tokens.next(word);) words.push_back(word);
+    if (words.size() == 0 || needed != 2) continue;
+    OffHeader flags;
+    if (isOffKeyword(words[0], flags)) needed += flags.dimensions == 0 ? 2 : 1;
+  }
+  size_t at = 0;
+  if (!words.empty() && isOffKeyword(words[0], header)) ++at;
+  if (header.dimensions == 0) {
+    if (at >= words.size() || !wholeNumber(words[at], header.dimensions) ||
+        header.dimensions == 0 || header.dimensions > 3) {
+      return "the OFF header's dimension is not 1, 2 or 3";
+    }
+    ++at;
+  }
+  uint64_t edges = 0;
+  if (words.size() < at + 2 || !wholeNumber(words[at], header.vertices) ||
+      !wholeNumber(words[at + 1], header.faces) ||
+      (words.size() > at + 2 && !wholeNumber(words[at + 2], edges))) {
+    return "the OFF header does not give the numbers of vertices and faces";
+  }
+  if (header.vertices == 0 || header.faces == 0) return "the OFF file holds no vertices or no faces";
+  if (header.vertices > UINT32_MAX || header.faces > UINT32_MAX ||
+      header.vertices + header.faces > lines.linesLeft()) {
+    return "the header counts " + std::to_string(header.vertices) + " vertices and " +
+           std::to_string(header.faces) + " faces, more than the file has lines";
+  }
+  return "";
+}
+
+std::string offVertices(const uint8_t *data, OffLines &lines, const OffHeader &header) {
+  std::string_view line;
+  const uint64_t numbers = header.dimensions + (header.homogeneous ? 1 : 0);
+  for (uint64_t vertex = 0; vertex < header.vertices; ++vertex) {
+    if (!lines.next(line)) return "the file ends in vertex " + std::to_string(vertex);
+    const size_t begin = static_cast<size_t>(line.data() - reinterpret_cast<const char *>(data));
+    Tokens words(data, begin + line.size(), begin);
+    std::string_view word;
+    for (uint64_t k = 0; k < numbers; ++k) {
+      double value = 0;
+      if (!words.next(word)) {
+        return "vertex " + std::to_string(vertex) + " at offset " + std::to_string(begin) +
+               " has fewer than " + std::to_string(numbers) + " numbers";
+      }
+      if (!decimal(word, value) || !std::isfinite(value) ||
+          (header.homogeneous && k + 1 == numbers && value == 0)) {
+        return notFinite("point " + std::to_string(vertex), words.offset());
+      }
+    }
+  }
+  return "";
+}
+
+std::string offFaces(const uint8_t *data, OffLines &lines, const OffHeader &header) {
+  std::string_view line;
+  for (uint64_t face = 0; face < header.faces; ++face) {
+    if (!lines.next(line)) return "the file ends in face " + std::to_string(face);
+    const size_t begin = static_cast<size_t>(line.data() - reinterpret_cast<const char *>(data));
+    const std::string where = "face " + std::to_string(face) + " at offset " + std::to_string(begin);
+    Tokens words(data, begin + line.size(), begin);
+    std::string_view word;
+    uint64_t corners = 0;
+    if (!words.next(word) || !wholeNumber(word, corners) || corners == 0 ||
+        corners > kOffMaxCorners) {
+      return where + " does not start with a corner count from 1 to " +
+             std::to_string(kOffMaxCorners);
+    }
+    for (uint64_t k = 0; k < corners; ++k) {
+      uint64_t vertex = 0;
+      if (!words.next(word) || !wholeNumber(word, vertex)) {
+        return where + " lists fewer than its " + std::to_string(corners) + " corners";
+      }
+      if (vertex >= header.vertices) {
+        return where + " refers to vertex " + std::to_string(vertex) + ", but the file lists " +
+               std::to_string(header.vertices);
+      }
+    }
+  }
+  return "";
+}
+
+// ---------------------------------------------------------------- STL
+
+constexpr size_t kStlHeaderSize = 84;
+constexpr size_t kStlTriangleSize = 50;
+
+uint32_t stlTriangleCount(const uint8_t *data) {
+  uint32_t count = 0;
+  for (int k = 3; k >= 0; --k) count = count << 8 | data[80 + k];
+  return count;
+}
+
+// size equals the 84-byte header plus 50 bytes for each triangle it counts.
+bool isBinaryStl(const uint8_t *data, size_t size) {
+  return size >= kStlHeaderSize &&
+         uint64_t{stlTriangleCount(data)} * kStlTriangleSize + kStlHeaderSize == size;
+}
+
+bool startsAsAsciiStl(const uint8_t *data, size_t size) {
+  Tokens words(data, size);
+  std::string_view word;
+  return words.next(word) && word == "solid";
+}
+
+// solid NAME, then facets of three vertices each, then endsolid NAME; a file
+// may hold several solids. The importer leaks what it read of a facet that
+// breaks this form, so the form is checked in full.
+class AsciiStl {
+ public:
+  AsciiStl(const uint8_t *data, size_t size) : words_(data, size) {}
+
+  std::string check() {
+    std::string_view word;
+    bool any = false;
+    while (words_.next(word)) {
+      if (word != "solid") return expected("solid", word);
+      any = true;
+      if (!skipName(word)) return "the file ends inside solid, before endsolid";
+      while (word == "facet") {
+        if (std::string problem = facet(); !problem.empty()) return problem;
+        if (!words_.next(word)) return "the file ends before endsolid";
+      }
+      if (word != "endsolid") return expected("facet or endsolid", word);
+      if (!skipEndName()) break;
+    }
+    return any ? "" : "an empty STL file";
+  }
+
+ private:
+  std::string expected(const char *what, std::string_view word) const {
+    return "\"" + std::string(word.substr(0, 40)) + "\" at offset " + std::to_string(words_.offset()) +
+           " where " + what + " belongs";
+  }
+  bool keyword(const char *what, std::string &problem) {
+    std::string_view word;
+    if (!words_.next(word)) {
+      problem = std::string("the file ends where ") + what + " belongs";
+      return false;
+    }
+    if (word != what) {
+      problem = expected(what, word);
+      return false;
+    }
+    return true;
+  }
+  bool numbers(int count, bool isVertex, std::string &problem) {
+    for (int k = 0; k < count; ++k) {
+      std::string_view word;
+      double value = 0;
+      if (!words_.next(word) || !decimal(word, value)) {
+        problem = "a number is missing at offset " + std::to_string(words_.offset());
+        return false;
+      }
+      if (isVertex && !std::isfinite(value)) {
+        problem = notFinite("point " + std::to_string(vertices_), words_.offset());
+        return false;
+      }
+    }
+    return true;
+  }
+  std::string facet() {
+    std::string problem;
+    if (!keyword("normal", problem) || !numbers(3, false, problem) ||
+        !keyword("outer", problem) || !keyword("loop", problem)) {
+      return problem;
+    }
+    for (int k = 0; k < 3; ++k, ++vertices_) {
+      if (!keyword("vertex", problem) || !numbers(3, true, problem)) return problem;
+    }
+    if (!keyword("endloop", problem) || !keyword("endfacet", problem)) return problem;
+    return "";
+  }
+  // The words of a solid's name, up to its first facet or its end.
+  bool skipName(std::string_view &word) {
+    while (words_.next(word)) {
+      if (word == "facet" || word == "endsolid") return true;
+    }
+    return false;
+  }
+  // The words after endsolid up to the next solid; false at the end of the file.
+  bool skipEndName() {
+    std::string_view word;
+    while (words_.next(word)) {
+      if (word == "solid") {
+        words_.back();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  Tokens words_;
+  uint64_t vertices_ = 0;
+};
+
+}  // namespace
+
+std::string plyHazard(const uint8_t *data, size_t size) {
+  PlyHeader header;
+  if (std::string problem = readPlyHeader(data, size, header); !problem.empty()) return problem;
+  for (const PlyElement &element : header.elements) {
+    if (element.count > 0 && element.properties.empty()) {
+      return "element " + element.name + " claims " + std::to_string(element.count) +
+             " instances of nothing";
+    }
+    for (const PlyProperty &property : element.properties) {
+      if (header.format != PlyFormat::kAscii && property.valueSize == 0) {
+        return "property " + property.name + " has a type that a binary body cannot be read by";
+      }
+    }
+  }
+  return header.format == PlyFormat::kAscii ? walkAsciiPly(data, size, header)
+                                            : walkBinaryPly(data, size, header);
+}
+
+std::string stlHazard(const uint8_t *data, size_t size) {
+  // The importer takes a file for binary when the count matches the size in
+  // 32-bit arithmetic, where a huge count can wrap around to a small file.
+  const bool wrapsToSize =
+      size >= kStlHeaderSize &&
+      static_cast<uint32_t>(stlTriangleCount(data) * uint32_t{kStlTriangleSize} + kStlHeaderSize) ==
+          static_cast<uint32_t>(size);
+  if (wrapsToSize && !isBinaryStl(data, size)) {
+    return "the binary STL header counts " + std::to_string(stlTriangleCount(data)) +
+           " triangles, far more than the file's " + std::to_string(size) + " bytes hold";
+  }
+  if (isBinaryStl(data, size)) {
+    const uint32_t triangles = stlTriangleCount(data);
+    for (uint64_t triangle = 0; triangle < triangles; ++triangle) {
+      const size_t at = kStlHeaderSize + triangle * kStlTriangleSize + 12;  // past the normal
+      for (size_t k = 0; k < 9; ++k) {
+        if (!std::isfinite(binaryFloat(data + at + 4 * k, 4, false))) {
+          return notFinite("point " + std::to_string(3 * triangle + k / 3), at + 4 * k);
+        }
+      }
+    }
+    return "";
+  }
+  if (startsAsAsciiStl(data, size)) return AsciiStl(data, size).check();
+  if (size < kStlHeaderSize) return "too short for a binary STL file (" + std::to_string(size) + " bytes)";
+  const uint64_t triangles = stlTriangleCount(data);
+  return "a binary STL file counting " + std::to_string(triangles) + " triangles takes " +
+         std::to_string(triangles * kStlTriangleSize + kStlHeaderSize) + " bytes, but the file holds " +
+         std::to_string(size);
+}
+
+std::string offHazard(const uint8_t *data, size_t size) {
+  OffLines lines(data, size);
+  OffHeader header;
+  if (std::string problem = readOffHeader(data, lines, header); !problem.empty()) return problem;
+  if (std::string problem = offVertices(data, lines, header); !problem.empty()) return problem;
+  return offFaces(data, lines, header);
+}
