@@ -144,6 +144,8 @@ std::string readPlyHeader(const uint8_t *data, size_t size, PlyHeader &header) {
       element.name = name;
     } else if (keyword == "property") {
       if (std::string problem = readPlyProperty(words, header); !problem.empty()) return problem;
+    } else if (keyword != "comment" && keyword != "obj_info" && keyword != "ply") {
+      return "the header line \"" + std::string(keyword.substr(0, 40)) + "\" is not PLY";
     }
   }
   return "the PLY header has no end_header line; the file is cut short";
@@ -220,6 +222,7 @@ std::string walkAsciiPly(const uint8_t *data, size_t size, const PlyHeader &head
       Tokens words(data, end, at);
       const std::string where =
           element.name + " number " + std::to_string(instance) + " at offset " + std::to_string(at);
+      const bool lastLine = end >= text.size() - 1;
       at = end + 1;
       std::string_view word;
       for (const PlyProperty &property : element.properties) {
@@ -231,7 +234,10 @@ std::string walkAsciiPly(const uint8_t *data, size_t size, const PlyHeader &head
         }
         for (uint64_t value = 0; value < values; ++value) {
           double number = 0;
-          if (!words.next(word)) return where + " holds fewer values than its properties";
+          if (!words.next(word)) {
+            return lastLine ? cutShort(element, instance)
+                            : where + " holds fewer values than its properties";
+          }
           if (!decimal(word, number)) {
             return where + ": \"" + std::string(word.substr(0, 40)) + "\" is not a number";
           }
@@ -503,11 +509,21 @@ class AsciiStl {
   uint64_t vertices_ = 0;
 };
 
+// The importer reads a text format up to its first NUL byte.
+std::string nulInText(const uint8_t *data, size_t size) {
+  const void *nul = std::memchr(data, 0, size);
+  if (!nul) return "";
+  return "a NUL byte at offset " + std::to_string(static_cast<const uint8_t *>(nul) - data) +
+         " in the text";
+}
+
 }  // namespace
 
 std::string plyHazard(const uint8_t *data, size_t size) {
   PlyHeader header;
   if (std::string problem = readPlyHeader(data, size, header); !problem.empty()) return problem;
+  const size_t textEnd = header.format == PlyFormat::kAscii ? size : header.bodyOffset;
+  if (std::string problem = nulInText(data, textEnd); !problem.empty()) return problem;
   for (const PlyElement &element : header.elements) {
     if (element.count > 0 && element.properties.empty()) {
       return "element " + element.name + " claims " + std::to_string(element.count) +
@@ -546,7 +562,10 @@ std::string stlHazard(const uint8_t *data, size_t size) {
     }
     return "";
   }
-  if (startsAsAsciiStl(data, size)) return AsciiStl(data, size).check();
+  if (startsAsAsciiStl(data, size)) {
+    if (std::string problem = nulInText(data, size); !problem.empty()) return problem;
+    return AsciiStl(data, size).check();
+  }
   if (size < kStlHeaderSize) return "too short for a binary STL file (" + std::to_string(size) + " bytes)";
   const uint64_t triangles = stlTriangleCount(data);
   return "a binary STL file counting " + std::to_string(triangles) + " triangles takes " +
@@ -555,6 +574,7 @@ std::string stlHazard(const uint8_t *data, size_t size) {
 }
 
 std::string offHazard(const uint8_t *data, size_t size) {
+  if (std::string problem = nulInText(data, size); !problem.empty()) return problem;
   OffLines lines(data, size);
   OffHeader header;
   if (std::string problem = readOffHeader(data, lines, header); !problem.empty()) return problem;
