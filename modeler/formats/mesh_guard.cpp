@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -25,8 +26,19 @@ class Tokens {
     return !word.empty();
   }
   size_t offset() const { return start_; }
-  // Gives the last word back, to be read again.
-  void back() { at_ = start_; }
+  // The next word when it is on the current line.
+  bool nextOnLine(std::string_view &word) {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r')) ++at_;
+    if (at_ < text_.size() && text_[at_] == '\n') {
+      word = {};
+      return false;
+    }
+    return next(word);
+  }
+  // Passes the rest of the current line.
+  void skipLine() {
+    while (at_ < text_.size() && text_[at_] != '\n') ++at_;
+  }
 
  private:
   std::string_view text_;
@@ -106,6 +118,7 @@ std::string readPlyProperty(Tokens &words, PlyHeader &header) {
     }
   }
   property.valueSize = plyTypeSize(type, property.isFloat);
+  if (property.valueSize == 0) return "a property of the unknown type \"" + std::string(type) + "\"";
   if (!words.next(name)) return "a property without a name in the header";
   property.name = name;
   header.elements.back().properties.push_back(property);
@@ -118,13 +131,25 @@ std::string readPlyHeader(const uint8_t *data, size_t size, PlyHeader &header) {
   for (size_t begin = 0; begin < text.size();) {
     size_t end = text.find('\n', begin);
     if (end == std::string_view::npos) break;
-    Tokens words(data + begin, end - begin);
+    std::string_view line = text.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // The importer's header parser loops on control bytes and on an
+    // end_header with anything after it, so the header is plain text.
+    const auto control = std::find_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
+    });
+    if (control != line.end()) {
+      return "a control byte in the header at offset " +
+             std::to_string(begin + static_cast<size_t>(control - line.begin()));
+    }
+    Tokens words(data + begin, line.size());
     begin = end + 1;
     std::string_view keyword, value;
     if (!words.next(keyword)) continue;
     if (first && keyword != "ply") return "not a PLY file";
     first = false;
     if (keyword == "end_header") {
+      if (words.next(value)) return "words after end_header on its line";
       header.bodyOffset = begin;
       return "";
     }
@@ -431,13 +456,14 @@ class AsciiStl {
     while (words_.next(word)) {
       if (word != "solid") return expected("solid", word);
       any = true;
-      if (!skipName(word)) return "the file ends inside solid, before endsolid";
+      words_.skipLine();  // the solid's name
+      if (!words_.next(word)) return "the file ends inside solid, before endsolid";
       while (word == "facet") {
         if (std::string problem = facet(); !problem.empty()) return problem;
         if (!words_.next(word)) return "the file ends before endsolid";
       }
       if (word != "endsolid") return expected("facet or endsolid", word);
-      if (!skipEndName()) break;
+      words_.skipLine();
     }
     return any ? "" : "an empty STL file";
   }
@@ -463,8 +489,8 @@ class AsciiStl {
     for (int k = 0; k < count; ++k) {
       std::string_view word;
       double value = 0;
-      if (!words_.next(word) || !decimal(word, value)) {
-        problem = "a number is missing at offset " + std::to_string(words_.offset());
+      if (!words_.nextOnLine(word) || !decimal(word, value)) {
+        problem = "a number is missing on the line at offset " + std::to_string(words_.offset());
         return false;
       }
       if (isVertex && !std::isfinite(value)) {
@@ -486,35 +512,24 @@ class AsciiStl {
     if (!keyword("endloop", problem) || !keyword("endfacet", problem)) return problem;
     return "";
   }
-  // The words of a solid's name, up to its first facet or its end.
-  bool skipName(std::string_view &word) {
-    while (words_.next(word)) {
-      if (word == "facet" || word == "endsolid") return true;
-    }
-    return false;
-  }
-  // The words after endsolid up to the next solid; false at the end of the file.
-  bool skipEndName() {
-    std::string_view word;
-    while (words_.next(word)) {
-      if (word == "solid") {
-        words_.back();
-        return true;
-      }
-    }
-    return false;
-  }
 
   Tokens words_;
   uint64_t vertices_ = 0;
 };
 
-// The importer reads a text format up to its first NUL byte.
-std::string nulInText(const uint8_t *data, size_t size) {
-  const void *nul = std::memchr(data, 0, size);
-  if (!nul) return "";
-  return "a NUL byte at offset " + std::to_string(static_cast<const uint8_t *>(nul) - data) +
-         " in the text";
+// The importer reads a text format up to its first NUL byte, splits lines at
+// CR or LF and words at spaces and tabs only: any other control byte, or a CR
+// not ending a line, makes it see other words than the checks do.
+std::string controlInText(const uint8_t *data, size_t size) {
+  for (size_t at = 0; at < size; ++at) {
+    const uint8_t byte = data[at];
+    const bool lineEnd = byte == '\n' || (byte == '\r' && at + 1 < size && data[at + 1] == '\n');
+    if ((byte < 0x20 && byte != '\t' && !lineEnd) || byte == 0x7F) {
+      return "a control byte (" + std::to_string(byte) + ") at offset " + std::to_string(at) +
+             " in the text";
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -523,16 +538,11 @@ std::string plyHazard(const uint8_t *data, size_t size) {
   PlyHeader header;
   if (std::string problem = readPlyHeader(data, size, header); !problem.empty()) return problem;
   const size_t textEnd = header.format == PlyFormat::kAscii ? size : header.bodyOffset;
-  if (std::string problem = nulInText(data, textEnd); !problem.empty()) return problem;
+  if (std::string problem = controlInText(data, textEnd); !problem.empty()) return problem;
   for (const PlyElement &element : header.elements) {
     if (element.count > 0 && element.properties.empty()) {
       return "element " + element.name + " claims " + std::to_string(element.count) +
              " instances of nothing";
-    }
-    for (const PlyProperty &property : element.properties) {
-      if (header.format != PlyFormat::kAscii && property.valueSize == 0) {
-        return "property " + property.name + " has a type that a binary body cannot be read by";
-      }
     }
   }
   return header.format == PlyFormat::kAscii ? walkAsciiPly(data, size, header)
@@ -563,7 +573,7 @@ std::string stlHazard(const uint8_t *data, size_t size) {
     return "";
   }
   if (startsAsAsciiStl(data, size)) {
-    if (std::string problem = nulInText(data, size); !problem.empty()) return problem;
+    if (std::string problem = controlInText(data, size); !problem.empty()) return problem;
     return AsciiStl(data, size).check();
   }
   if (size < kStlHeaderSize) return "too short for a binary STL file (" + std::to_string(size) + " bytes)";
@@ -574,7 +584,7 @@ std::string stlHazard(const uint8_t *data, size_t size) {
 }
 
 std::string offHazard(const uint8_t *data, size_t size) {
-  if (std::string problem = nulInText(data, size); !problem.empty()) return problem;
+  if (std::string problem = controlInText(data, size); !problem.empty()) return problem;
   OffLines lines(data, size);
   OffHeader header;
   if (std::string problem = readOffHeader(data, lines, header); !problem.empty()) return problem;
