@@ -22,6 +22,7 @@
 #include "formats/lwo2_reader.h"
 #include "formats/obj_reader.h"
 #include "formats/scene_io.h"
+#include "gui/png_picture.h"
 #include "modeler/formats/format_test_support.h"
 
 namespace {
@@ -127,9 +128,14 @@ std::string lwo2Points(std::initializer_list<float> coordinates) {
 }
 
 // Reads through the reader the command line picks for the extension; a
-// preset through the file reading the preset shelf uses.
+// preset through the file reading the preset shelf uses, a picture as the
+// shelf shows it.
 bool readInput(const std::string &path, Scene &scene, std::string &error) {
   const std::string extension = lowerExtension(path);
+  if (extension == ".png") {
+    RasterImage picture(1, 1, {0, 0, 0});
+    return readPngPicture(path, picture, error);
+  }
   if (extension == ".preset") {
     std::vector<uint8_t> bytes;
     return readFileBytes(path, bytes, error);
@@ -380,7 +386,7 @@ bool readWithoutWaiting(const std::string &path, std::string &error) {
 }
 
 TEST_F(ImportGuardTest, OnlyRegularFilesAreOpenedOnEveryInputPath) {
-  for (const char *name : {"in.obj", "in.lwo", "in.ply", "in.gltf", "in.glb", "in.preset"}) {
+  for (const char *name : {"in.obj", "in.lwo", "in.ply", "in.gltf", "in.glb", "in.preset", "in.png"}) {
     const std::string fifo = directory_.file(std::string("fifo-") + name);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string zero = directory_.file(std::string("zero-") + name);
