@@ -86,6 +86,7 @@ struct PlyElement {
 enum class PlyFormat { kAscii, kLittleEndian, kBigEndian };
 
 struct PlyHeader {
+  bool hasFormat = false;
   PlyFormat format = PlyFormat::kAscii;
   std::vector<PlyElement> elements;
   size_t bodyOffset = 0;
@@ -119,9 +120,16 @@ std::string readPlyProperty(Tokens &words, PlyHeader &header) {
   }
   property.valueSize = plyTypeSize(type, property.isFloat);
   if (property.valueSize == 0) return "a property of the unknown type \"" + std::string(type) + "\"";
-  if (!words.next(name)) return "a property without a name in the header";
+  std::string_view extra;
+  if (!words.next(name) || words.next(extra)) return "a property line that is not TYPE NAME";
   property.name = name;
-  header.elements.back().properties.push_back(property);
+  // The importer takes duplicate names apart badly (it crashes on some).
+  std::vector<PlyProperty> &properties = header.elements.back().properties;
+  if (std::any_of(properties.begin(), properties.end(),
+                  [&](const PlyProperty &other) { return other.name == name; })) {
+    return "the property " + std::string(name) + " comes twice in one element";
+  }
+  properties.push_back(property);
   return "";
 }
 
@@ -150,23 +158,35 @@ std::string readPlyHeader(const uint8_t *data, size_t size, PlyHeader &header) {
     first = false;
     if (keyword == "end_header") {
       if (words.next(value)) return "words after end_header on its line";
+      if (!header.hasFormat) return "the PLY header has no format line";
       header.bodyOffset = begin;
       return "";
     }
     if (keyword == "format") {
-      if (!words.next(value)) return "a format line without its format";
+      std::string_view version, extra;
+      if (!words.next(value) || !words.next(version) || words.next(extra) || version != "1.0") {
+        return "a format line that is not FORMAT 1.0";
+      }
+      header.hasFormat = true;
       if (value == "ascii") header.format = PlyFormat::kAscii;
       else if (value == "binary_little_endian") header.format = PlyFormat::kLittleEndian;
       else if (value == "binary_big_endian") header.format = PlyFormat::kBigEndian;
       else return "an unknown PLY format \"" + std::string(value) + "\"";
     } else if (keyword == "element") {
-      PlyElement &element = header.elements.emplace_back();
-      std::string_view name, count;
-      if (!words.next(name) || !words.next(count) || !wholeNumber(count, element.count) ||
-          element.count > UINT32_MAX) {
-        return "element line without a name and a count up to " + std::to_string(UINT32_MAX);
+      std::string_view name, count, extra;
+      uint64_t instances = 0;
+      if (!words.next(name) || !words.next(count) || words.next(extra) ||
+          !wholeNumber(count, instances) || instances > UINT32_MAX) {
+        return "an element line that is not NAME COUNT, with a count up to " +
+               std::to_string(UINT32_MAX);
       }
+      if (std::any_of(header.elements.begin(), header.elements.end(),
+                      [&](const PlyElement &other) { return other.name == name; })) {
+        return "the element " + std::string(name) + " comes twice";
+      }
+      PlyElement &element = header.elements.emplace_back();
       element.name = name;
+      element.count = instances;
     } else if (keyword == "property") {
       if (std::string problem = readPlyProperty(words, header); !problem.empty()) return problem;
     } else if (keyword != "comment" && keyword != "obj_info" && keyword != "ply") {
