@@ -284,6 +284,21 @@ TEST_F(ImportGuardTest, MalformedFilesTheImporterWouldAcceptAreErrorsNamingTheFi
       {"index.glb", glb(badIndex.dump(), indices), "has no faces"},
       {"facet.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nendloop\nendfacet\nendsolid\n",
        "where vertex belongs"},
+      // Forms on which the importer overruns the heap, leaks or never returns.
+      {"twice.ply",
+       "ply\nformat binary_little_endian 1.0\nelement vertex 1\nproperty float x\nproperty float x\n"
+       "end_header\n",
+       "the property x comes twice"},
+      {"type.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty nt x\nend_header\n0\n",
+       "unknown type \"nt\""},
+      {"tail.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nend_header\v0\n",
+       "a control byte in the header"},
+      {"word.ply", std::string(kPlyHeader) + "0 0 0\n1 0 0\nint 1 0\n3 0 1 2\n",
+       "vertex number 2 at offset 166: \"int\" is not a number"},
+      {"returns.stl",
+       "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0\r\r\r 0\nvertex 1 0 0\nvertex 1 1 0\n"
+       "endloop\nendfacet\nendsolid x\n",
+       "a control byte (13) at offset 48"},
   };
   for (const Case &testCase : cases) {
     expectRefused(file(testCase.name, testCase.content), {testCase.fragment});
