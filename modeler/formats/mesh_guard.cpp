@@ -317,6 +317,17 @@ class OffLines {
     return false;
   }
   size_t offset() const { return start_; }
+  // The longest line, for the importer's line buffer of kOffLineBuffer bytes.
+  size_t longestLine() const {
+    size_t longest = 0;
+    for (size_t begin = 0; begin < text_.size();) {
+      size_t end = text_.find_first_of("\r\n", begin);
+      if (end == std::string_view::npos) end = text_.size();
+      longest = std::max(longest, end - begin);
+      begin = end + 1;
+    }
+    return longest;
+  }
   // An upper bound on the lines left, for checking the header's counts.
   size_t linesLeft() const {
     size_t lines = at_ < text_.size() ? 1 : 0;
@@ -329,6 +340,9 @@ class OffLines {
   size_t at_ = 0;
   size_t start_ = 0;
 };
+
+// The importer copies each OFF line into a buffer of this many bytes.
+constexpr size_t kOffLineBuffer = 4096;
 
 // The maximum of corners the importer reads in one OFF face.
 constexpr uint64_t kOffMaxCorners = 9;
@@ -606,6 +620,9 @@ std::string stlHazard(const uint8_t *data, size_t size) {
 std::string offHazard(const uint8_t *data, size_t size) {
   if (std::string problem = controlInText(data, size); !problem.empty()) return problem;
   OffLines lines(data, size);
+  if (lines.longestLine() >= kOffLineBuffer) {
+    return "a line longer than " + std::to_string(kOffLineBuffer - 1) + " bytes";
+  }
   OffHeader header;
   if (std::string problem = readOffHeader(data, lines, header); !problem.empty()) return problem;
   if (std::string problem = offVertices(data, lines, header); !problem.empty()) return problem;

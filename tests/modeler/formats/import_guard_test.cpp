@@ -299,6 +299,8 @@ TEST_F(ImportGuardTest, MalformedFilesTheImporterWouldAcceptAreErrorsNamingTheFi
        "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0\r\r\r 0\nvertex 1 0 0\nvertex 1 1 0\n"
        "endloop\nendfacet\nendsolid x\n",
        "a control byte (13) at offset 48"},
+      {"long.off", "OFF\n3 1 0\n0 0 0" + std::string(5000, ' ') + "\n1 0 0\n1 1 0\n3 0 1 2\n",
+       "a line longer than 4095 bytes"},
   };
   for (const Case &testCase : cases) {
     expectRefused(file(testCase.name, testCase.content), {testCase.fragment});
