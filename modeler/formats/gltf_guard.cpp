@@ -127,6 +127,8 @@ struct GltfCheck {
       if (!buffer->is_object()) return fail(owner + " is not an object");
       std::optional<uint64_t> available = binaryChunkSize;
       if (!checkUri(owner, *buffer, &available)) return false;
+      // A binary glTF 1.0 file keeps this buffer in its body, whatever its uri says.
+      if (id == "binary_glTF") available = binaryChunkSize;
       uint64_t length = 0;
       if (!claimedCount(*buffer, "byteLength", 0, length)) {
         return fail(owner + ": byteLength is not a whole number");
@@ -250,10 +252,11 @@ struct GltfCheck {
            checkSpan(owner + " (sparse values)", *values, sparseCount, elementSize);
   }
 
-  bool checkImages() {
-    for (const auto &[id, image] : itemsOf(document, "images")) {
-      if (!image->is_object()) return fail("image " + id + " is not an object");
-      if (!checkUri("image " + id, *image, nullptr)) return false;
+  // Images, and the shaders of glTF 1.0, refer to files the importer may read.
+  bool checkReferences(const char *collection, const char *kind) {
+    for (const auto &[id, item] : itemsOf(document, collection)) {
+      if (!item->is_object()) return fail(std::string(kind) + " " + id + " is not an object");
+      if (!checkUri(std::string(kind) + " " + id, *item, nullptr)) return false;
     }
     return true;
   }
@@ -273,7 +276,8 @@ struct GltfCheck {
   bool run() {
     uint64_t totalBytes = 0;
     return checkBuffers(totalBytes) && checkBufferViews() && checkAccessors(totalBytes) &&
-           checkImages() && checkSkins();
+           checkReferences("images", "image") && checkReferences("shaders", "shader") &&
+           checkSkins();
   }
 };
 
