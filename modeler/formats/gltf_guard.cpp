@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -80,13 +82,26 @@ bool isDataUri(const std::string &uri) {
   return uri.size() >= 5 && (uri.compare(0, 5, "data:") == 0 || uri.compare(0, 5, "DATA:") == 0);
 }
 
-// The most bytes a data: URI can hold: its base64 text decoded, or its plain text.
-uint64_t dataUriCapacity(const std::string &uri) {
+// The base64 text of a data: URI, or "" with problem set when it has none
+// the importer can decode (it leaks what it read of a malformed one).
+std::string_view dataUriBase64(const std::string &uri, std::string &problem) {
   const size_t comma = uri.find(',');
-  if (comma == std::string::npos) return 0;
-  const uint64_t text = uri.size() - comma - 1;
-  const bool base64 = uri.rfind(";base64", comma) != std::string::npos;
-  return base64 ? text / 4 * 3 + 3 : text;
+  if (comma == std::string::npos || uri.rfind(";base64", comma) == std::string::npos ||
+      uri.rfind(";base64", comma) + 7 != comma) {
+    problem = "a data: URI that is not base64";
+    return {};
+  }
+  std::string_view text(uri);
+  text.remove_prefix(comma + 1);
+  size_t padding = 0;
+  while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+  const bool wellFormed =
+      text.size() % 4 == 0 &&
+      std::all_of(text.begin(), text.end() - static_cast<std::ptrdiff_t>(padding), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/';
+      });
+  if (!wellFormed) problem = "a data: URI whose base64 text is malformed";
+  return text;
 }
 
 struct GltfCheck {
@@ -107,7 +122,10 @@ struct GltfCheck {
     if (!found->is_string()) return fail(owner + " has a uri that is not a string");
     const std::string uri = found->get<std::string>();
     if (isDataUri(uri)) {
-      if (fileSize) *fileSize = dataUriCapacity(uri);
+      std::string problem;
+      const std::string_view text = dataUriBase64(uri, problem);
+      if (!problem.empty()) return fail(owner + " has " + problem);
+      if (fileSize) *fileSize = text.size() / 4 * 3;
       return true;
     }
     const std::optional<std::string> decoded = percentDecoded(uri);

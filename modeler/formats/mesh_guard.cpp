@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -104,6 +105,18 @@ size_t plyTypeSize(std::string_view type, bool &isFloat) {
   return 0;
 }
 
+// A name as PLY writers write them: a letter or underscore, then letters,
+// digits, underscores, dots or hyphens. The importer reads a name that starts
+// with digits as a count.
+bool isPlyName(std::string_view name) {
+  if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) {
+    return false;
+  }
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-';
+  });
+}
+
 std::string readPlyProperty(Tokens &words, PlyHeader &header) {
   if (header.elements.empty()) return "a property before any element in the header";
   PlyProperty property;
@@ -121,7 +134,9 @@ std::string readPlyProperty(Tokens &words, PlyHeader &header) {
   property.valueSize = plyTypeSize(type, property.isFloat);
   if (property.valueSize == 0) return "a property of the unknown type \"" + std::string(type) + "\"";
   std::string_view extra;
-  if (!words.next(name) || words.next(extra)) return "a property line that is not TYPE NAME";
+  if (!words.next(name) || words.next(extra) || !isPlyName(name)) {
+    return "a property line that is not TYPE NAME";
+  }
   property.name = name;
   // The importer takes duplicate names apart badly (it crashes on some).
   std::vector<PlyProperty> &properties = header.elements.back().properties;
@@ -175,7 +190,7 @@ std::string readPlyHeader(const uint8_t *data, size_t size, PlyHeader &header) {
     } else if (keyword == "element") {
       std::string_view name, count, extra;
       uint64_t instances = 0;
-      if (!words.next(name) || !words.next(count) || words.next(extra) ||
+      if (!words.next(name) || !words.next(count) || words.next(extra) || !isPlyName(name) ||
           !wholeNumber(count, instances) || instances > UINT32_MAX) {
         return "an element line that is not NAME COUNT, with a count up to " +
                std::to_string(UINT32_MAX);

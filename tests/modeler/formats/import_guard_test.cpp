@@ -299,6 +299,10 @@ TEST_F(ImportGuardTest, MalformedFilesTheImporterWouldAcceptAreErrorsNamingTheFi
        "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0\r\r\r 0\nvertex 1 0 0\nvertex 1 1 0\n"
        "endloop\nendfacet\nendsolid x\n",
        "a control byte (13) at offset 48"},
+      {"digits.ply", "ply\nformat ascii 1.0\nelement 888888vertex 1\nproperty float x\nend_header\n0\n",
+       "an element line that is not NAME COUNT"},
+      {"base64.gltf", triangleGltf("data:application/octet-stream;base64,AAA*").dump(),
+       "buffer 0 has a data: URI whose base64 text is malformed"},
       {"long.off", "OFF\n3 1 0\n0 0 0" + std::string(5000, ' ') + "\n1 0 0\n1 1 0\n3 0 1 2\n",
        "a line longer than 4095 bytes"},
   };
