@@ -169,7 +169,7 @@ std::string readPlyHeader(const uint8_t *data, size_t size, PlyHeader &header) {
     begin = end + 1;
     std::string_view keyword, value;
     if (!words.next(keyword)) continue;
-    if (first && keyword != "ply") return "not a PLY file";
+    if (first != (keyword == "ply")) return first ? "not a PLY file" : "a second ply line in the header";
     first = false;
     if (keyword == "end_header") {
       if (words.next(value)) return "words after end_header on its line";
@@ -178,6 +178,9 @@ std::string readPlyHeader(const uint8_t *data, size_t size, PlyHeader &header) {
       return "";
     }
     if (keyword == "format") {
+      if (header.hasFormat || !header.elements.empty()) {
+        return "a second format line, or one after the elements";
+      }
       std::string_view version, extra;
       if (!words.next(value) || !words.next(version) || words.next(extra) || version != "1.0") {
         return "a format line that is not FORMAT 1.0";
