@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -62,6 +63,9 @@ bool decimal(std::string_view word, double &value) {
   }
   return status == std::errc() && last == word.data() + word.size();
 }
+
+// The importer keeps coordinates in single precision: a larger number is infinite there.
+bool isFiniteFloat(double value) { return std::isfinite(value) && std::fabs(value) <= FLT_MAX; }
 
 std::string notFinite(const std::string &point, size_t offset) {
   return point + " at offset " + std::to_string(offset) +
@@ -272,6 +276,15 @@ std::string walkBinaryPly(const uint8_t *data, size_t size, const PlyHeader &hea
   return "";
 }
 
+// A number the property's type holds: finite and in range, whole for the
+// integer types. The importer's results on others vary, out of memory included.
+bool fitsPlyType(double value, size_t size, bool isFloat) {
+  if (!std::isfinite(value)) return false;
+  if (isFloat) return size == 8 || isFiniteFloat(value);
+  const double limit = std::ldexp(1.0, static_cast<int>(8 * size));  // unsigned range, signed below
+  return value == std::floor(value) && value < limit && value >= -limit / 2;
+}
+
 // The importer reads one element per line and stops on a word that is no
 // number (leaking what it read), so the body is checked the same way.
 std::string walkAsciiPly(const uint8_t *data, size_t size, const PlyHeader &header) {
@@ -291,7 +304,8 @@ std::string walkAsciiPly(const uint8_t *data, size_t size, const PlyHeader &head
       for (const PlyProperty &property : element.properties) {
         uint64_t values = 1;
         if (property.isList) {
-          if (!words.next(word) || !wholeNumber(word, values)) {
+          if (!words.next(word) || !wholeNumber(word, values) ||
+              !fitsPlyType(static_cast<double>(values), property.countSize, false)) {
             return where + " does not give a list count where " + property.name + " belongs";
           }
         }
@@ -304,8 +318,13 @@ std::string walkAsciiPly(const uint8_t *data, size_t size, const PlyHeader &head
           if (!decimal(word, number)) {
             return where + ": \"" + std::string(word.substr(0, 40)) + "\" is not a number";
           }
-          if (isCoordinate(element, property) && !std::isfinite(number)) {
+          if (isCoordinate(element, property) &&
+              !fitsPlyType(number, property.valueSize, property.isFloat)) {
             return notFinite("point " + std::to_string(instance), words.offset());
+          }
+          if (!fitsPlyType(number, property.valueSize, property.isFloat)) {
+            return where + ": \"" + std::string(word.substr(0, 40)) + "\" does not fit the type of " +
+                   property.name;
           }
         }
       }
@@ -435,7 +454,7 @@ std::string offVertices(const uint8_t *data, OffLines &lines, const OffHeader &h
         return "vertex " + std::to_string(vertex) + " at offset " + std::to_string(begin) +
                " has fewer than " + std::to_string(numbers) + " numbers";
       }
-      if (!decimal(word, value) || !std::isfinite(value) ||
+      if (!decimal(word, value) || !isFiniteFloat(value) ||
           (header.homogeneous && k + 1 == numbers && value == 0)) {
         return notFinite("point " + std::to_string(vertex), words.offset());
       }
@@ -545,7 +564,7 @@ class AsciiStl {
         problem = "a number is missing on the line at offset " + std::to_string(words_.offset());
         return false;
       }
-      if (isVertex && !std::isfinite(value)) {
+      if (isVertex && !isFiniteFloat(value)) {
         problem = notFinite("point " + std::to_string(vertices_), words_.offset());
         return false;
       }

@@ -299,6 +299,8 @@ TEST_F(ImportGuardTest, MalformedFilesTheImporterWouldAcceptAreErrorsNamingTheFi
        "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0\r\r\r 0\nvertex 1 0 0\nvertex 1 1 0\n"
        "endloop\nendfacet\nendsolid x\n",
        "a control byte (13) at offset 48"},
+      {"fraction.ply", std::string(kPlyHeader) + "0 0 0\n1 0 0\n1 1 0\n3 0 1 2.5\n",
+       "face number 0 at offset 172: \"2.5\" does not fit the type of vertex_indices"},
       {"digits.ply", "ply\nformat ascii 1.0\nelement 888888vertex 1\nproperty float x\nend_header\n0\n",
        "an element line that is not NAME COUNT"},
       {"base64.gltf", triangleGltf("data:application/octet-stream;base64,AAA*").dump(),
@@ -339,6 +341,7 @@ TEST_F(ImportGuardTest, NonFiniteCoordinatesAreRefusedByEveryReaderNamingOffsetA
        {"point 2 at offset 73"}},
       {"binary.stl", binaryStl(1, 1, inf), {"point 0 at offset 96"}},
       {"points.off", "OFF\n3 1 0\n0 0 0\n1 0 -inf\n1 1 0\n3 0 1 2\n", {"point 1 at offset 20"}},
+      {"single.off", "OFF\n3 1 0\n0 0 0\n1 0 1e39\n1 1 0\n3 0 1 2\n", {"point 1 at offset 20"}},
       {"points.gltf", gltf.dump(), {"mesh 0 vertex 0", "not a finite"}},
   };
   for (const Case &testCase : cases) {
