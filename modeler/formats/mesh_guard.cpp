@@ -37,9 +37,11 @@ class Tokens {
     }
     return next(word);
   }
-  // Passes the rest of the current line.
-  void skipLine() {
+  // Passes the rest of the current line; returns how long it was.
+  size_t skipLine() {
+    const size_t begin = at_;
     while (at_ < text_.size() && text_[at_] != '\n') ++at_;
+    return at_ - begin;
   }
 
  private:
@@ -514,6 +516,9 @@ bool startsAsAsciiStl(const uint8_t *data, size_t size) {
   return words.next(word) && word == "solid";
 }
 
+// The importer refuses longer names (and leaks as it does).
+constexpr size_t kStlMaxName = 1000;
+
 // solid NAME, then facets of three vertices each, then endsolid NAME; a file
 // may hold several solids. The importer leaks what it read of a facet that
 // breaks this form, so the form is checked in full.
@@ -527,7 +532,9 @@ class AsciiStl {
     while (words_.next(word)) {
       if (word != "solid") return expected("solid", word);
       any = true;
-      words_.skipLine();  // the solid's name
+      if (words_.skipLine() > kStlMaxName) {  // the solid's name
+        return "a solid name longer than " + std::to_string(kStlMaxName) + " bytes";
+      }
       if (!words_.next(word)) return "the file ends inside solid, before endsolid";
       while (word == "facet") {
         if (std::string problem = facet(); !problem.empty()) return problem;
