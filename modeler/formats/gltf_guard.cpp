@@ -82,6 +82,8 @@ bool isDataUri(const std::string &uri) {
   return uri.size() >= 5 && (uri.compare(0, 5, "data:") == 0 || uri.compare(0, 5, "DATA:") == 0);
 }
 
+constexpr size_t kMaxDataUriHeader = 100;
+
 // The base64 text of a data: URI, or "" with problem set when it has none
 // the importer can decode (it leaks what it read of a malformed one).
 std::string_view dataUriBase64(const std::string &uri, std::string &problem) {
@@ -89,6 +91,12 @@ std::string_view dataUriBase64(const std::string &uri, std::string &problem) {
   if (comma == std::string::npos || uri.rfind(";base64", comma) == std::string::npos ||
       uri.rfind(";base64", comma) + 7 != comma) {
     problem = "a data: URI that is not base64";
+    return {};
+  }
+  // The importer keeps the offsets into this header in signed bytes.
+  if (comma >= kMaxDataUriHeader) {
+    problem = "a data: URI whose media type is longer than " +
+              std::to_string(kMaxDataUriHeader) + " bytes";
     return {};
   }
   std::string_view text(uri);

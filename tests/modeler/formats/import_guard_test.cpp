@@ -306,6 +306,8 @@ TEST_F(ImportGuardTest, MalformedFilesTheImporterWouldAcceptAreErrorsNamingTheFi
       {"base64.gltf", triangleGltf("data:application/octet-stream;base64,AAA*").dump(),
        "buffer 0 has a data: URI whose base64 text is malformed"},
       {"name.stl", "solid " + std::string(1100, 'a') + "\nendsolid\n", "a solid name longer than 1000 bytes"},
+      {"media.gltf", triangleGltf("data:application/" + std::string(200, 'x') + ";base64,AAAA").dump(),
+       "a data: URI whose media type is longer than 100 bytes"},
       {"long.off", "OFF\n3 1 0\n0 0 0" + std::string(5000, ' ') + "\n1 0 0\n1 1 0\n3 0 1 2\n",
        "a line longer than 4095 bytes"},
   };
