@@ -618,6 +618,12 @@ std::string plyHazard(const uint8_t *data, size_t size) {
   const size_t textEnd = header.format == PlyFormat::kAscii ? size : header.bodyOffset;
   if (std::string problem = controlInText(data, textEnd); !problem.empty()) return problem;
   for (const PlyElement &element : header.elements) {
+    // The importer runs out of memory on some vertex elements with a list.
+    if (element.name == "vertex" &&
+        std::any_of(element.properties.begin(), element.properties.end(),
+                    [](const PlyProperty &property) { return property.isList; })) {
+      return "a list property in the vertex element, which the importer cannot read";
+    }
     if (element.count > 0 && element.properties.empty()) {
       return "element " + element.name + " claims " + std::to_string(element.count) +
              " instances of nothing";

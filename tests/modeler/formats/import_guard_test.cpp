@@ -301,6 +301,10 @@ TEST_F(ImportGuardTest, MalformedFilesTheImporterWouldAcceptAreErrorsNamingTheFi
        "a control byte (13) at offset 48"},
       {"fraction.ply", std::string(kPlyHeader) + "0 0 0\n1 0 0\n1 1 0\n3 0 1 2.5\n",
        "face number 0 at offset 172: \"2.5\" does not fit the type of vertex_indices"},
+      {"list.ply",
+       "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty list uchar int i\n"
+       "end_header\n3e20 1 2\n",
+       "a list property in the vertex element"},
       {"digits.ply", "ply\nformat ascii 1.0\nelement 888888vertex 1\nproperty float x\nend_header\n0\n",
        "an element line that is not NAME COUNT"},
       {"base64.gltf", triangleGltf("data:application/octet-stream;base64,AAA*").dump(),
