@@ -617,6 +617,15 @@ std::string plyHazard(const uint8_t *data, size_t size) {
   if (std::string problem = readPlyHeader(data, size, header); !problem.empty()) return problem;
   const size_t textEnd = header.format == PlyFormat::kAscii ? size : header.bodyOffset;
   if (std::string problem = controlInText(data, textEnd); !problem.empty()) return problem;
+  // The importer refuses faces before vertices only after reading them, out
+  // of memory on some.
+  const auto named = [&](const char *name) {
+    return std::find_if(header.elements.begin(), header.elements.end(),
+                        [&](const PlyElement &element) { return element.name == name; });
+  };
+  if (named("vertex") == header.elements.end() || named("face") < named("vertex")) {
+    return "no vertex element before the faces";
+  }
   for (const PlyElement &element : header.elements) {
     // The importer runs out of memory on some vertex elements with a list.
     if (element.name == "vertex" &&

@@ -305,6 +305,9 @@ TEST_F(ImportGuardTest, MalformedFilesTheImporterWouldAcceptAreErrorsNamingTheFi
        "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nproperty list uchar int i\n"
        "end_header\n3e20 1 2\n",
        "a list property in the vertex element"},
+      {"faces.ply", "ply\nformat ascii 1.0\nelement face 1\nproperty list uchar int vertex_indices\n"
+       "element vertex 1\nproperty float x\nend_header\n0\n0\n",
+       "no vertex element before the faces"},
       {"digits.ply", "ply\nformat ascii 1.0\nelement 888888vertex 1\nproperty float x\nend_header\n0\n",
        "an element line that is not NAME COUNT"},
       {"base64.gltf", triangleGltf("data:application/octet-stream;base64,AAA*").dump(),
