@@ -1,20 +1,28 @@
 #include "formats/assimp_reader.h"
-#include "formats/file_extension.h"
 
+#include <assimp/IOSystem.hpp>
+#include <assimp/MemoryIOWrapper.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <assimp/Importer.hpp>
 #include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <nlohmann/json.hpp>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <utility>
+
+#include "formats/file_bytes.h"
+#include "formats/file_extension.h"
+#include "formats/import_guard.h"
 
 namespace {
 
@@ -111,9 +119,11 @@ class LayerBuilder {
     }
   }
 
-  // Adds one placement of a mesh; false when the mesh refers to a vertex it
-  // does not have.
-  bool addMesh(const aiMesh &mesh, const Transform &transform) {
+  // What went wrong, "" while all is well.
+  const std::string &problem() const { return problem_; }
+
+  // Adds one placement of a mesh, whose indices sceneProblem has checked.
+  void addMesh(const aiMesh &mesh, const Transform &transform) {
     Layer &layer = scene_.layers.front();
     const std::vector<uint32_t> pointOfVertex = mergeVertices(mesh, transform);
     const std::vector<VertexChannel> channels = meshChannels(mesh);
@@ -125,10 +135,6 @@ class LayerBuilder {
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
       const aiFace &face = mesh.mFaces[f];
       if (face.mNumIndices < 3) continue;
-      if (std::any_of(face.mIndices, face.mIndices + face.mNumIndices,
-                      [&](unsigned v) { return v >= mesh.mNumVertices; })) {
-        return false;
-      }
       std::vector<unsigned> vertices(face.mIndices, face.mIndices + face.mNumIndices);
       if (mirrored) std::reverse(vertices.begin(), vertices.end());
       corners.clear();
@@ -137,7 +143,6 @@ class LayerBuilder {
                                                 static_cast<uint32_t>(corners.size()), surfaceTag);
       for (unsigned v : vertices) setCornerValues(channels, v, pointOfVertex[v], polygon);
     }
-    return true;
   }
 
  private:
@@ -149,6 +154,11 @@ class LayerBuilder {
       const aiVector3t<double> placed = transform * local;
       // Adding 0.0 turns -0.0 into 0.0, so the two hash alike.
       const Position position{placed.x + 0.0, placed.y + 0.0, placed.z + 0.0};
+      if (problem_.empty() && !std::all_of(position.begin(), position.end(),
+                                           [](double c) { return std::isfinite(c); })) {
+        problem_ = "point " + std::to_string(layer.points.size()) + " (vertex " +
+                   std::to_string(v) + " of a mesh) is not finite once its node's transform moves it";
+      }
       auto [found, added] = pointAt_.try_emplace(position, 0);
       if (added) found->second = layer.addPoint(position);
       pointOfVertex[v] = found->second;
@@ -163,12 +173,13 @@ class LayerBuilder {
     Layer &layer = scene_.layers.front();
     for (const VertexChannel &channel : channels) {
       if (!channel.hasValue.empty() && !channel.hasValue[vertex]) continue;
-      const float *values = &channel.values[size_t(vertex) * channel.dimension];
+      const auto dimension = static_cast<size_t>(channel.dimension);
+      const float *values = &channel.values[size_t{vertex} * dimension];
       VertexMap &map = layer.vertexMap(channel.type, channel.mapName, channel.dimension);
       const float *held = map.find(point);
       if (!held) {
         map.set(point, values);
-      } else if (std::memcmp(held, values, sizeof(float) * channel.dimension) != 0) {
+      } else if (std::memcmp(held, values, sizeof(float) * dimension) != 0) {
         layer.discontinuousMap(channel.type, channel.mapName, channel.dimension)
             .set(point, polygon, values);
       }
@@ -176,41 +187,26 @@ class LayerBuilder {
   }
 
   Scene &scene_;
+  std::string problem_;
   std::vector<int32_t> surfaceTagOfMaterial_;
   std::unordered_map<Position, uint32_t, PositionHash> pointAt_;
 };
 
 // Walks the node tree without recursion, handing each mesh placement to the
 // builder with the node's transform accumulated from the root.
-bool addNodeMeshes(const aiScene &source, LayerBuilder &builder) {
+void addNodeMeshes(const aiScene &source, LayerBuilder &builder) {
   std::vector<std::pair<const aiNode *, Transform>> pending{{source.mRootNode, Transform()}};
   while (!pending.empty()) {
     auto [node, parentTransform] = pending.back();
     pending.pop_back();
     const Transform transform = parentTransform * Transform(node->mTransformation);
     for (unsigned m = 0; m < node->mNumMeshes; ++m) {
-      if (node->mMeshes[m] >= source.mNumMeshes ||
-          !builder.addMesh(*source.mMeshes[node->mMeshes[m]], transform)) {
-        return false;
-      }
+      builder.addMesh(*source.mMeshes[node->mMeshes[m]], transform);
     }
     for (unsigned c = node->mNumChildren; c-- > 0;) {
       pending.emplace_back(node->mChildren[c], transform);
     }
   }
-  return true;
-}
-
-// The importer never returns from a PLY file whose header lacks its closing
-// "end_header" line, as a cut-off download has.
-bool plyHeaderIsCutOff(const std::string &path) {
-  std::ifstream file(path, std::ios::binary);
-  std::string line;
-  if (!std::getline(file, line) || line.rfind("ply", 0) != 0) return false;
-  while (std::getline(file, line)) {
-    if (line.rfind("end_header", 0) == 0) return false;
-  }
-  return true;
 }
 
 std::string lowerCase(std::string text) {
@@ -219,40 +215,142 @@ std::string lowerCase(std::string text) {
   return text;
 }
 
-// The JSON of a glTF file: the whole of a .gltf, the first chunk of a binary
-// one (read alone, so a large buffer is not read twice); "" for other files.
-std::string gltfJson(const std::string &path) {
-  std::ifstream file(path, std::ios::binary);
-  char header[20] = {};
-  file.read(header, sizeof(header));
-  if (file.gcount() == sizeof(header) && std::memcmp(header, "glTF", 4) == 0 &&
-      std::memcmp(header + 16, "JSON", 4) == 0) {
-    uint32_t length = 0;
-    std::memcpy(&length, header + 12, sizeof(length));
-    std::string json(length, '\0');
-    file.read(json.data(), length);
-    json.resize(static_cast<size_t>(file.gcount()));
-    return json;
+// The files a source may read beside itself: those its folder holds, also
+// once symbolic links are followed.
+class ReferenceResolver {
+ public:
+  explicit ReferenceResolver(const std::string &sourcePath) {
+    const size_t slash = sourcePath.find_last_of('/');
+    folder_ = slash == std::string::npos ? "" : sourcePath.substr(0, slash + 1);
   }
-  if (lowerExtension(path) != ".gltf") return "";
-  file.clear();
-  file.seekg(0);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::string &folder() const { return folder_; }
+
+  // "" with the path to open, or why the reference may not be followed.
+  std::string resolve(const std::string &reference, std::string &path) const {
+    if (std::string problem = referenceProblem(reference); !problem.empty()) return problem;
+    path = folder_ + reference;
+    char *folder = realpath(folder_.empty() ? "." : folder_.c_str(), nullptr);
+    char *target = folder ? realpath(path.c_str(), nullptr) : nullptr;
+    const std::string problem =
+        !target ? std::string("cannot be opened: ") + std::strerror(errno)
+        : std::string(target).rfind(std::string(folder) + "/", 0) != 0
+            ? "outside the file's folder once its links are followed"
+            : "";
+    std::free(folder);
+    std::free(target);
+    return problem;
+  }
+
+  std::optional<uint64_t> fileSize(const std::string &reference) const {
+    std::string path, error;
+    if (!resolve(reference, path).empty()) return std::nullopt;
+    const int descriptor = openRegularFile(path, error);
+    if (descriptor < 0) return std::nullopt;
+    struct stat status {};
+    const bool known = fstat(descriptor, &status) == 0;
+    close(descriptor);
+    return known ? std::optional<uint64_t>(static_cast<uint64_t>(status.st_size)) : std::nullopt;
+  }
+
+ private:
+  std::string folder_;  // with its trailing slash; "" for the working directory
+};
+
+// What the importer may open: the source from the bytes already read and
+// checked, and other files only as the resolver allows. A refused file is
+// noted, and the import then fails with the reason.
+class GuardedIOSystem : public Assimp::IOSystem {
+ public:
+  GuardedIOSystem(const std::string &sourcePath, const uint8_t *data, size_t size)
+      : sourcePath_(sourcePath), resolver_(sourcePath), data_(data), size_(size) {}
+
+  const std::string &refusal() const { return refusal_; }
+
+  bool Exists(const char *file) const override {
+    std::string path;
+    return file == sourcePath_ || allowedPath(file, path).empty();
+  }
+  char getOsSeparator() const override { return '/'; }
+
+  Assimp::IOStream *Open(const char *file, const char *mode) override {
+    if (file == sourcePath_) return new Assimp::MemoryIOStream(data_, size_, false);
+    if (std::string(mode).find_first_of("wa+") != std::string::npos) return refuse(file, "writing");
+    std::string path, error;
+    // A file that is not there at all (an optional companion such as an
+    // animation beside an SMD mesh, or one of the places an importer tries
+    // in turn) is simply missing, as it would be to the importer's own file
+    // access; only a file that exists where the source may not reach is
+    // refused.
+    if (std::string problem = allowedPath(file, path); !problem.empty()) {
+      return missing(file) ? nullptr : refuse(file, problem);
+    }
+    std::vector<uint8_t> bytes;
+    if (!readFileBytes(path, bytes, error)) return refuse(file, error);
+    auto *copy = new uint8_t[bytes.size()];
+    std::copy(bytes.begin(), bytes.end(), copy);
+    return new Assimp::MemoryIOStream(copy, bytes.size(), true);
+  }
+  void Close(Assimp::IOStream *stream) override { delete stream; }
+
+ private:
+  static bool missing(const std::string &file) {
+    struct stat status {};
+    return lstat(file.c_str(), &status) != 0 && errno == ENOENT;
+  }
+
+  // The reference the importer makes, relative to the source's folder.
+  std::string allowedPath(const std::string &file, std::string &path) const {
+    const std::string &folder = resolver_.folder();
+    if (file.rfind(folder, 0) != 0) return "outside the file's folder";
+    return resolver_.resolve(file.substr(folder.size()), path);
+  }
+
+  Assimp::IOStream *refuse(const std::string &file, const std::string &problem) {
+    if (refusal_.empty()) {
+      const std::string &folder = resolver_.folder();
+      const std::string reference = file.rfind(folder, 0) == 0 ? file.substr(folder.size()) : file;
+      refusal_ = "refers to \"" + reference + "\": " + problem;
+    }
+    return nullptr;
+  }
+
+  std::string sourcePath_;
+  ReferenceResolver resolver_;
+  const uint8_t *data_;
+  size_t size_;
+  std::string refusal_;
+};
+
+bool isFinite(const aiVector3D &point) {
+  return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
 }
 
-// The importer crashes on a glTF skin without inverse bind matrices, which the
-// format allows.
-bool gltfHasSkinWithoutBindMatrices(const std::string &path) {
-  const std::string json = gltfJson(path);
-  if (json.empty()) return false;
-  const nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
-  if (!document.is_object() || !document.contains("skins") || !document["skins"].is_array()) {
-    return false;
+std::string meshProblem(const aiMesh &mesh, unsigned index) {
+  const std::string name = "mesh " + std::to_string(index);
+  if (mesh.mNumVertices > 0 && !mesh.mVertices) return name + " has no vertex positions";
+  if (mesh.mNumFaces > 0 && !mesh.mFaces) return name + " has no faces";
+  for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+    if (!isFinite(mesh.mVertices[v])) {
+      return name + " vertex " + std::to_string(v) + " has a coordinate that is not a finite number";
+    }
   }
-  for (const nlohmann::json &skin : document["skins"]) {
-    if (!skin.is_object() || !skin.contains("inverseBindMatrices")) return true;
+  for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+    const aiFace &face = mesh.mFaces[f];
+    if (face.mNumIndices > 0 && !face.mIndices) return name + " face " + std::to_string(f) + " has no corners";
+    for (unsigned k = 0; k < face.mNumIndices; ++k) {
+      if (face.mIndices[k] >= mesh.mNumVertices) {
+        return name + " face " + std::to_string(f) + " refers to vertex " +
+               std::to_string(face.mIndices[k]) + ", but the mesh has " +
+               std::to_string(mesh.mNumVertices);
+      }
+    }
   }
-  return false;
+  for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+    if (!mesh.mBones || !mesh.mBones[b] || (mesh.mBones[b]->mNumWeights > 0 && !mesh.mBones[b]->mWeights)) {
+      return name + " has a bone without its weights";
+    }
+  }
+  return "";
 }
 
 std::optional<int> metadataInteger(const aiScene &source, const char *key) {
@@ -291,45 +389,111 @@ StatedFrame statedFrame(const aiScene &source) {
   return stated;
 }
 
-// Why the importer must not be given the file, or "" when it may.
-std::string importerHazard(const std::string &path) {
-  if (plyHeaderIsCutOff(path))
-    return "the PLY header has no end_header line; the file is cut short";
-  if (gltfHasSkinWithoutBindMatrices(path)) {
-    return "a skin without inverseBindMatrices, which the importer cannot read; export the skin "
-           "with its bind matrices, or without the skin";
+bool isFinite(const aiMatrix4x4 &matrix) {
+  const ai_real *values = &matrix.a1;
+  return std::all_of(values, values + 16, [](ai_real value) { return std::isfinite(value); });
+}
+
+// What the importer handed back must hold together before it is read: every
+// index in range, every count backed by its array, every position finite.
+std::string sceneProblem(const aiScene &source) {
+  if (!source.mRootNode || source.mNumMeshes == 0 || !source.mMeshes) return "the file holds no mesh";
+  for (unsigned m = 0; m < source.mNumMeshes; ++m) {
+    if (!source.mMeshes[m]) return "mesh " + std::to_string(m) + " is missing";
+    if (std::string problem = meshProblem(*source.mMeshes[m], m); !problem.empty()) return problem;
+  }
+  for (unsigned m = 0; m < source.mNumMaterials; ++m) {
+    if (!source.mMaterials || !source.mMaterials[m]) return "material " + std::to_string(m) + " is missing";
+  }
+  std::vector<const aiNode *> pending{source.mRootNode};
+  size_t visited = 0;
+  while (!pending.empty()) {
+    const aiNode *node = pending.back();
+    pending.pop_back();
+    if (++visited > size_t{1} << 24) return "the node tree is too large or loops";
+    if (!isFinite(node->mTransformation)) {
+      return "node \"" + std::string(node->mName.C_Str()) + "\" has a transform that is not finite";
+    }
+    for (unsigned k = 0; k < node->mNumMeshes; ++k) {
+      if (node->mMeshes[k] >= source.mNumMeshes) {
+        return "node \"" + std::string(node->mName.C_Str()) + "\" refers to a mesh the file does not have";
+      }
+    }
+    for (unsigned c = 0; c < node->mNumChildren; ++c) {
+      if (!node->mChildren || !node->mChildren[c]) return "a node has a missing child";
+      pending.push_back(node->mChildren[c]);
+    }
   }
   return "";
 }
 
-}  // namespace
+bool hasPolygon(const Scene &scene) {
+  return std::any_of(scene.layers.begin(), scene.layers.end(),
+                     [](const Layer &layer) { return !layer.polygons.empty(); });
+}
 
-bool readAssimpFile(const std::string &path, Scene &scene, std::string &error,
-                    StatedFrame *stated) {
-  if (const std::string hazard = importerHazard(path); !hazard.empty()) {
+bool importChecked(const uint8_t *data, size_t size, const std::string &path,
+                   const ReferenceResolver &resolver, Scene &scene, std::string &error,
+                   StatedFrame *stated) {
+  const std::string extension = lowerExtension(path);
+  // The importer drops a byte-order mark from some text formats and not from
+  // others; the guards and the importer both see the bytes after it.
+  const size_t start = byteOrderMarkLength(data, size);
+  ImportSource source{data + start, size - start, extension,
+                      [&](const std::string &reference) { return resolver.fileSize(reference); }};
+  if (std::string hazard = importerHazard(source); !hazard.empty()) {
     error = path + ": " + hazard;
     return false;
   }
   Assimp::Importer importer;
-  const aiScene *source = importer.ReadFile(path, aiProcess_ValidateDataStructure);
-  if (!source) {
+  auto *files = new GuardedIOSystem(path, source.data, source.size);
+  importer.SetIOHandler(files);  // the importer owns it from here
+  const aiScene *read = importer.ReadFile(path, aiProcess_ValidateDataStructure);
+  if (!files->refusal().empty()) {
+    error = path + ": " + files->refusal();
+    return false;
+  }
+  if (!read) {
     error = path + ": " + importer.GetErrorString();
     return false;
   }
-  if (!source->mRootNode || source->mNumMeshes == 0) {
-    error = path + ": the file holds no mesh";
+  if (std::string problem = sceneProblem(*read); !problem.empty()) {
+    error = path + ": " + problem;
     return false;
   }
-
-  Scene read;
-  LayerBuilder builder(*source, read);
-  if (!addNodeMeshes(*source, builder)) {
-    error = path + ": a face refers to a vertex or mesh that the file does not have";
+  Scene built;
+  LayerBuilder builder(*read, built);
+  addNodeMeshes(*read, builder);
+  if (!builder.problem().empty()) {
+    error = path + ": " + builder.problem();
     return false;
   }
-  scene = std::move(read);
-  if (stated) *stated = statedFrame(*source);
+  if (!hasPolygon(built)) {
+    error = path + ": the file holds no polygon of three or more corners (points and lines are not read)";
+    return false;
+  }
+  scene = std::move(built);
+  if (stated) *stated = statedFrame(*read);
   return true;
+}
+
+}  // namespace
+
+bool readAssimpBytes(const uint8_t *data, size_t size, const std::string &path, Scene &scene,
+                     std::string &error, StatedFrame *stated) {
+  try {
+    return importChecked(data, size, path, ReferenceResolver(path), scene, error, stated);
+  } catch (const std::bad_alloc &) {
+    error = path + ": not enough memory to read the file";
+    return false;
+  }
+}
+
+bool readAssimpFile(const std::string &path, Scene &scene, std::string &error,
+                    StatedFrame *stated) {
+  std::vector<uint8_t> bytes;
+  if (!readFileBytes(path, bytes, error)) return false;
+  return readAssimpBytes(bytes.data(), bytes.size(), path, scene, error, stated);
 }
 
 std::vector<std::string> assimpExtensions() {

@@ -20,8 +20,16 @@
 //   their own value per polygon, as a UV seam does.
 // Other per-vertex properties (a PLY file's own extra properties, glTF custom
 // attributes) are not passed on by the importer and are not read.
+//
+// The importer is given only what import_guard.h has checked, and opens no
+// file but the source itself and the files in its folder or below (no
+// directory, FIFO or device). What it hands back is checked again (every
+// index in range, every position finite, at least one polygon) before it is
+// read. Every error names the file.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +43,10 @@
 // the file has them.
 bool readAssimpFile(const std::string &path, Scene &scene, std::string &error,
                     StatedFrame *stated = nullptr);
+// The same over bytes in memory standing for the file at path: path's
+// extension chooses the format and its folder holds the files it refers to.
+bool readAssimpBytes(const uint8_t *data, size_t size, const std::string &path, Scene &scene,
+                     std::string &error, StatedFrame *stated = nullptr);
 
 // The extensions the importer reads, lower case with their dot (".fbx"), in
 // alphabetical order.

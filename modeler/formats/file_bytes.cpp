@@ -14,16 +14,44 @@ bool fail(const std::string &path, const std::string &problem, std::string &erro
   return false;
 }
 
+const char *kindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
 }  // namespace
 
-bool readFileBytes(const std::string &path, std::vector<uint8_t> &bytes, std::string &error) {
-  const int descriptor = open(path.c_str(), O_RDONLY);
-  if (descriptor < 0) return fail(path, std::string("cannot open: ") + std::strerror(errno), error);
-  struct stat status {};
-  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(descriptor);
-    return fail(path, "not a regular file", error);
+int openRegularFile(const std::string &path, std::string &error) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    fail(path, std::string("cannot open: ") + std::strerror(errno), error);
+    return -1;
   }
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) {
+    fail(path, std::string("cannot examine: ") + std::strerror(errno), error);
+    close(descriptor);
+    return -1;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    close(descriptor);
+    fail(path, std::string(kindOfFile(status.st_mode)) + ", not a regular file: refused", error);
+    return -1;
+  }
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags >= 0) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+  return descriptor;
+}
+
+bool readFileBytes(const std::string &path, std::vector<uint8_t> &bytes, std::string &error) {
+  const int descriptor = openRegularFile(path, error);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  fstat(descriptor, &status);
   bytes.resize(static_cast<size_t>(status.st_size));
   size_t done = 0;
   while (done < bytes.size()) {
@@ -39,4 +67,8 @@ bool readFileBytes(const std::string &path, std::vector<uint8_t> &bytes, std::st
   }
   close(descriptor);
   return true;
+}
+
+size_t byteOrderMarkLength(const uint8_t *data, size_t size) {
+  return size >= 3 && std::memcmp(data, kUtf8ByteOrderMark, 3) == 0 ? 3 : 0;
 }

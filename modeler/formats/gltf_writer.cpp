@@ -17,6 +17,7 @@
 #include "formats/atomic_file.h"
 #include "formats/file_extension.h"
 #include "formats/point_normals.h"
+#include "formats/utf8_text.h"
 #include "formats/weight_colour.h"
 #include "scene/blade_attributes.h"
 
@@ -341,8 +342,9 @@ int materialOf(GltfDocument &document, const Scene &scene, int32_t surfaceTag) {
   if (found != document.materialOfSurfaceTag.end()) return found->second;
 
   tinygltf::Material material;
-  material.name = scene.tags[surfaceTag];
-  const Surface *surface = scene.findSurface(material.name);
+  const std::string &surfaceName = scene.tags[surfaceTag];
+  material.name = asUtf8(surfaceName);
+  const Surface *surface = scene.findSurface(surfaceName);
   const std::array<float, 3> colour = surface ? surface->colour : Surface{}.colour;
   material.pbrMetallicRoughness.baseColorFactor = {colour[0], colour[1], colour[2], 1.0};
   material.pbrMetallicRoughness.metallicFactor = 0.0;
@@ -429,7 +431,7 @@ void addLayer(GltfDocument &document, const Scene &scene, const Layer &layer) {
   VertexBuilder builder(layer, channels);
 
   tinygltf::Mesh mesh;
-  mesh.name = layerDisplayName(layer);
+  mesh.name = asUtf8(layerDisplayName(layer));
   for (PrimitiveData &data : primitives) {
     builder.build(data);
     mesh.primitives.push_back(writePrimitive(document, scene, layer, data, channels));

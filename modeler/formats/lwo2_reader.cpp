@@ -1,6 +1,7 @@
 #include "formats/lwo2_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -157,8 +158,14 @@ bool readPoints(Reader &reader, Chunk &chunk) {
   std::vector<Position> &points = reader.layer().points;
   points.reserve(points.size() + cursor.left() / 12);
   while (cursor.left() > 0) {
+    const size_t offset = cursor.position;
     Position position;
     for (double &coordinate : position) coordinate = cursor.f4();
+    if (!std::all_of(position.begin(), position.end(), [](double c) { return std::isfinite(c); })) {
+      return reader.fail(chunk, "point " + std::to_string(points.size()) + " at offset " +
+                                    std::to_string(offset) +
+                                    " has a coordinate that is not a finite number");
+    }
     points.push_back(position);
   }
   return true;

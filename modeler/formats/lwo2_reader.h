@@ -18,8 +18,9 @@
 // Nothing in the file is trusted: every count and index is checked against the
 // bytes and the lists at hand, storage grows only with what the file really
 // holds, and a fault ends the read with an error that names the file, the
-// chunk and its byte offset. Coordinates and map values are read as stored,
-// NaN included. Every polygon is read as selected.
+// chunk and its byte offset. A point with a coordinate that is NaN or
+// infinite is refused, naming its index and offset; map values are read as
+// stored. Every polygon is read as selected.
 #pragma once
 
 #include <cstddef>

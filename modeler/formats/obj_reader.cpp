@@ -149,7 +149,10 @@ bool checkLine(std::string_view line, DefinedCounts &counts, ExactValues &exact,
   double values[3] = {0.0, 0.0, 0.0};
   if (keyword == "v") {
     ++counts.positions;
-    if (!checkNumbers(keyword, words, 3, values, 3, problem)) return false;
+    if (!checkNumbers(keyword, words, 3, values, 3, problem)) {
+      problem += " (point " + std::to_string(counts.positions - 1) + ")";
+      return false;
+    }
     exact.positions.push_back({values[0], values[1], values[2]});
     return true;
   }
@@ -394,6 +397,9 @@ namespace {
 // materialDirectory ends in '/', or is empty when no material library is to be read.
 bool readObj(const uint8_t *data, size_t size, const std::string &displayName,
              const std::string &materialDirectory, Scene &scene, std::string &error) {
+  const size_t mark = byteOrderMarkLength(data, size);
+  data += mark;
+  size -= mark;
   const std::string_view text(reinterpret_cast<const char *>(data), size);
   try {
     ObjBuild build;

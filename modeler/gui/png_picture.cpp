@@ -1,6 +1,11 @@
 #include "gui/png_picture.h"
 
 #include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "formats/file_bytes.h"
 
 namespace {
 
@@ -9,9 +14,22 @@ constexpr png_uint_32 kLargestSide = 4096;
 }  // namespace
 
 bool readPngPicture(const std::string &path, RasterImage &picture, std::string &error) {
+  const int descriptor = openRegularFile(path, error);
+  if (descriptor < 0) return false;
+  std::FILE *file = fdopen(descriptor, "rb");
+  if (!file) {
+    close(descriptor);
+    error = path + ": cannot open";
+    return false;
+  }
+  // Closes the file on every way out; the reader keeps using it until then.
+  struct FileCloser {
+    std::FILE *file;
+    ~FileCloser() { std::fclose(file); }
+  } closer{file};
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+  if (!png_image_begin_read_from_stdio(&image, file)) {
     error = path + ": " + image.message;
     return false;
   }
