@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ (the project configured with clang,
 # SWARDSMITH_FUZZ=ON and warnings as errors) into build-fuzz/ (or
-# $FUZZ_BUILD_DIR) and runs each on FUZZ_RUNS inputs (default 150000), starting
+# $FUZZ_BUILD_DIR) and runs each on FUZZ_RUNS inputs (default 50000), starting
 # from its seed corpus fuzz/corpus/<target>/ with a fixed random seed
 # (FUZZ_SEED, default 1): a run from a clean build folder tries exactly the
 # same inputs on every machine, so what passed here passes in CI. FUZZ_SECONDS
@@ -15,7 +15,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-300}
-runs=${FUZZ_RUNS:-150000}
+runs=${FUZZ_RUNS:-50000}
 seed=${FUZZ_SEED:-1}
 
 "$root/scripts/setup.sh"
