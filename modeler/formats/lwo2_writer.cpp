@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "formats/atomic_file.h"
+#include "formats/block_encoder.h"
 #include "formats/buffered_writer.h"
 #include "formats/lwo2_chunks.h"
+#include "formats/writer_threads.h"
 
 namespace {
 
@@ -28,19 +30,23 @@ uint32_t bigEndian32(uint32_t value) {
   return value;
 }
 
-void putU2(BufferedWriter &out, uint32_t value) {
+template <typename Out>
+void putU2(Out &out, uint32_t value) {
   const uint16_t stored = bigEndian16(value);
   out.write(&stored, 2);
 }
 
-void putU4(BufferedWriter &out, uint32_t value) {
+template <typename Out>
+void putU4(Out &out, uint32_t value) {
   const uint32_t stored = bigEndian32(value);
   out.write(&stored, 4);
 }
 
-void putF4(BufferedWriter &out, float value) { putU4(out, std::bit_cast<uint32_t>(value)); }
+template <typename Out>
+void putF4(Out &out, float value) { putU4(out, std::bit_cast<uint32_t>(value)); }
 
-void putVx(BufferedWriter &out, uint32_t index) {
+template <typename Out>
+void putVx(Out &out, uint32_t index) {
   if (index < kLwoShortIndexLimit) {
     putU2(out, index);
   } else {
@@ -48,12 +54,14 @@ void putVx(BufferedWriter &out, uint32_t index) {
   }
 }
 
-void putS0(BufferedWriter &out, const std::string &text) {
+template <typename Out>
+void putS0(Out &out, const std::string &text) {
   out.write(text.c_str(), text.size() + 1);
   if ((text.size() + 1) & 1) out.put('\0');
 }
 
-void putVector(BufferedWriter &out, const Position &position) {
+template <typename Out>
+void putVector(Out &out, const Position &position) {
   uint32_t stored[3];
   for (int axis = 0; axis < 3; ++axis) {
     stored[axis] = bigEndian32(std::bit_cast<uint32_t>(static_cast<float>(position[axis])));
@@ -310,9 +318,11 @@ void writeLayerHeader(BufferedWriter &out, const LayerPart &part) {
   if (part.parent >= 0) putU2(out, static_cast<uint32_t>(part.parent));
 }
 
-void writePoints(BufferedWriter &out, const LayerPart &part) {
+void writePoints(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &part) {
   ChunkScope chunk(out, kIdPnts);
-  for (size_t k = 0; k < part.pointCount; ++k) putVector(out, part.point(k));
+  blocks.write(out, part.pointCount, [&](auto &sink, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) putVector(sink, part.point(k));
+  });
 }
 
 // fmin and fmax pass over NaN, so a NaN point does not spoil the box.
@@ -336,37 +346,48 @@ void writeMapHeader(BufferedWriter &out, LWID type, int dimension, const std::st
   putS0(out, name);
 }
 
-void putMapEntry(BufferedWriter &out, uint32_t point, const float *values, int dimension) {
+template <typename Out>
+void putMapEntry(Out &out, uint32_t point, const float *values, int dimension) {
   putVx(out, point);
   for (int k = 0; k < dimension; ++k) putF4(out, values[k]);
+}
+
+// The part's points from the first up to the last that may have a value in
+// the map: a run ascends, so past the map's last point none has.
+size_t pointsThatMayHaveValues(const LayerPart &part, const VertexMap &map) {
+  if (part.points) return part.pointCount;
+  const size_t mapped = map.entryOfPoint.size();
+  return std::min(part.pointCount, mapped - std::min<size_t>(part.firstPoint, mapped));
 }
 
 // A part that holds every point of its layer (a whole layer always does)
 // writes the entries in the order they were set; a part of a split layer in
 // the order of its points, so that writing a part costs its own points, not
 // the whole map.
-void writeVertexMap(BufferedWriter &out, const LayerPart &part, const VertexMap &map) {
+void writeVertexMap(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &part,
+                    const VertexMap &map) {
   ChunkScope chunk(out, kIdVmap);
   writeMapHeader(out, map.type, map.dimension, map.name);
   const size_t width = static_cast<size_t>(map.dimension);
   if (part.layer->points.size() == part.pointCount) {
-    for (size_t entry = 0; entry < map.size(); ++entry) {
-      putMapEntry(out, map.entryPoint[entry], map.entryValues.data() + entry * width,
-                  map.dimension);
-    }
+    blocks.write(out, map.size(), [&](auto &sink, size_t begin, size_t end) {
+      for (size_t entry = begin; entry < end; ++entry) {
+        putMapEntry(sink, map.entryPoint[entry], map.entryValues.data() + entry * width,
+                    map.dimension);
+      }
+    });
     return;
   }
-  for (size_t k = 0; k < part.pointCount; ++k) {
-    const uint32_t point = part.layerPoint(k);
-    if (point >= map.entryOfPoint.size()) {
-      if (!part.points) break;  // a run ascends: no later point has a value either
-      continue;
+  blocks.write(out, pointsThatMayHaveValues(part, map), [&](auto &sink, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      const uint32_t point = part.layerPoint(k);
+      if (point >= map.entryOfPoint.size()) continue;
+      if (const int32_t entry = map.entryOfPoint[point]; entry >= 0) {
+        putMapEntry(sink, static_cast<uint32_t>(k),
+                    map.entryValues.data() + size_t(entry) * width, map.dimension);
+      }
     }
-    if (const int32_t entry = map.entryOfPoint[point]; entry >= 0) {
-      putMapEntry(out, static_cast<uint32_t>(k), map.entryValues.data() + size_t(entry) * width,
-                  map.dimension);
-    }
-  }
+  });
 }
 
 // ---------------------------------------------------------------- polygon runs
@@ -396,33 +417,38 @@ DiscontinuousMapWalk walkByPolygon(const DiscontinuousMap &map) {
   return walk;
 }
 
-void writePolygons(BufferedWriter &out, const LayerPart &part, uint32_t begin, uint32_t end) {
+void writePolygons(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &part,
+                   uint32_t begin, uint32_t end) {
   const Layer &layer = *part.layer;
   ChunkScope chunk(out, kIdPols);
   putU4(out, layer.polygons[begin].type);
-  for (uint32_t index = begin; index < end; ++index) {
-    const ScenePolygon &polygon = layer.polygons[index];
-    putU2(out, polygon.cornerCount);
-    const uint32_t *corners = layer.cornersOf(polygon);
-    for (uint32_t corner = 0; corner < polygon.cornerCount; ++corner) {
-      putVx(out, part.local(corners[corner]));
+  blocks.write(out, end - begin, [&](auto &sink, size_t first, size_t last) {
+    for (size_t index = begin + first; index < begin + last; ++index) {
+      const ScenePolygon &polygon = layer.polygons[index];
+      putU2(sink, polygon.cornerCount);
+      const uint32_t *corners = layer.cornersOf(polygon);
+      for (uint32_t corner = 0; corner < polygon.cornerCount; ++corner) {
+        putVx(sink, part.local(corners[corner]));
+      }
     }
-  }
+  });
 }
 
-void writePolygonTags(BufferedWriter &out, const Layer &layer, uint32_t begin, uint32_t end,
-                      LWID type, int32_t ScenePolygon::*tag) {
+void writePolygonTags(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer,
+                      uint32_t begin, uint32_t end, LWID type, int32_t ScenePolygon::*tag) {
   const auto tagged = [&](const ScenePolygon &polygon) { return polygon.*tag != kNoTag; };
   const auto first = layer.polygons.begin() + begin, last = layer.polygons.begin() + end;
   if (std::none_of(first, last, tagged)) return;
   ChunkScope chunk(out, kIdPtag);
   putU4(out, type);
-  for (uint32_t index = begin; index < end; ++index) {
-    const ScenePolygon &polygon = layer.polygons[index];
-    if (!tagged(polygon)) continue;
-    putVx(out, index - begin);
-    putU2(out, static_cast<uint32_t>(polygon.*tag));
-  }
+  blocks.write(out, end - begin, [&](auto &sink, size_t first, size_t last) {
+    for (size_t k = first; k < last; ++k) {
+      const ScenePolygon &polygon = layer.polygons[begin + k];
+      if (!tagged(polygon)) continue;
+      putVx(sink, static_cast<uint32_t>(k));
+      putU2(sink, static_cast<uint32_t>(polygon.*tag));
+    }
+  });
 }
 
 void writeDiscontinuousRun(BufferedWriter &out, const LayerPart &part,
@@ -446,15 +472,15 @@ uint32_t runEnd(const Layer &layer, uint32_t begin, uint32_t partEnd) {
   return end;
 }
 
-void writePolygonRuns(BufferedWriter &out, const LayerPart &part,
+void writePolygonRuns(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &part,
                       std::vector<DiscontinuousMapWalk> &walks) {
   const Layer &layer = *part.layer;
   for (uint32_t begin = part.polygonBegin, end = 0; begin < part.polygonEnd; begin = end) {
     end = runEnd(layer, begin, part.polygonEnd);
-    writePolygons(out, part, begin, end);
-    writePolygonTags(out, layer, begin, end, LWPTAG_SURF, &ScenePolygon::surfaceTag);
-    writePolygonTags(out, layer, begin, end, LWPTAG_PART, &ScenePolygon::partTag);
-    writePolygonTags(out, layer, begin, end, LWPTAG_COLR, &ScenePolygon::colourTag);
+    writePolygons(out, blocks, part, begin, end);
+    writePolygonTags(out, blocks, layer, begin, end, LWPTAG_SURF, &ScenePolygon::surfaceTag);
+    writePolygonTags(out, blocks, layer, begin, end, LWPTAG_PART, &ScenePolygon::partTag);
+    writePolygonTags(out, blocks, layer, begin, end, LWPTAG_COLR, &ScenePolygon::colourTag);
     for (DiscontinuousMapWalk &walk : walks) writeDiscontinuousRun(out, part, walk, begin, end);
   }
 }
@@ -462,20 +488,20 @@ void writePolygonRuns(BufferedWriter &out, const LayerPart &part,
 // ---------------------------------------------------------------- layers
 
 // Per-polygon maps with no values in the part get an empty VMAD, so that their names survive.
-void writeLayerPart(BufferedWriter &out, const LayerPart &part,
+void writeLayerPart(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &part,
                     std::vector<DiscontinuousMapWalk> &walks) {
   writeLayerHeader(out, part);
   if (part.pointCount != 0) {
-    writePoints(out, part);
+    writePoints(out, blocks, part);
     writeBoundingBox(out, part);
   }
-  for (const VertexMap &map : part.layer->vertexMaps) writeVertexMap(out, part, map);
+  for (const VertexMap &map : part.layer->vertexMaps) writeVertexMap(out, blocks, part, map);
   for (const DiscontinuousMapWalk &walk : walks) {
     if (walk.hasEntryBefore(part.polygonEnd)) continue;
     ChunkScope chunk(out, kIdVmad);
     writeMapHeader(out, walk.map->type, walk.map->dimension, walk.map->name);
   }
-  writePolygonRuns(out, part, walks);
+  writePolygonRuns(out, blocks, part, walks);
 }
 
 std::string continuationName(const Layer &layer, int partNumber) {
@@ -484,7 +510,7 @@ std::string continuationName(const Layer &layer, int partNumber) {
 }
 
 // The layer as its parts; continuations take the numbers from nextFreeNumber on.
-bool writeSplitLayer(BufferedWriter &out, const Layer &layer, uint32_t limit,
+bool writeSplitLayer(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer, uint32_t limit,
                      std::vector<DiscontinuousMapWalk> &walks, int &nextFreeNumber,
                      std::string &problem) {
   LayerSplitter splitter(layer, limit);
@@ -506,22 +532,22 @@ bool writeSplitLayer(BufferedWriter &out, const Layer &layer, uint32_t limit,
       part.parent = layer.number;
       part.name = continuationName(layer, partNumber);
     }
-    writeLayerPart(out, part, walks);
+    writeLayerPart(out, blocks, part, walks);
   }
   return true;
 }
 
-bool writeLayer(BufferedWriter &out, const Layer &layer, uint32_t limit, int &nextFreeNumber,
-                std::string &problem) {
+bool writeLayer(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer, uint32_t limit,
+                int &nextFreeNumber, std::string &problem) {
   std::vector<DiscontinuousMapWalk> walks;
   for (const DiscontinuousMap &map : layer.discontinuousMaps) walks.push_back(walkByPolygon(map));
   if (layer.points.size() > limit || layer.polygons.size() > limit) {
-    return writeSplitLayer(out, layer, limit, walks, nextFreeNumber, problem);
+    return writeSplitLayer(out, blocks, layer, limit, walks, nextFreeNumber, problem);
   }
   const LayerPart whole{&layer, layer.number, layer.parent, layer.name,
                         0, static_cast<uint32_t>(layer.polygons.size()),
                         0, layer.points.size()};
-  writeLayerPart(out, whole, walks);
+  writeLayerPart(out, blocks, whole, walks);
   return true;
 }
 
@@ -565,13 +591,14 @@ int firstFreeLayerNumber(const Scene &scene) {
 
 bool writeForm(std::FILE *file, const Scene &scene, uint32_t layerLimit, std::string &problem) {
   BufferedWriter out(file);
+  BlockEncoder blocks(writerThreads());
   {
     ChunkScope form(out, kIdForm);
     putU4(out, kIdLwo2);
     writeTags(out, scene);
     int nextFreeNumber = firstFreeLayerNumber(scene);
     for (const Layer &layer : scene.layers) {
-      if (!writeLayer(out, layer, layerLimit, nextFreeNumber, problem)) return false;
+      if (!writeLayer(out, blocks, layer, layerLimit, nextFreeNumber, problem)) return false;
     }
     for (const Surface &surface : surfacesToWrite(scene)) writeSurface(out, surface);
   }
