@@ -11,7 +11,6 @@
 
 #include "blade/blade_model.h"
 #include "blade/mesh_output.h"
-#include "host/module_state.h"
 
 namespace {
 
@@ -86,7 +85,7 @@ constexpr int kBlades = 1000;
 std::vector<std::unique_ptr<BladeSpot>> placedSpots(const GrassSettings &settings) {
   std::vector<std::unique_ptr<BladeSpot>> spots;
   RandomSource random(77);
-  const int32_t entries = bladeSegmentCount(settings) + 1;
+  const size_t entries = static_cast<size_t>(bladeSegmentCount(settings)) + 1;
   for (int i = 0; i < kBlades; ++i) {
     auto spot = std::make_unique<BladeSpot>();
     spot->segments = std::make_unique<Vector3D[]>(entries);
@@ -108,22 +107,23 @@ void replace(BladeSpot &spot, double crook, double azimuth) {
 }
 
 void BM_BuildBlades(benchmark::State &state) {
-  resetModuleState();
-  moduleState().meanPolygonArea = 1.0;
+  const double meanArea = 1.0;
+  RandomSource random;
   GrassSettings settings = makeDefaultSettings();
   settings.segmentCount = static_cast<int32_t>(state.range(0));
   settings.closed = static_cast<int32_t>(state.range(1));
   auto spots = placedSpots(settings);
   MemoryMesh mesh;
   const MeshEditOp op = memoryEditOp(mesh);
+  const BladeOutline bladeTemplate = collectBladeTemplate(&op);
   size_t pointsPerRun = 0;
   for (auto _ : state) {
     mesh.clear();
-    moduleState().randomSource.reseed(10);
+    random.reseed(10);
     for (int i = 0; i < kBlades; ++i) {
-      replace(*spots[i], settings.crook, 0.001 * i);
-      buildBladeSkeleton(settings, *spots[i]);
-      emitBladeMesh(settings, &op, *spots[i]);
+      replace(*spots[static_cast<size_t>(i)], settings.crook, 0.001 * i);
+      buildBladeSkeleton(settings, *spots[static_cast<size_t>(i)], random);
+      emitBladeMesh(settings, &op, *spots[static_cast<size_t>(i)], bladeTemplate, meanArea, random);
     }
     pointsPerRun = mesh.points.size();
     benchmark::DoNotOptimize(mesh.points.data());

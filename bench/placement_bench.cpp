@@ -10,7 +10,6 @@
 #include <string>
 
 #include "distribution/placement.h"
-#include "host/module_state.h"
 #include "support/distribution_scene.h"
 
 namespace {
@@ -20,7 +19,7 @@ constexpr double kCellSize = 0.25;
 constexpr int32_t kBlades = 20000;
 
 // A rolling field of up-facing quads, the kind of ground grass is grown on.
-void captureHillyGrid(RecordingHost &host) {
+CaptureStore captureHillyGrid(RecordingHost &host) {
   auto height = [](int i, int k) {
     return 0.3 * std::sin(i * 0.45) * std::cos(k * 0.35) + 0.1 * std::sin((i + k) * 0.9);
   };
@@ -33,30 +32,33 @@ void captureHillyGrid(RecordingHost &host) {
                              {x + kCellSize, height(i + 1, k), z}});
     }
   }
-  captureScene(host);
+  return captureScene(host);
 }
 
 // Made afresh by each benchmark: other benchmarks in this executable start
 // from a fresh module state too.
 struct BenchScene {
-  BenchScene() {
-    resetModuleState();
-    captureHillyGrid(host);
+  BenchScene() : store(captureHillyGrid(host)) {
     settings = makeDefaultSettings();
     settings.grassCount = kBlades;
   }
+  // One run into list, without progress or a density map.
+  void place(PlaceFunction placement, BladeList &list) {
+    list.release();
+    list = placement(store, settings, random, nullptr, Progress{}).blades;
+  }
   RecordingHost host;
+  CaptureStore store;
+  RandomSource random;
   GrassSettings settings;
 };
 
-using PlaceFunction = BladeSpot *(const LWMonitorFuncs *, const GrassSettings &,
-                                  const DensityMapList *, BladeList &);
-
-void runPlacement(benchmark::State &state, PlaceFunction *place) {
+void runPlacement(benchmark::State &state, PlaceFunction place) {
   BenchScene s;
   BladeList list;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(place(nullptr, s.settings, nullptr, list));
+    s.place(place, list);
+    benchmark::DoNotOptimize(list.head());
   }
   state.counters["blades"] = static_cast<double>(listNodes(list.head()).size());
 }
@@ -70,7 +72,8 @@ void BM_PlacementIndexedPerBlade(benchmark::State &state) {
   s.settings.grassCount = static_cast<int32_t>(state.range(0));
   BladeList list;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(placeBlades(nullptr, s.settings, nullptr, list));
+    s.place(placeBlades, list);
+    benchmark::DoNotOptimize(list.head());
   }
   state.counters["per blade"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * static_cast<double>(state.range(0)),
@@ -99,12 +102,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 bool placementsAgree() {
   BenchScene s;
-  const RandomSource &random = moduleState().randomSource;
+  const RandomSource &random = s.random;
   BladeList indexed, walked;
   const uint64_t start = random.drawCount();
-  placeBlades(nullptr, s.settings, nullptr, indexed);
+  s.place(placeBlades, indexed);
   const uint64_t indexedDraws = random.drawCount() - start;
-  placeBladesReference(nullptr, s.settings, nullptr, walked);
+  s.place(placeBladesReference, walked);
   const uint64_t walkedDraws = random.drawCount() - start - indexedDraws;
   return listDifference(indexed.head(), walked.head(), s.settings.segmentCount + 1).empty() &&
          indexedDraws == walkedDraws;

@@ -17,6 +17,7 @@
 #include "distribution/placement.h"
 #include "host/activation.h"
 #include "host/module_state.h"
+#include "host/panel_callbacks.h"
 #include "support/recording_host.h"
 #include "support/ui_fakes.h"
 #include "ui/panel_preview.h"
@@ -108,7 +109,8 @@ void checkOutputs(const RecordingHost &host) {
 }
 
 void checkPicture(UiFakes &fakes) {
-  const LWPixmapID picture = renderPresetImage(kPictureSize, kPictureSize);
+  const LWPixmapID picture = renderPresetImage(fakes.imageUtil, moduleState().toolRecord,
+                                                moduleState().randomSource, kPictureSize, kPictureSize);
   if (!picture) return;
   const FakeImage *image = fakes.image(picture);
   require(image != nullptr);
@@ -147,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   boundTheWork(record);
   record.makeRequested = 1;
   require(local.build(local.instance, host.editOp()) == nullptr);
-  require(moduleState().buildRunning == 0);
+  require(!moduleState().buildRunning);
   tool.draw(local.instance, host.wireAccess());
   checkOutputs(host);
   checkPicture(fakes);

@@ -11,7 +11,8 @@ packages=(
   libimgui-dev libglfw3-dev libgl-dev libgl1-mesa-dri xvfb xauth
   clang libclang-rt-14-dev
   time
-  blender
+  man-db
+  blender python3-numpy
 )
 
 missing=()

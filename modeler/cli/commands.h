@@ -8,10 +8,19 @@
 
 #include "cli/tool_run.h"
 
+// The scene of the commands that only draw or store the settings (thumbnail,
+// preset save): the demo scene, a ground without a template. The tool counts
+// the background layer, which its template rules follow, only when it
+// captures polygons; with no scene at all those rules would read counts
+// never taken, and a note would call "Shape type" disabled by a template
+// that is not there.
+inline const SceneOptions kSettingsOnlyScene{};
+
 struct GrowOptions {
   ToolOptions tool;
   std::string output;
   bool grassOnly = false;
+  bool bladeAttributes = false;
 };
 CLI::App *addGrowCommand(CLI::App &app, GrowOptions &options);
 int runGrow(const GrowOptions &options);
@@ -47,6 +56,7 @@ int runPreset(const PresetOptions &options);
 struct InfoOptions {
   std::string input;
   UpAxis up = UpAxis::y;
+  bool quiet = false;  // only check that the file reads
 };
 CLI::App *addInfoCommand(CLI::App &app, InfoOptions &options);
 int runInfo(const InfoOptions &options);

@@ -22,6 +22,7 @@ Examples:
   swardsmith info ground.lwo
   swardsmith info lawn.obj
   swardsmith info scan.ply --up z
+  swardsmith info -q upload.fbx && echo readable
 
 Exit status: 0 done, 1 the file cannot be read, 2 wrong command line.)";
 
@@ -108,6 +109,9 @@ CLI::App *addInfoCommand(CLI::App &app, InfoOptions &options) {
       "info", "Show a file's layers, point and polygon counts, surfaces and vertex maps");
   info->add_option("file", options.input, "Mesh file (.lwo, .obj, ...)")->type_name("FILE")->required();
   addUpOption(*info, options.up);
+  info->add_flag("-q,--quiet", options.quiet,
+                 "Print only errors: the exit status says whether the file reads")
+      ->group("General");
   info->footer(std::string(kInfoFooter) + "\n\n" + describeSupportedFormats());
   return info;
 }
@@ -120,6 +124,7 @@ int runInfo(const InfoOptions &options) {
     printError(error);
     return kExitFailure;
   }
+  if (options.quiet) return kExitOk;
   std::printf("%s: %zu %s\n", options.input.c_str(), scene.layers.size(),
               scene.layers.size() == 1 ? "layer" : "layers");
   std::printf("  format: %s, %s-handed%s\n", read.format->name,

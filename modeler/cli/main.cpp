@@ -1,6 +1,8 @@
 // swardsmith: grows grass on LWO2 and OBJ meshes by running the grass module
 // the way the modelling host does.
 #include <cstdio>
+#include <exception>
+#include <new>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -79,16 +81,25 @@ int main(int argc, char **argv) {
   CLI::App *guiCommand = addGuiCommand(app, gui);
 
   if (!knownCommands(app, argc, argv, 1)) return kExitUsage;
+  // The commands report their own failures; what escapes them still ends as
+  // a message and an exit status, never in terminate.
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError &e) {
-    const int status = app.exit(e);
-    return status == 0 ? kExitOk : kExitUsage;
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+      const int status = app.exit(e);
+      return status == 0 ? kExitOk : kExitUsage;
+    }
+    if (growCommand->parsed()) return runGrow(grow);
+    if (previewCommand->parsed()) return runPreview(preview);
+    if (thumbnailCommand->parsed()) return runThumbnail(thumbnail);
+    if (presetCommand->parsed()) return runPreset(preset);
+    if (guiCommand->parsed()) return runGui(gui);
+    return runInfo(info);
+  } catch (const std::bad_alloc &) {
+    std::fputs("swardsmith: not enough memory\n", stderr);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "swardsmith: %s\n", e.what());
   }
-  if (growCommand->parsed()) return runGrow(grow);
-  if (previewCommand->parsed()) return runPreview(preview);
-  if (thumbnailCommand->parsed()) return runThumbnail(thumbnail);
-  if (presetCommand->parsed()) return runPreset(preset);
-  if (guiCommand->parsed()) return runGui(gui);
-  return runInfo(info);
+  return kExitFailure;
 }

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "services/factory_presets.h"
 #include "services/preset_reference.h"
 
 namespace {
@@ -12,6 +13,9 @@ Each preset NAME is NAME.preset (the settings, 80 bytes) beside NAME.png (its
 else ~/.local/share/swardsmith/presets, or --shelf DIR. A name holds letters,
 digits, spaces, '_', '-' and '.', and starts with a letter, a digit or '_'.
 A preset keeps every setting except "Preview grasses" and the density map.
+The factory presets short-lawn, wild-meadow, tall-grass and tufts come with
+the program and are read-only; a preset of the same name on the shelf takes
+their place.
 
 Names and files: NAME and NAME.preset both name the preset NAME on the shelf.
 Where a preset file will do (preset show, --preset), a value with a '/' is a
@@ -26,6 +30,7 @@ Examples:
   swardsmith preset show ./from-a-colleague.preset
   swardsmith preset delete meadow-tall
   swardsmith grow ground.lwo -o lawn.lwo --preset meadow
+  swardsmith grow ground.lwo -o lawn.lwo --preset short-lawn
 
 Exit status: 0 done, 1 failed (no such preset, a file that cannot be read or
 written), 2 wrong command line (an unusable name among them).)";
@@ -41,7 +46,9 @@ int savePreset(const PresetOptions &options) {
   const std::string name = shelfPresetName(options.name);
   if (!checkName(name)) return kExitUsage;
   ToolRun run;
-  if (const int status = startTool(options.tool, nullptr, run); status != kExitOk) return status;
+  if (const int status = startTool(options.tool, &kSettingsOnlyScene, run); status != kExitOk) {
+    return status;
+  }
   HostSession &session = *run.session;
   PresetShelf &shelf = session.services().shelf;
   shelf.setNextPresetName(name, options.replace);
@@ -62,6 +69,19 @@ int savePreset(const PresetOptions &options) {
   return kExitOk;
 }
 
+// On standard error, so that the list on standard output stays the user's shelf.
+void printFactoryPresets(const CommonOptions &common, const PresetShelf &shelf) {
+  std::vector<std::string> names;
+  std::string error;
+  if (!factoryPresetNames(shelf, names, error)) {
+    printNote(common, "note: " + error);
+    return;
+  }
+  std::string list;
+  for (const std::string &name : names) list += (list.empty() ? "" : ", ") + name;
+  if (!list.empty()) printNote(common, "factory presets (read-only, by name with --preset): " + list);
+}
+
 int listPresets(const PresetOptions &options) {
   PresetShelf shelf;
   if (!options.tool.common.shelfDirectory.empty()) shelf.setDirectory(options.tool.common.shelfDirectory);
@@ -73,6 +93,7 @@ int listPresets(const PresetOptions &options) {
   }
   for (const std::string &name : names) std::printf("%s\n", name.c_str());
   if (names.empty()) printNote(options.tool.common, "no presets in " + shelf.directory());
+  printFactoryPresets(options.tool.common, shelf);
   return kExitOk;
 }
 
@@ -91,8 +112,14 @@ int showPreset(const PresetOptions &options) {
   if (reference.isFile) {
     std::printf("%s\n  data:    %s\n", reference.path.c_str(), reference.path.c_str());
   } else {
-    std::printf("%s\n  data:    %s\n  picture: %s\n", reference.name.c_str(),
-                shelf.dataPath(reference.name).c_str(), shelf.picturePath(reference.name).c_str());
+    const bool factory = isFactoryPreset(shelf, reference.name);
+    std::printf("%s%s\n  data:    %s\n  picture: %s\n", reference.name.c_str(),
+                factory ? " (factory preset, read-only)" : "",
+                (factory ? factoryDataPath(shelf, reference.name) : shelf.dataPath(reference.name))
+                    .c_str(),
+                (factory ? factoryPicturePath(shelf, reference.name)
+                         : shelf.picturePath(reference.name))
+                    .c_str());
   }
   for (const PanelControl &control : panel.controls) {
     if (control.hidden || valueKind(control) == ValueKind::none) continue;

@@ -1,6 +1,7 @@
 #include "cli/scene_files.h"
 
 #include <map>
+#include <new>
 
 void addUpOption(CLI::App &command, UpAxis &up) {
   std::map<std::string, UpAxis> names;
@@ -12,11 +13,18 @@ void addUpOption(CLI::App &command, UpAxis &up) {
       ->group("Scene");
 }
 
+// Running out of memory on a file is that file's error, like any other.
 bool readInputScene(const std::string &path, UpAxis up, Scene &scene, SceneRead &read,
                     std::string &error) {
   ReadOptions options;
   options.up = up;
-  return readSceneFile(path, options, scene, read, error);
+  try {
+    return readSceneFile(path, options, scene, read, error);
+  } catch (const std::bad_alloc &) {
+    scene = Scene();
+    error = path + ": not enough memory to read the file";
+    return false;
+  }
 }
 
 bool writeOutputScene(const std::string &path, Scene &scene, Handedness sceneHandedness,

@@ -44,7 +44,9 @@ CLI::App *addThumbnailCommand(CLI::App &app, ThumbnailOptions &options) {
 int runThumbnail(const ThumbnailOptions &options) {
   installInterruptHandler();
   ToolRun run;
-  if (const int status = startTool(options.tool, nullptr, run); status != kExitOk) return status;
+  if (const int status = startTool(options.tool, &kSettingsOnlyScene, run); status != kExitOk) {
+    return status;
+  }
   HostSession &session = *run.session;
   PresetShelf &shelf = session.services().shelf;
   shelf.captureNextPicture();

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <set>
 
 #include "cli/exit_codes.h"
-#include "formats/demo_scene.h"
 #include "cli/scene_files.h"
+#include "formats/demo_scene.h"
 #include "services/terminal_progress.h"
 
 namespace {
@@ -163,7 +164,8 @@ Scene emptyScene() {
 
 void addCommonOptions(CLI::App &command, CommonOptions &options) {
   command.add_option("--module", options.modulePath,
-                     "The grass module to load (default: swardsmith2.so beside this program)")
+                     "The grass module to load (default: swardsmith2.so beside this program, "
+                     "or in the library directory it was installed with)")
       ->type_name("PATH")
       ->group("General");
   command.add_flag("-q,--quiet", options.quiet, "Print only errors: no progress, notes or summary")
@@ -195,7 +197,9 @@ void addSceneOptions(CLI::App &command, SceneOptions &options) {
       ->allow_extra_args(false)
       ->group("Scene");
   command.add_option("--density-map", options.densityMap,
-                     "Weight map of the foreground layer that sets the blade density")
+                     "Weight map of the foreground layer that sets the blade density; a weight "
+                     "of 0 thins the grass but does not clear it: to keep grass off, leave "
+                     "those polygons unselected or use --select-surface")
       ->type_name("NAME")
       ->group("Scene");
   addUpOption(command, options.up);

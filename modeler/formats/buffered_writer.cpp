@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -17,7 +18,7 @@ BufferedWriter::BufferedWriter(std::FILE *file, size_t capacity)
 void BufferedWriter::writePastBuffer(const void *bytes, size_t size) {
   flush();
   if (size > buffer_.size()) {
-    if (std::fwrite(bytes, 1, size, file_) != size) failed_ = true;
+    if (std::fwrite(bytes, 1, size, file_) != size) fail();
     flushed_ += size;
     return;
   }
@@ -33,13 +34,13 @@ void BufferedWriter::overwrite(uint64_t at, const void *bytes, size_t size) {
   flush();
   if (fseeko(file_, static_cast<off_t>(at), SEEK_SET) != 0 ||
       std::fwrite(bytes, 1, size, file_) != size || fseeko(file_, 0, SEEK_END) != 0) {
-    failed_ = true;
+    fail();
   }
 }
 
 void BufferedWriter::flush() {
   if (used_ == 0) return;
-  if (std::fwrite(buffer_.data(), 1, used_, file_) != used_) failed_ = true;
+  if (std::fwrite(buffer_.data(), 1, used_, file_) != used_) fail();
   flushed_ += used_;
   used_ = 0;
   if (flushed_ >= kStreamingStart) streamToDisk();
@@ -52,7 +53,7 @@ void BufferedWriter::flush() {
 void BufferedWriter::streamToDisk() {
   if (flushed_ - streamed_ < 2 * kStreamingWindow) return;
   if (std::fflush(file_) != 0) {
-    failed_ = true;
+    fail();
     return;
   }
   const int descriptor = fileno(file_);
@@ -65,4 +66,15 @@ void BufferedWriter::streamToDisk() {
     posix_fadvise(descriptor, start, window, POSIX_FADV_DONTNEED);
     sync_file_range(descriptor, start + window, window, SYNC_FILE_RANGE_WRITE);
   }
+}
+
+void BufferedWriter::fail() {
+  if (!failed_) failureCode_ = errno;
+  failed_ = true;
+}
+
+std::string BufferedWriter::failure() const {
+  if (!failed_) return "";
+  return failureCode_ ? std::string("cannot write the file: ") + std::strerror(failureCode_)
+                      : "cannot write the file";
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,11 +51,14 @@ class BufferedWriter {
   void flush();
   // True once a write or a seek has failed; the file is then incomplete.
   bool failed() const { return failed_; }
+  // Why, with the system's reason for the first failure ("" while none).
+  std::string failure() const;
 
  private:
   // Flushes, then buffers the bytes or, when they exceed the buffer, writes them straight out.
   void writePastBuffer(const void *bytes, size_t size);
   void streamToDisk();
+  void fail();
 
   std::FILE *file_;
   std::vector<char> buffer_;
@@ -62,4 +66,5 @@ class BufferedWriter {
   uint64_t flushed_ = 0;
   uint64_t streamed_ = 0;  // bytes from the start already on disk and out of the page cache
   bool failed_ = false;
+  int failureCode_ = 0;  // errno of the first failure
 };

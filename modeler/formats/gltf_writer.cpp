@@ -16,19 +16,30 @@
 
 #include "formats/atomic_file.h"
 #include "formats/file_extension.h"
+#include "formats/point_normals.h"
+#include "formats/weight_colour.h"
+#include "scene/blade_attributes.h"
 
 namespace {
 
 constexpr uint32_t kNoVertex = std::numeric_limits<uint32_t>::max();
-const char *const kThicknessMapName = "SW_thick";
+
+enum class ChannelKind { Texcoord, Normal, Colour, Weight, Root };
 
 // One per-corner attribute of a layer: a per-point map and the per-polygon
 // values of the same name, either of which may be missing.
 struct CornerChannel {
-  bool isTexcoord = false;  // TEXCOORD_n; otherwise the thickness weight
+  ChannelKind kind = ChannelKind::Weight;
   int dimension = 0;
   const VertexMap *perPoint = nullptr;
   const DiscontinuousMap *perPolygon = nullptr;
+  std::string attribute;  // the custom attribute of a weight map
+};
+
+// Values a layer's primitives carry that are not maps of the layer itself.
+struct DerivedMaps {
+  PointNormals normals;
+  VertexMap colours;
 };
 
 // The layer's map of that type and name, when it has at least the dimension
@@ -38,30 +49,70 @@ const Map *usableMap(const Map *map, int dimension) {
   return map && map->dimension >= dimension ? map : nullptr;
 }
 
-// The layer's UV maps (by name, in the order they first appear) and the
-// thickness weight, each as the channel that writes it.
-std::vector<CornerChannel> layerChannels(const Layer &layer) {
-  std::vector<std::string> uvNames;
-  auto noteUvName = [&uvNames](LWID type, int dimension, const std::string &name) {
-    if (type == LWVMAP_TXUV && dimension >= 2 &&
-        std::find(uvNames.begin(), uvNames.end(), name) == uvNames.end()) {
-      uvNames.push_back(name);
+// The names of the layer's maps of that type and at least that dimension, in
+// the order they first appear.
+std::vector<std::string> mapNames(const Layer &layer, LWID type, int dimension) {
+  std::vector<std::string> names;
+  auto note = [&](const auto &map) {
+    if (map.type == type && map.dimension >= dimension &&
+        std::find(names.begin(), names.end(), map.name) == names.end()) {
+      names.push_back(map.name);
     }
   };
-  for (const VertexMap &map : layer.vertexMaps) noteUvName(map.type, map.dimension, map.name);
-  for (const DiscontinuousMap &map : layer.discontinuousMaps) {
-    noteUvName(map.type, map.dimension, map.name);
-  }
+  for (const VertexMap &map : layer.vertexMaps) note(map);
+  for (const DiscontinuousMap &map : layer.discontinuousMaps) note(map);
+  return names;
+}
 
-  std::vector<CornerChannel> channels;
-  for (const std::string &name : uvNames) {
-    channels.push_back({true, 2, usableMap(layer.findVertexMap(LWVMAP_TXUV, name), 2),
-                        usableMap(layer.findDiscontinuousMap(LWVMAP_TXUV, name), 2)});
+// A weight map's custom attribute: glTF wants a leading underscore, and
+// upper-case letters, digits and underscores are what every reader takes
+// ("SW_thick" gives _SW_THICK). Names that come out alike are numbered.
+std::string weightAttribute(const std::string &mapName, const std::vector<CornerChannel> &taken) {
+  std::string base = "_";
+  for (char character : mapName) {
+    const auto byte = static_cast<unsigned char>(character);
+    base += std::isalnum(byte) && byte < 0x80 ? static_cast<char>(std::toupper(byte)) : '_';
   }
-  const CornerChannel thickness{
-      false, 1, usableMap(layer.findVertexMap(LWVMAP_WGHT, kThicknessMapName), 1),
-      usableMap(layer.findDiscontinuousMap(LWVMAP_WGHT, kThicknessMapName), 1)};
-  if (thickness.perPoint || thickness.perPolygon) channels.push_back(thickness);
+  std::string attribute = base;
+  for (int number = 2;; ++number) {
+    const bool used = std::any_of(taken.begin(), taken.end(), [&](const CornerChannel &channel) {
+      return channel.attribute == attribute;
+    });
+    if (!used) return attribute;
+    attribute = base + "_" + std::to_string(number);
+  }
+}
+
+// The layer's UV maps, its normals, its weight colours and every weight map,
+// each as the channel that writes it.
+std::vector<CornerChannel> layerChannels(const Layer &layer, const DerivedMaps &derived) {
+  std::vector<CornerChannel> channels;
+  for (const std::string &name : mapNames(layer, LWVMAP_TXUV, 2)) {
+    channels.push_back({ChannelKind::Texcoord, 2,
+                        usableMap(layer.findVertexMap(LWVMAP_TXUV, name), 2),
+                        usableMap(layer.findDiscontinuousMap(LWVMAP_TXUV, name), 2), {}});
+  }
+  channels.push_back({ChannelKind::Normal, 3, &derived.normals.perPoint,
+                      derived.normals.perPolygon.size() ? &derived.normals.perPolygon : nullptr,
+                      {}});
+  if (derived.colours.size()) {
+    channels.push_back({ChannelKind::Colour, 1, &derived.colours, nullptr, {}});
+  }
+  // The blade roots (grow --blade-attributes): the first such map of the layer.
+  const std::vector<std::string> rootNames = mapNames(layer, kBladeRootMapType, 3);
+  if (!rootNames.empty()) {
+    channels.push_back({ChannelKind::Root, 3,
+                        usableMap(layer.findVertexMap(kBladeRootMapType, rootNames[0]), 3),
+                        usableMap(layer.findDiscontinuousMap(kBladeRootMapType, rootNames[0]), 3),
+                        "_ROOT"});
+  }
+  for (const std::string &name : mapNames(layer, LWVMAP_WGHT, 1)) {
+    CornerChannel weight{ChannelKind::Weight, 1,
+                         usableMap(layer.findVertexMap(LWVMAP_WGHT, name), 1),
+                         usableMap(layer.findDiscontinuousMap(LWVMAP_WGHT, name), 1), {}};
+    weight.attribute = weightAttribute(name, channels);
+    channels.push_back(weight);
+  }
   return channels;
 }
 
@@ -170,7 +221,7 @@ class VertexBuilder {
       if (!values && channel.perPoint) values = channel.perPoint->find(point);
       cornerReached_[c] = values != nullptr;
       for (int d = 0; d < channel.dimension; ++d) out[d] = values ? values[d] : 0.0f;
-      if (channel.isTexcoord) out[1] = 1.0f - out[1];
+      if (channel.kind == ChannelKind::Texcoord) out[1] = 1.0f - out[1];
       out += channel.dimension;
     }
     return ownValue;
@@ -252,6 +303,36 @@ void setPositionBounds(tinygltf::Accessor &accessor, const std::vector<float> &p
   }
 }
 
+// A fixed hash of a directed edge (splitmix64's finaliser), so that the same
+// mesh always gives the same answer below.
+uint64_t edgeHash(uint64_t from, uint64_t to) {
+  uint64_t value = from << 32 | to;
+  value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
+  value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
+  return value ^ (value >> 31);
+}
+
+// Whether the polygons leave an edge open, so that their back can be seen:
+// some edge from a to b is not matched by as many from b to a. A closed shell
+// (a solid, or a blade of two outline points closed, whose faces come in back
+// to back pairs) is seen from outside only and can be culled; an open blade,
+// a closed blade's root ring and a plain ground are open. The balance is kept
+// as one sum of hashed edges, counted forward and back (wrapping), so a field
+// of millions of blades needs no edge table; unbalanced edges summing to 0
+// by chance is as unlikely as two 64-bit hashes meeting.
+bool isOpen(const Layer &layer, const std::vector<uint32_t> &polygons) {
+  uint64_t balance = 0;
+  for (uint32_t index : polygons) {
+    const ScenePolygon &polygon = layer.polygons[index];
+    const uint32_t *corners = layer.cornersOf(polygon);
+    for (uint32_t k = 0; k < polygon.cornerCount; ++k) {
+      const uint32_t from = corners[k], to = corners[(k + 1) % polygon.cornerCount];
+      balance += edgeHash(from, to) - edgeHash(to, from);
+    }
+  }
+  return balance != 0;
+}
+
 // The material of the surface tag, added on first use; -1 for polygons
 // without a surface, which take glTF's default material.
 int materialOf(GltfDocument &document, const Scene &scene, int32_t surfaceTag) {
@@ -271,14 +352,52 @@ int materialOf(GltfDocument &document, const Scene &scene, int32_t surfaceTag) {
   return index;
 }
 
+// The attribute a channel writes, its accessor type and its values: weight
+// colours go out grey, as the three equal parts of an RGB colour.
+void addChannelAttribute(tinygltf::Model &model, tinygltf::Primitive &primitive,
+                         const CornerChannel &channel, const std::vector<float> &values,
+                         size_t vertexCount, int &texcoordCount) {
+  std::string name = channel.attribute;
+  int type = TINYGLTF_TYPE_SCALAR;
+  const std::vector<float> *written = &values;
+  std::vector<float> grey;
+  switch (channel.kind) {
+    case ChannelKind::Texcoord:
+      name = "TEXCOORD_" + std::to_string(texcoordCount++);
+      type = TINYGLTF_TYPE_VEC2;
+      break;
+    case ChannelKind::Normal:
+      name = "NORMAL";
+      type = TINYGLTF_TYPE_VEC3;
+      break;
+    case ChannelKind::Colour:
+      name = "COLOR_0";
+      type = TINYGLTF_TYPE_VEC3;
+      grey.reserve(values.size() * 3);
+      for (float value : values) grey.insert(grey.end(), {value, value, value});
+      written = &grey;
+      break;
+    case ChannelKind::Root:
+      type = TINYGLTF_TYPE_VEC3;
+      break;
+    case ChannelKind::Weight: break;
+  }
+  primitive.attributes[name] = addAccessor(model, *written, vertexCount, type,
+                                           TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                           TINYGLTF_TARGET_ARRAY_BUFFER);
+}
+
 tinygltf::Primitive writePrimitive(GltfDocument &document, const Scene &scene,
-                                   const PrimitiveData &data,
+                                   const Layer &layer, const PrimitiveData &data,
                                    const std::vector<CornerChannel> &channels) {
   tinygltf::Model &model = document.model;
   const size_t vertexCount = data.vertexCount();
   tinygltf::Primitive primitive;
   primitive.mode = TINYGLTF_MODE_TRIANGLES;
   primitive.material = materialOf(document, scene, data.surfaceTag);
+  if (primitive.material >= 0 && isOpen(layer, data.polygons)) {
+    model.materials[size_t(primitive.material)].doubleSided = true;
+  }
 
   const int position = addAccessor(model, data.positions, vertexCount, TINYGLTF_TYPE_VEC3,
                                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TARGET_ARRAY_BUFFER);
@@ -288,13 +407,8 @@ tinygltf::Primitive writePrimitive(GltfDocument &document, const Scene &scene,
   int texcoordCount = 0;
   for (size_t c = 0; c < channels.size(); ++c) {
     if (!data.channelReached[c]) continue;
-    const bool isTexcoord = channels[c].isTexcoord;
-    const std::string name =
-        isTexcoord ? "TEXCOORD_" + std::to_string(texcoordCount++) : "_SW_THICK";
-    primitive.attributes[name] =
-        addAccessor(model, data.channelValues[c], vertexCount,
-                    isTexcoord ? TINYGLTF_TYPE_VEC2 : TINYGLTF_TYPE_SCALAR,
-                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TARGET_ARRAY_BUFFER);
+    addChannelAttribute(model, primitive, channels[c], data.channelValues[c], vertexCount,
+                        texcoordCount);
   }
 
   primitive.indices =
@@ -310,14 +424,15 @@ std::string layerDisplayName(const Layer &layer) {
 void addLayer(GltfDocument &document, const Scene &scene, const Layer &layer) {
   std::vector<PrimitiveData> primitives = groupPolygonsBySurface(layer);
   if (primitives.empty()) return;
-  const std::vector<CornerChannel> channels = layerChannels(layer);
+  const DerivedMaps derived{pointNormals(layer), weightColours(layer)};
+  const std::vector<CornerChannel> channels = layerChannels(layer, derived);
   VertexBuilder builder(layer, channels);
 
   tinygltf::Mesh mesh;
   mesh.name = layerDisplayName(layer);
   for (PrimitiveData &data : primitives) {
     builder.build(data);
-    mesh.primitives.push_back(writePrimitive(document, scene, data, channels));
+    mesh.primitives.push_back(writePrimitive(document, scene, layer, data, channels));
     data = PrimitiveData{};  // its values are in the buffer now
   }
   document.model.meshes.push_back(mesh);

@@ -10,12 +10,16 @@
 //   (v0,v2,v3), ...; polygons of other types (curves, patches) and with fewer
 //   than three corners are left out;
 // - one material per surface, named after it, base colour from the surface
-//   colour, not metallic;
-// - attributes POSITION (with min/max), TEXCOORD_0.. from the layer's UV maps
-//   in map order (only those that reach the primitive), and the "SW_thick"
-//   weight as the custom scalar attribute _SW_THICK. A corner with a
-//   per-polygon value (a closing polygon's own UV) gets its own vertex; corners
-//   of one point with equal values share it.
+//   colour, not metallic; double-sided when the polygons it covers leave an
+//   edge open (open blades, a ground sheet), so their backs do not vanish;
+// - attributes POSITION (with min/max), NORMAL (smooth per point, see
+//   point_normals.h), TEXCOORD_0.. from the layer's UV maps in map order (only
+//   those that reach the primitive), COLOR_0 as the grey of the point's weight
+//   (see weight_colour.h), and every weight map as a custom scalar attribute
+//   named after it ("SW_thick" as _SW_THICK), and the blade roots as _ROOT
+//   (see blade_attributes.h). A corner with a per-polygon
+//   value (a closing polygon's own UV) gets its own vertex; corners of one
+//   point with equal values share it.
 // - texture v is written as 1 - v: glTF counts v down from the top of the
 //   image, the host up from the bottom, so importers show the same layout.
 //

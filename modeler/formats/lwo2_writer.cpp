@@ -609,7 +609,7 @@ bool writeForm(std::FILE *file, const Scene &scene, uint32_t layerLimit, std::st
     return false;
   }
   if (out.failed()) {
-    problem = "cannot write the file";
+    problem = out.failure();
     return false;
   }
   return true;

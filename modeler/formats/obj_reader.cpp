@@ -2,10 +2,13 @@
 
 #include <tiny_obj_loader.h>
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <map>
 #include <new>
 #include <streambuf>
 #include <string_view>
@@ -196,8 +199,15 @@ class MemoryStreamBuffer : public std::streambuf {
   }
 };
 
+// The colours of one material library, by material name.
+struct MaterialColour {
+  std::string name;
+  std::array<float, 3> colour;
+};
+
 struct ObjBuild {
   Scene scene;
+  std::vector<MaterialColour> materialColours;  // from the material libraries, in file order
   ExactValues exact;                    // every v and vt, in file order
   size_t positionsSeen = 0;
   size_t texcoordsSeen = 0;
@@ -265,6 +275,46 @@ std::string trimmed(const char *text) {
   return std::string(view);
 }
 
+// Reads the libraries that `mtllib` names, from the OBJ file's own directory
+// only: a library name with a path in it (or none to look in) is passed
+// over, so that a file cannot make the reader open files elsewhere. A
+// missing or unreadable library leaves the default colours.
+class MaterialLibraryReader : public tinyobj::MaterialReader {
+ public:
+  MaterialLibraryReader(std::string directory, std::vector<MaterialColour> &colours)
+      : directory_(std::move(directory)), colours_(colours) {}
+
+  bool operator()(const std::string &name, std::vector<tinyobj::material_t> *,
+                  std::map<std::string, int> *, std::string *, std::string *) override {
+    if (directory_.empty() || name.empty() || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || name == "." || name == "..") {
+      return false;
+    }
+    std::vector<uint8_t> bytes;
+    std::string ignored;
+    if (!readFileBytes(directory_ + name, bytes, ignored)) return false;
+    MemoryStreamBuffer buffer(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    std::istream stream(&buffer);
+    std::vector<tinyobj::material_t> materials;
+    std::map<std::string, int> byName;
+    std::string warning;
+    tinyobj::LoadMtl(&byName, &materials, &stream, &warning, &warning);
+    for (const tinyobj::material_t &material : materials) {
+      const std::array<float, 3> colour{material.diffuse[0], material.diffuse[1],
+                                        material.diffuse[2]};
+      if (std::all_of(colour.begin(), colour.end(), [](float c) { return std::isfinite(c); })) {
+        colours_.push_back({trimmed(material.name.c_str()), colour});
+      }
+    }
+    // Telling the parser nothing was read keeps it from handing over a material list.
+    return false;
+  }
+
+ private:
+  std::string directory_;
+  std::vector<MaterialColour> &colours_;
+};
+
 void useMaterial(void *user, const char *name, int) {
   ObjBuild &build = *static_cast<ObjBuild *>(user);
   const std::string surface = trimmed(name);
@@ -305,7 +355,18 @@ void buildUvMaps(ObjBuild &build) {
   }
 }
 
-bool parseObj(const uint8_t *data, size_t size, ObjBuild &build) {
+// Surfaces that a material library colours take its colour; a material
+// defined twice takes the later one.
+void colourSurfaces(ObjBuild &build) {
+  for (const MaterialColour &material : build.materialColours) {
+    if (build.scene.findSurface(material.name)) {
+      build.scene.surface(material.name).colour = material.colour;
+    }
+  }
+}
+
+bool parseObj(const uint8_t *data, size_t size, const std::string &materialDirectory,
+              ObjBuild &build) {
   build.scene.layers.emplace_back();
   tinyobj::callback_t callbacks;
   callbacks.vertex_cb = addVertex;
@@ -316,23 +377,28 @@ bool parseObj(const uint8_t *data, size_t size, ObjBuild &build) {
   MemoryStreamBuffer buffer(reinterpret_cast<const char *>(data), size);
   std::istream stream(&buffer);
   std::string warning, parseError;
+  MaterialLibraryReader libraries(materialDirectory, build.materialColours);
   const bool parsed =
-      tinyobj::LoadObjWithCallback(stream, callbacks, &build, nullptr, &warning, &parseError);
+      tinyobj::LoadObjWithCallback(stream, callbacks, &build, &libraries, &warning, &parseError);
   if (!parsed && build.problem.empty()) build.problem = parseError.empty() ? "unreadable" : parseError;
   if (!build.problem.empty()) return false;
   buildUvMaps(build);
+  colourSurfaces(build);
   return true;
 }
 
 }  // namespace
 
-bool readObjBytes(const uint8_t *data, size_t size, const std::string &displayName, Scene &scene,
-                  std::string &error) {
+namespace {
+
+// materialDirectory ends in '/', or is empty when no material library is to be read.
+bool readObj(const uint8_t *data, size_t size, const std::string &displayName,
+             const std::string &materialDirectory, Scene &scene, std::string &error) {
   const std::string_view text(reinterpret_cast<const char *>(data), size);
   try {
     ObjBuild build;
     if (!checkObjText(text, displayName, build.exact, error)) return false;
-    if (!parseObj(data, size, build)) {
+    if (!parseObj(data, size, materialDirectory, build)) {
       error = displayName + ": " + build.problem;
       return false;
     }
@@ -344,8 +410,20 @@ bool readObjBytes(const uint8_t *data, size_t size, const std::string &displayNa
   }
 }
 
+std::string directoryOf(const std::string &path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+bool readObjBytes(const uint8_t *data, size_t size, const std::string &displayName, Scene &scene,
+                  std::string &error) {
+  return readObj(data, size, displayName, {}, scene, error);
+}
+
 bool readObjFile(const std::string &path, Scene &scene, std::string &error) {
   std::vector<uint8_t> bytes;
   if (!readFileBytes(path, bytes, error)) return false;
-  return readObjBytes(bytes.data(), bytes.size(), path, scene, error);
+  return readObj(bytes.data(), bytes.size(), path, directoryOf(path), scene, error);
 }

@@ -8,8 +8,11 @@
 // tag) of the faces that follow. Texture coordinates become the UV map
 // "txuv": each point takes the `vt` of its first corner that has one, and a
 // corner whose `vt` differs from its point's gets its own value in the
-// per-polygon map "txuv". Normals, groups, lines and material files are not
-// read. Every polygon is read as selected.
+// per-polygon map "txuv". A surface takes its colour (`Kd`) from the material
+// libraries that `mtllib` names, read from the file's own directory only (a
+// library name with a path in it is passed over; a missing library leaves
+// the default colour). Normals, groups and lines are not read. Every polygon
+// is read as selected.
 //
 // Each line is checked before it is used: numbers must be numbers, and face
 // corners must refer to vertices and texture coordinates defined above them.
@@ -24,6 +27,7 @@
 
 // Replaces scene with the file's content; on failure scene is left as it was.
 bool readObjFile(const std::string &path, Scene &scene, std::string &error);
-// The same over text in memory; displayName stands for the file in messages.
+// The same over text in memory, without material libraries; displayName
+// stands for the file in messages.
 bool readObjBytes(const uint8_t *data, size_t size, const std::string &displayName, Scene &scene,
                   std::string &error);

@@ -15,8 +15,15 @@ namespace fs = std::filesystem;
 namespace {
 
 const char *const kDialogTitles[] = {"", "Open scene", "Save scene as", "Layers"};
+const char kUnsavedGrassText[] = "The grass made since the scene was opened or saved is not saved.";
 
 bool isSceneFile(const fs::path &path) { return readFormatOf(path.string()) != nullptr; }
+
+// A dialog's button, pressed by a click or by the script.
+bool dialogButton(GuiState &state, const char *label, const ImVec2 &size = ImVec2(0, 0)) {
+  const bool clicked = ImGui::Button(label, size);
+  return takeScriptPress(state, label) || clicked;
+}
 
 void showDirectory(FileDialogState &dialog, const std::string &directory) {
   dialog.directory = directory;
@@ -54,9 +61,46 @@ void drawDirectoryList(FileDialogState &dialog) {
   if (!enter.empty()) showDirectory(dialog, enter);
 }
 
+void queueFileCall(GuiState &state, bool saving, const std::string &path) {
+  if (saving) {
+    state.toolCalls.push_back([path](GuiState &s) { saveSceneFile(s, path); });
+  } else {
+    const UpAxis up = state.fileDialog.up;
+    state.toolCalls.push_back([path, up](GuiState &s) { openSceneFile(s, path, up); });
+  }
+}
+
+// In place of the list while a save would replace a file, or an open would
+// drop grass not saved. Returns true when the dialog is done with.
+bool drawQuestion(GuiState &state, bool saving) {
+  FileDialogState &dialog = state.fileDialog;
+  if (saving) {
+    ImGui::Text("%s already exists.", dialog.path.c_str());
+    ImGui::TextUnformatted("Replace it with the scene and its grass?");
+  } else {
+    ImGui::TextUnformatted(kUnsavedGrassText);
+    ImGui::Text("Open %s all the same?", dialog.path.c_str());
+  }
+  ImGui::Spacing();
+  const char *go = saving ? "Replace" : "Open without saving";
+  if (dialogButton(state, go, ImVec2(160, 0))) {
+    queueFileCall(state, saving, dialog.path);
+    return true;
+  }
+  ImGui::SameLine();
+  if (dialogButton(state, "Cancel", ImVec2(160, 0))) dialog.askFirst = false;
+  return false;
+}
+
+bool fileExists(const std::string &path) {
+  std::error_code ignored;
+  return fs::exists(path, ignored);
+}
+
 // Returns true when the dialog is done with.
 bool drawPathDialog(GuiState &state, bool saving) {
   FileDialogState &dialog = state.fileDialog;
+  if (dialog.askFirst) return drawQuestion(state, saving);
   drawDirectoryList(dialog);
   ImGui::SetNextItemWidth(560);
   const bool entered =
@@ -72,24 +116,26 @@ bool drawPathDialog(GuiState &state, bool saving) {
       if (ImGui::RadioButton(label.c_str(), dialog.up == name.axis)) dialog.up = name.axis;
     }
   }
-  const bool confirmed = ImGui::Button(saving ? "Save" : "Open") || entered;
+  const bool confirmed = dialogButton(state, saving ? "Save" : "Open") || entered;
   ImGui::SameLine();
-  if (ImGui::Button("Cancel")) return true;
+  if (dialogButton(state, "Cancel")) {
+    dialog.quitAfterSave = false;
+    return true;
+  }
   if (!confirmed || dialog.path.empty()) return false;
   const std::string path = dialog.path;
-  if (saving) {
-    state.toolCalls.push_back([path](GuiState &s) { saveSceneFile(s, path); });
-  } else {
-    const UpAxis up = dialog.up;
-    state.toolCalls.push_back([path, up](GuiState &s) { openSceneFile(s, path, up); });
+  if (saving ? fileExists(path) : state.unsavedGrass) {
+    dialog.askFirst = true;
+    return false;
   }
+  queueFileCall(state, saving, path);
   return true;
 }
 
 bool drawLayerChoice(const char *label, const Scene &scene, bool offerNone, int &choice) {
-  const std::string shown = choice < 0
-                                ? std::string("none")
-                                : layerText(scene.layers[static_cast<size_t>(choice)], choice);
+  const size_t index = static_cast<size_t>(choice);
+  const std::string shown =
+      choice < 0 ? std::string("none") : layerText(scene.layers[index], index);
   if (!ImGui::BeginCombo(label, shown.c_str())) return false;
   if (offerNone && ImGui::Selectable("none", choice < 0)) choice = -1;
   for (size_t i = 0; i < scene.layers.size(); ++i) {
@@ -106,7 +152,7 @@ bool drawLayersDialog(GuiState &state) {
   const Scene &scene = state.session->scene();
   if (scene.layers.empty()) {
     ImGui::TextUnformatted("The scene has no layers.");
-    return ImGui::Button("Close");
+    return dialogButton(state, "Close");
   }
   ImGui::SetNextItemWidth(420);
   drawLayerChoice("Foreground", scene, false, dialog.foreground);
@@ -115,10 +161,10 @@ bool drawLayersDialog(GuiState &state) {
   const bool same = dialog.foreground == dialog.background;
   if (same) ImGui::TextColored(ImVec4(0.95f, 0.75f, 0.35f, 1), "The two layers must differ.");
   ImGui::BeginDisabled(same);
-  const bool apply = ImGui::Button("Apply");
+  const bool apply = dialogButton(state, "Apply");
   ImGui::EndDisabled();
   ImGui::SameLine();
-  if (ImGui::Button("Cancel")) return true;
+  if (dialogButton(state, "Cancel")) return true;
   if (!apply) return false;
   const int foreground = dialog.foreground, background = dialog.background;
   state.toolCalls.push_back(
@@ -154,19 +200,67 @@ bool listSceneDirectory(const std::string &directory, std::vector<DirectoryEntry
   return true;
 }
 
+std::string suggestedSavePath(const std::string &scenePath, const std::string &savedPath,
+                              const std::string &workingDirectory) {
+  if (!savedPath.empty()) return savedPath;
+  const fs::path scene = scenePath.empty() ? fs::path(workingDirectory) / "demo.lwo"
+                                           : fs::path(scenePath);
+  const std::string extension =
+      writeFormatOf(scene.string()) ? scene.extension().string() : ".lwo";
+  return (scene.parent_path() / (scene.stem().string() + "-grass" + extension)).string();
+}
+
 void beginFileDialog(GuiState &state, FileDialogMode mode) {
   FileDialogState &dialog = state.fileDialog;
   dialog.mode = mode;
   dialog.justOpened = true;
+  dialog.askFirst = false;
   HostSession &session = *state.session;
   dialog.foreground = session.foregroundIndex();
   dialog.background = session.backgroundIndex();
   std::error_code ignored;
+  const std::string workingDirectory = fs::current_path(ignored).string();
   const fs::path current = state.scenePath.empty()
-                               ? fs::current_path(ignored)
+                               ? fs::path(workingDirectory)
                                : fs::absolute(state.scenePath, ignored).parent_path();
-  dialog.path = state.scenePath;
+  dialog.path = mode == FileDialogMode::save
+                    ? suggestedSavePath(state.scenePath, state.savedPath, workingDirectory)
+                    : state.scenePath;
   showDirectory(dialog, current.string());
+}
+
+void typeDialogPath(GuiState &state, const std::string &path) {
+  state.fileDialog.path = path;
+  state.fileDialog.askFirst = false;
+}
+
+void drawQuitPrompt(GuiState &state) {
+  constexpr char kTitle[] = "Quit###quit";
+  if (!state.quitPrompt) return;
+  if (!ImGui::IsPopupOpen(kTitle)) ImGui::OpenPopup(kTitle);
+  if (!ImGui::BeginPopupModal(kTitle, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
+  ImGui::TextUnformatted(kUnsavedGrassText);
+  ImGui::TextUnformatted("Save the scene before quitting?");
+  ImGui::Spacing();
+  const ImVec2 size(160, 0);
+  bool close = false;
+  if (dialogButton(state, "Save as...", size)) {
+    close = true;
+    beginFileDialog(state, FileDialogMode::save);
+    state.fileDialog.quitAfterSave = true;
+  }
+  ImGui::SameLine();
+  if (dialogButton(state, "Quit without saving", size)) {
+    close = true;
+    state.quitRequested = true;
+  }
+  ImGui::SameLine();
+  if (dialogButton(state, "Cancel", size)) close = true;
+  if (close) {
+    state.quitPrompt = false;
+    ImGui::CloseCurrentPopup();
+  }
+  ImGui::EndPopup();
 }
 
 void drawFileDialog(GuiState &state) {

@@ -4,6 +4,7 @@
 
 #include "formats/scene_io.h"
 #include "gui/png_picture.h"
+#include "services/factory_presets.h"
 #include "services/panel_model.h"
 
 namespace {
@@ -29,6 +30,8 @@ bool pollTool(GuiState &state) {
   if (!session.poll()) return false;
   if (!sceneGrewSince(session.scene(), mark)) return true;
   state.beforeLastMake = mark;
+  state.unsavedBeforeLastMake = state.unsavedGrass;
+  state.unsavedGrass = true;
   state.viewport.stale = true;
   const uint64_t made = session.counts().blades - bladesBefore;
   state.status = session.counts().cancelled ? "Cancelled after " + bladesText(made)
@@ -69,21 +72,33 @@ void refreshPreview(GuiState &state, bool built) {
   state.viewport.stale = true;
 }
 
+void addShelfPicture(ShelfState &shelf, std::vector<ShelfPicture> &pictures,
+                     const std::string &name, bool factory, const std::string &picturePath) {
+  ShelfPicture &entry = pictures.emplace_back();
+  entry.name = name;
+  entry.factory = factory;
+  std::string problem;
+  if (!readPngPicture(picturePath, entry.image, problem) && shelf.error.empty()) {
+    shelf.error = problem;
+  }
+}
+
 void reloadShelf(GuiState &state) {
   ShelfState &shelf = state.shelf;
   shelf.stale = false;
   shelf.presets.clear();
+  shelf.factory.clear();
   shelf.error.clear();
-  PresetShelf &presets = state.session->services().shelf;
+  const PresetShelf &presets = state.session->services().shelf;
   std::vector<std::string> names;
+  if (factoryPresetNames(presets, names, shelf.error)) {
+    for (const std::string &name : names) {
+      addShelfPicture(shelf, shelf.factory, name, true, factoryPicturePath(presets, name));
+    }
+  }
   if (!presets.presetNames(names, shelf.error)) return;
   for (const std::string &name : names) {
-    ShelfPicture &entry = shelf.presets.emplace_back();
-    entry.name = name;
-    std::string problem;
-    if (!readPngPicture(presets.picturePath(name), entry.image, problem) && shelf.error.empty()) {
-      shelf.error = problem;
-    }
+    addShelfPicture(shelf, shelf.presets, name, false, presets.picturePath(name));
   }
 }
 
@@ -168,6 +183,8 @@ bool openSceneFile(GuiState &state, const std::string &path, UpAxis up) {
   if (!restartTool(state, std::move(scene), 0, -1)) return false;
   state.scenePath = path;
   state.sceneHandedness = read.format->handedness;
+  state.savedPath.clear();
+  state.unsavedGrass = false;
   state.viewport.fitted = false;
   state.status = "Opened " + path;
   if (!sideways.empty()) {
@@ -181,9 +198,15 @@ bool saveSceneFile(GuiState &state, const std::string &path) {
   std::string error;
   if (!writeSceneFile(path, state.session->scene(), state.sceneHandedness, error)) {
     showMessage(state, true, "The scene could not be saved.", error);
+    state.fileDialog.quitAfterSave = false;
     return false;
   }
   state.status = "Saved " + path;
+  state.savedPath = path;
+  // Everything made so far is in the file, whatever an undo takes out later.
+  state.unsavedGrass = false;
+  state.unsavedBeforeLastMake = false;
+  if (state.fileDialog.quitAfterSave) state.quitRequested = true;
   return true;
 }
 
@@ -213,6 +236,7 @@ bool undoLastMake(GuiState &state) {
   if (!restartTool(state, std::move(scene), session.foregroundIndex(), session.backgroundIndex())) {
     return false;
   }
+  state.unsavedGrass = state.unsavedBeforeLastMake;
   state.status = "Undid the last \"Make grass\"";
   return true;
 }
@@ -245,13 +269,29 @@ void sendToolEvent(GuiState &state, int code) {
   state.thumbnail.stale = true;
 }
 
-bool applyShelfPreset(GuiState &state, const std::string &name) {
+bool applyShelfPreset(GuiState &state, const std::string &name, bool factory) {
+  PresetShelf &shelf = state.session->services().shelf;
   std::string error;
-  if (!state.session->services().shelf.applyPreset(name, error)) {
+  // By its file: a user's preset of the same name would be found first by name.
+  if (!shelf.applyPreset(factory ? factoryDataPath(shelf, name) : name, error)) {
     showMessage(state, true, "The preset could not be applied.", error);
     return false;
   }
   state.thumbnail.stale = true;
-  state.status = "Applied the preset " + name;
+  state.status = std::string(factory ? "Applied the factory preset " : "Applied the preset ") + name;
+  return true;
+}
+
+void requestQuit(GuiState &state) {
+  if (state.unsavedGrass) {
+    state.quitPrompt = true;
+  } else {
+    state.quitRequested = true;
+  }
+}
+
+bool takeScriptPress(GuiState &state, const std::string &label) {
+  if (state.script.press != label) return false;
+  state.script.press.clear();
   return true;
 }

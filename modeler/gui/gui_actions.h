@@ -36,7 +36,15 @@ bool pressNamedPanelButton(GuiState &state, const std::string &dataName);
 void editPanelInteger(GuiState &state, const LayoutControl &control, int32_t value);
 void editPanelReal(GuiState &state, const LayoutControl &control, double shown);
 void sendToolEvent(GuiState &state, int code);
-bool applyShelfPreset(GuiState &state, const std::string &name);
+// A preset of the user's shelf, or a factory preset.
+bool applyShelfPreset(GuiState &state, const std::string &name, bool factory = false);
+
+// File > Quit and the window's close button: with grass not saved the window
+// asks first (GuiState::quitPrompt), else it closes.
+void requestQuit(GuiState &state);
+// True once, when the script waits to press the button of this label: the
+// dialogs' buttons answer it as a click.
+bool takeScriptPress(GuiState &state, const std::string &label);
 
 // A message in the window's dialog, as the tool's own messages are shown.
 void showMessage(GuiState &state, bool error, const std::string &first, const std::string &second);

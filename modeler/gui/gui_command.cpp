@@ -16,14 +16,22 @@ const char kGuiFooter[] = R"(
 Opens a window with the tool's panel (every edit goes to the tool as typing
 into its panel does), a viewport with the scene, the grass and the tool's live
 preview (left drag orbits, right drag pans, the wheel zooms), and the preset
-shelf that "Presets" opens. The File menu opens every format the command line
+shelf that "Presets" opens, with the factory presets beside your own. Hover
+a control for its help. The File menu opens every format the command line
 reads and saves every format it writes, chooses the layers and undoes the
-last "Make grass".
+last "Make grass". Save as starts on a new name beside the scene
+(ground.lwo: ground-grass.lwo) and asks before replacing a file; quitting or
+opening another scene with grass not saved asks first.
 
 --script runs steps one after another, for tests and pictures:
   make               press "Make grass" and wait for the grass
   screenshot:FILE    save the window as a PNG picture
-  quit               close the window
+  menu:LABEL         choose the File menu's entry, e.g. menu:Save as...
+  path:FILE          type FILE as the name in the open file dialog
+  press:LABEL        press the button of the dialog shown (else of the panel),
+                     e.g. press:Replace, press:Presets
+  hover:LABEL        rest the mouse on the panel's control, e.g. hover:Bend
+  quit               close the window at once, asking nothing
 
 Examples:
   swardsmith gui
@@ -31,6 +39,7 @@ Examples:
   swardsmith gui ground.glb
   swardsmith gui scan.ply --up z
   swardsmith gui --script make,screenshot:window.png,quit
+  swardsmith gui ground.lwo --script "make,menu:Save as...,press:Save,quit"
 
 Exit status: 0 done, 1 failed, 2 wrong command line.)";
 
@@ -75,10 +84,11 @@ CLI::App *addGuiCommand(CLI::App &app, GuiOptions &options) {
       ->transform(CLI::CheckedTransformer(upNames, CLI::ignore_case))
       ->default_str("y")
       ->type_name("y|z");
-  gui->add_option("--module", options.modulePath, "The grass module (default: beside swardsmith)")
+  gui->add_option("--module", options.modulePath,
+                  "The grass module (default: beside swardsmith, or where it was installed)")
       ->type_name("PATH");
   gui->add_option("--shelf", options.shelfDirectory, "Preset shelf directory")->type_name("DIR");
-  gui->add_option("--script", options.script, "Steps to run: make, screenshot:FILE.png, quit")
+  gui->add_option("--script", options.script, "Steps to run: make, screenshot:FILE.png, menu:LABEL, path:FILE, press:LABEL, hover:LABEL, quit")
       ->type_name("STEPS")
       ->check(CLI::Validator(
           [](std::string &text) {

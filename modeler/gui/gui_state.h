@@ -3,6 +3,7 @@
 // nothing of the window lives anywhere else.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -40,12 +41,14 @@ struct ThumbnailState {
 
 struct ShelfPicture {
   std::string name;
+  bool factory = false;  // one of the read-only factory presets
   RasterImage image{0, 0, {0, 0, 0}};
   GlTexture picture;
 };
 
 struct ShelfState {
-  std::vector<ShelfPicture> presets;
+  std::vector<ShelfPicture> presets;  // the user's
+  std::vector<ShelfPicture> factory;
   bool stale = true;     // the shelf directory should be read again
   bool wasOpen = false;  // the tool had the shelf window open last frame
   std::string error;     // why the directory or a picture could not be read
@@ -72,6 +75,9 @@ struct FileDialogState {
   std::vector<DirectoryEntry> entries;
   std::string listError;  // why the directory could not be listed
   std::string path;       // the file chosen or typed
+  bool askFirst = false;       // waits for an answer: the file to save exists, or
+                               // the open would drop grass not saved
+  bool quitAfterSave = false;  // the save was asked for by the quit prompt
   int foreground = 0;     // the layers dialog's choice, as indices into the scene's layers
   int background = -1;
   UpAxis up = UpAxis::y;  // File > Open's up axis for files that do not state one
@@ -82,6 +88,10 @@ struct ScriptState {
   size_t next = 0;
   int framesToWait = kFramesBetweenScriptSteps;  // frames to draw before the next step
   std::string screenshotPath;                    // taken at the end of the frame being drawn
+  std::string press;  // a dialog button the script presses when a dialog draws it
+  int pressFramesLeft = 0;  // frames the button may take to appear
+  std::string hover;  // the label of the panel control the mouse is to rest on
+  std::optional<std::array<float, 2>> hoverAt;  // where that control was drawn
 };
 
 struct GuiState {
@@ -89,6 +99,7 @@ struct GuiState {
   GLFWwindow *window = nullptr;
   std::string scenePath;  // empty for the demo scene
   Handedness sceneHandedness = kHostHandedness;  // of the scene's coordinates, from its file
+  std::string savedPath;  // where the scene was last saved; empty before the first save
 
   const PanelModel *layoutSource = nullptr;  // the panel the layout was read from
   PanelLayout layout;
@@ -106,8 +117,12 @@ struct GuiState {
   std::vector<std::function<void(GuiState &)>> toolCalls;
   // Where the scene stood before the last "Make grass" that added grass.
   std::optional<SceneMark> beforeLastMake;
+  // Grass was made since the scene was opened or last saved.
+  bool unsavedGrass = false;
+  bool unsavedBeforeLastMake = false;  // what undoing the last "Make grass" returns to
   std::deque<HostMessage> messages;  // waiting to be shown, oldest first
   std::string status;                // the outcome of the last file or tool action
-  bool quitRequested = false;
+  bool quitPrompt = false;     // the window asks whether to quit with grass not saved
+  bool quitRequested = false;  // the window closes after this frame
   int exitCode = 0;
 };

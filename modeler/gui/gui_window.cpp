@@ -5,6 +5,7 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
+#include <cfloat>
 #include <cstdio>
 
 #include "gui/file_dialog.h"
@@ -42,18 +43,40 @@ std::string lastGlfwError() {
   return description ? description : "no reason given";
 }
 
+// The File menu, which the script's `menu` steps choose from too.
+struct FileMenuEntry {
+  const char *label;
+  bool separatorBefore;
+  void (*choose)(GuiState &);
+  bool (*enabled)(const GuiState &);
+};
+
+bool always(const GuiState &) { return true; }
+
+const FileMenuEntry kFileMenu[] = {
+    {"Open...", false, [](GuiState &s) { beginFileDialog(s, FileDialogMode::open); }, always},
+    {"Layers...", false, [](GuiState &s) { beginFileDialog(s, FileDialogMode::layers); }, always},
+    {"Save as...", false, [](GuiState &s) { beginFileDialog(s, FileDialogMode::save); }, always},
+    {"Undo \"Make grass\"", true,
+     [](GuiState &s) { s.toolCalls.push_back([](GuiState &t) { undoLastMake(t); }); },
+     [](const GuiState &s) { return s.beforeLastMake.has_value(); }},
+    {"Quit", true, requestQuit, always},
+};
+
+const FileMenuEntry *fileMenuEntry(const std::string &label) {
+  for (const FileMenuEntry &entry : kFileMenu) {
+    if (label == entry.label) return &entry;
+  }
+  return nullptr;
+}
+
 void drawMenuBar(GuiState &state) {
   if (!ImGui::BeginMainMenuBar()) return;
   if (ImGui::BeginMenu("File")) {
-    if (ImGui::MenuItem("Open...")) beginFileDialog(state, FileDialogMode::open);
-    if (ImGui::MenuItem("Layers...")) beginFileDialog(state, FileDialogMode::layers);
-    if (ImGui::MenuItem("Save as...")) beginFileDialog(state, FileDialogMode::save);
-    ImGui::Separator();
-    if (ImGui::MenuItem("Undo \"Make grass\"", nullptr, false, state.beforeLastMake.has_value())) {
-      state.toolCalls.push_back([](GuiState &s) { undoLastMake(s); });
+    for (const FileMenuEntry &entry : kFileMenu) {
+      if (entry.separatorBefore) ImGui::Separator();
+      if (ImGui::MenuItem(entry.label, nullptr, false, entry.enabled(state))) entry.choose(state);
     }
-    ImGui::Separator();
-    if (ImGui::MenuItem("Quit")) state.quitRequested = true;
     ImGui::EndMenu();
   }
   if (ImGui::BeginMenu("Events")) {
@@ -118,11 +141,21 @@ void takeScreenshot(GuiState &state, int width, int height) {
   state.script.screenshotPath.clear();
 }
 
+// A scripted window ignores wherever the pointer of the display happens to
+// be, so its pictures show only what the script did: the mouse rests where a
+// `hover` step put it, or nowhere.
+void placeScriptMouse(GuiState &state) {
+  if (state.script.steps.empty()) return;
+  const std::optional<std::array<float, 2>> &at = state.script.hoverAt;
+  ImGui::GetIO().MousePos = at ? ImVec2((*at)[0], (*at)[1]) : ImVec2(-FLT_MAX, -FLT_MAX);
+}
+
 // busy: drawn from inside a build, where the tool must not be called: the
 // panel is shown but cannot be used, and only the progress dialog acts.
 void drawFrame(GuiState &state, bool busy) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
+  placeScriptMouse(state);
   ImGui::NewFrame();
   const ImVec2 screen = ImGui::GetMainViewport()->Size;
   const float line = ImGui::GetFrameHeight();
@@ -137,6 +170,7 @@ void drawFrame(GuiState &state, bool busy) {
   } else {
     drawShelfWindow(state);
     drawFileDialog(state);
+    drawQuitPrompt(state);
     drawMessageDialog(state);
   }
   ImGui::Render();
@@ -151,8 +185,53 @@ void drawFrame(GuiState &state, bool busy) {
   glfwSwapBuffers(state.window);
 }
 
+void failScript(GuiState &state, const std::string &message) {
+  std::fprintf(stderr, "swardsmith: %s\n", message.c_str());
+  state.exitCode = 1;
+  state.quitRequested = true;
+}
+
+// A press waits, a frame at a time, until a dialog draws its button.
+bool pressStillWaiting(GuiState &state) {
+  ScriptState &script = state.script;
+  if (script.press.empty()) return false;
+  if (--script.pressFramesLeft > 0) return true;
+  failScript(state, "script step press:" + script.press + ": the window shows no button \"" +
+                        script.press + "\"");
+  script.press.clear();
+  return true;
+}
+
+bool dialogShown(const GuiState &state) {
+  return state.fileDialog.mode != FileDialogMode::closed || state.quitPrompt ||
+         !state.messages.empty();
+}
+
+// A button of the panel (by its data name) when no dialog is shown, else one
+// of the dialog (by its label).
+void pressForScript(GuiState &state, const std::string &label) {
+  const PanelModel *panel = state.session->panel();
+  if (!dialogShown(state) && panel && findButton(*panel, label)) {
+    state.toolCalls.push_back([label](GuiState &s) { pressNamedPanelButton(s, label); });
+    return;
+  }
+  state.script.press = label;
+  state.script.pressFramesLeft = kFramesForAPress;
+}
+
+void chooseFromMenu(GuiState &state, const std::string &label) {
+  const FileMenuEntry *entry = fileMenuEntry(label);
+  if (!entry || !entry->enabled(state)) {
+    failScript(state, "script step menu:" + label + ": the File menu has no usable entry \"" +
+                          label + "\"");
+    return;
+  }
+  entry->choose(state);
+}
+
 void advanceScript(GuiState &state) {
   ScriptState &script = state.script;
+  if (pressStillWaiting(state)) return;
   if (script.next >= script.steps.size() || --script.framesToWait > 0) return;
   const ScriptStep step = script.steps[script.next++];
   script.framesToWait = kFramesBetweenScriptSteps;
@@ -168,19 +247,40 @@ void advanceScript(GuiState &state) {
     case ScriptAction::screenshot:
       script.screenshotPath = step.file;
       break;
+    case ScriptAction::menu:
+      chooseFromMenu(state, step.text);
+      break;
+    case ScriptAction::path:
+      typeDialogPath(state, step.text);
+      break;
+    case ScriptAction::press:
+      pressForScript(state, step.text);
+      break;
+    case ScriptAction::hover:
+      script.hover = step.text;
+      script.hoverAt.reset();
+      break;
     case ScriptAction::quit:
       state.quitRequested = true;
       break;
   }
 }
 
+// The close button asks as File > Quit does.
+void takeCloseButton(GuiState &state) {
+  if (!glfwWindowShouldClose(state.window)) return;
+  glfwSetWindowShouldClose(state.window, GLFW_FALSE);
+  requestQuit(state);
+}
+
 void runLoop(GuiState &state) {
-  while (!state.quitRequested && !glfwWindowShouldClose(state.window)) {
-    if (state.script.next < state.script.steps.size()) {
+  while (!state.quitRequested) {
+    if (state.script.next < state.script.steps.size() || !state.script.press.empty()) {
       glfwPollEvents();
     } else {
       glfwWaitEventsTimeout(kIdlePollSeconds);
     }
+    takeCloseButton(state);
     state.progress.cancelRequested = false;
     runToolFrame(state);
     drawFrame(state, false);
@@ -223,10 +323,9 @@ int runWindow(GuiState &state) {
 
   WindowProgress progress(state, [&state] {
     glfwPollEvents();
-    if (glfwWindowShouldClose(state.window)) {
-      state.progress.cancelRequested = true;
-      state.quitRequested = true;
-    }
+    // Closing the window cancels the build; the grass made so far is then
+    // asked about as any grass not saved.
+    if (glfwWindowShouldClose(state.window)) state.progress.cancelRequested = true;
     drawFrame(state, true);
   });
   state.session->setProgressView(&progress);

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "gui/control_help.h"
 #include "gui/gui_actions.h"
 #include "gui/panel_drawing.h"
 
@@ -94,6 +95,22 @@ void drawThumbnail(GuiState &state) {
                ImVec2(float(thumbnail.picture.width()), float(thumbnail.picture.height())));
 }
 
+// The control's help on hover, and the rule that disables it. The script's
+// `hover` step points the mouse at the control of its label.
+void showControlTooltip(GuiState &state, const LayoutControl &control, const EnableRule *rule) {
+  if (!control.label.empty() && state.script.hover == control.label) {
+    state.script.hoverAt = {(ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                            (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2};
+  }
+  if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+  const char *help = controlHelp(control.id);
+  if (help && rule) {
+    ImGui::SetTooltip("%s\n\nNow off: %s", help, rule->message.c_str());
+  } else if (help || rule) {
+    ImGui::SetTooltip("%s", help ? help : rule->message.c_str());
+  }
+}
+
 void drawControl(GuiState &state, const PanelModel &panel, const LayoutControl &control) {
   ImGui::PushID(static_cast<int>(control.id));
   const EnableRule *rule = disablingRule(panel, control.id);
@@ -130,9 +147,7 @@ void drawControl(GuiState &state, const PanelModel &panel, const LayoutControl &
       break;
   }
   ImGui::EndDisabled();
-  if (rule && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-    ImGui::SetTooltip("%s", rule->message.c_str());
-  }
+  showControlTooltip(state, control, rule);
   ImGui::PopID();
 }
 

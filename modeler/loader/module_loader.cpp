@@ -106,13 +106,26 @@ LoadedModule::~LoadedModule() {
   if (library_) dlclose(library_);
 }
 
-std::string moduleBesideExecutable() {
+std::string executableDirectory() {
   char buffer[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return kModuleFile;
+  if (length <= 0) return ".";
   std::string exe(buffer, static_cast<size_t>(length));
   const size_t slash = exe.find_last_of('/');
-  return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/" + kModuleFile;
+  return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+}
+
+// The build puts the module beside the program; an installed program finds
+// it in the library directory, by the same path from its own directory
+// whatever the prefix.
+std::string moduleBesideExecutable() {
+  const std::string directory = executableDirectory();
+  const std::string beside = directory + "/" + kModuleFile;
+#ifdef SWARDSMITH_MODULE_FROM_BIN
+  const std::string installed = directory + "/" SWARDSMITH_MODULE_FROM_BIN "/" + kModuleFile;
+  if (access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0) return installed;
+#endif
+  return beside;
 }
 
 std::string activationProblem(int result) {

@@ -47,7 +47,10 @@ const ServerRecord *findServer(const ModuleDescriptor &descriptor, const char *c
 // The user name of a server from its tag list, or "" when it has none.
 std::string serverUserName(const ServerRecord &server);
 
-// swardsmith2.so in the directory of the running executable.
+// The directory of the running executable.
+std::string executableDirectory();
+// swardsmith2.so in the directory of the running executable, or where the
+// install puts it when it is not there.
 std::string moduleBesideExecutable();
 // "module refused class version 4", ... for an activation result.
 std::string activationProblem(int result);

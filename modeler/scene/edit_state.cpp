@@ -6,6 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "scene/named_colours.h"
+
 namespace {
 
 static_assert(sizeof(uintptr_t) >= 8, "element ids pack a layer bit above a 32-bit index");
@@ -16,6 +18,7 @@ constexpr uintptr_t kBackgroundBit = uintptr_t{1} << 40;
 
 constexpr EDError kBadElement = 1;
 constexpr EDError kBadValue = 2;
+constexpr EDError kNoMemory = 3;
 
 const char kDefaultSurface[] = "Default";
 
@@ -49,16 +52,18 @@ bool inMask(int layers, int layer) { return (layers & layer) != 0; }
 
 // Room for the vector to grow by what it grew since it was markedSize long,
 // that many times more; at least as much as the vector holds now.
+// False when that room cannot be had.
 template <typename Vector>
-void reserveGrowth(Vector &vector, size_t markedSize, double repeats) {
+bool reserveGrowth(Vector &vector, size_t markedSize, double repeats) {
   const double growth = static_cast<double>(vector.size() - std::min(markedSize, vector.size()));
   const double wanted = static_cast<double>(vector.size()) + growth * repeats;
-  if (!(wanted < static_cast<double>(vector.max_size()))) return;
+  if (!(wanted < static_cast<double>(vector.max_size()))) return false;
   try {
     vector.reserve(static_cast<size_t>(wanted));
   } catch (const std::bad_alloc &) {
-    // Growing as it goes will do.
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -67,6 +72,21 @@ void reserveGrowth(Vector &vector, size_t markedSize, double repeats) {
 // the op's state handle.
 struct EditStateCallbacks {
   static MeshEditState &self(EDStateRef state) { return *reinterpret_cast<MeshEditState *>(state); }
+
+  // An operation that allocates, answering refusal instead of letting
+  // std::bad_alloc unwind through the tool's code.
+  template <auto operation, auto refusal, typename... Arguments>
+  static auto guarded(EDStateRef state, Arguments... arguments)
+      -> decltype(operation(state, arguments...)) {
+    MeshEditState &s = self(state);
+    if (s.outOfMemory_) return refusal;
+    try {
+      return operation(state, arguments...);
+    } catch (const std::bad_alloc &) {
+      s.outOfMemory_ = true;
+      return refusal;
+    }
+  }
 
   static const Layer *layerOf(const MeshEditState &s, bool background) {
     return background ? s.background_ : &s.foreground_;
@@ -283,8 +303,23 @@ struct EditStateCallbacks {
     if (s.surfaceCache_.index != kNoTag && s.surfaceCache_.text == name) {
       return s.surfaceCache_.index;
     }
+    const bool created = !s.scene_.findSurface(name);
     s.scene_.surface(name);
-    return cachedTag(s, s.surfaceCache_, name);
+    const int32_t tag = cachedTag(s, s.surfaceCache_, name);
+    if (created) s.uncolouredSurfaces_.push_back(tag);
+    return tag;
+  }
+
+  // A new surface takes the colour that the first COLR tag on one of its polygons names.
+  static void colourNewSurface(MeshEditState &s, const ScenePolygon &polygon, const char *tag) {
+    auto &pending = s.uncolouredSurfaces_;
+    const auto found = std::find(pending.begin(), pending.end(), polygon.surfaceTag);
+    if (found == pending.end()) return;
+    pending.erase(found);
+    std::array<float, 3> colour{};
+    if (namedColour(tag, colour)) {
+      s.scene_.surface(s.scene_.tags[size_t(polygon.surfaceTag)]).colour = colour;
+    }
   }
 
   static LWPolID addFace(EDStateRef state, const char *surface, int numPnts,
@@ -315,7 +350,10 @@ struct EditStateCallbacks {
     ScenePolygon &polygon = s.foreground_.polygons[index];
     switch (tagType) {
       case LWPTAG_SURF: polygon.surfaceTag = surfaceTag(s, tag); return EDERR_NONE;
-      case LWPTAG_COLR: polygon.colourTag = cachedTag(s, s.tagCache_, tag); return EDERR_NONE;
+      case LWPTAG_COLR:
+        polygon.colourTag = cachedTag(s, s.tagCache_, tag);
+        if (!s.uncolouredSurfaces_.empty()) colourNewSurface(s, polygon, tag);
+        return EDERR_NONE;
       case LWPTAG_PART: polygon.partTag = cachedTag(s, s.tagCache_, tag); return EDERR_NONE;
       default: return kBadValue;
     }
@@ -399,33 +437,36 @@ void MeshEditState::markGrowth() {
   }
 }
 
-void MeshEditState::reserveRepeats(double repeats) {
-  if (!(repeats > 0)) return;
+bool MeshEditState::reserveRepeats(double repeats) {
+  if (!(repeats > 0)) return true;
+  bool made = true;
   Layer &layer = foreground_;
   const GrowthMark &mark = growthMark_;
-  reserveGrowth(layer.points, mark.points, repeats);
-  reserveGrowth(layer.corners, mark.corners, repeats);
-  reserveGrowth(layer.polygons, mark.polygons, repeats);
+  made &= reserveGrowth(layer.points, mark.points, repeats);
+  made &= reserveGrowth(layer.corners, mark.corners, repeats);
+  made &= reserveGrowth(layer.polygons, mark.polygons, repeats);
   for (size_t m = 0; m < layer.vertexMaps.size(); ++m) {
     VertexMap &map = layer.vertexMaps[m];
     const size_t entries = m < mark.vertexMapEntries.size() ? mark.vertexMapEntries[m] : 0;
     const size_t width = static_cast<size_t>(map.dimension);
-    reserveGrowth(map.entryPoint, entries, repeats);
-    reserveGrowth(map.entryValues, entries * width, repeats);
-    reserveGrowth(map.entryOfPoint, std::min(mark.points, map.entryOfPoint.size()), repeats);
+    made &= reserveGrowth(map.entryPoint, entries, repeats);
+    made &= reserveGrowth(map.entryValues, entries * width, repeats);
+    made &=
+        reserveGrowth(map.entryOfPoint, std::min(mark.points, map.entryOfPoint.size()), repeats);
   }
   for (size_t m = 0; m < layer.discontinuousMaps.size(); ++m) {
     DiscontinuousMap &map = layer.discontinuousMaps[m];
     const size_t entries =
         m < mark.discontinuousMapEntries.size() ? mark.discontinuousMapEntries[m] : 0;
     const size_t width = static_cast<size_t>(map.dimension);
-    reserveGrowth(map.entryPoint, entries, repeats);
-    reserveGrowth(map.entryPolygon, entries, repeats);
-    reserveGrowth(map.entryValues, entries * width, repeats);
-    reserveGrowth(map.nextEntryOfSamePolygon, entries, repeats);
-    reserveGrowth(map.firstEntryOfPolygon,
-                  std::min(mark.polygons, map.firstEntryOfPolygon.size()), repeats);
+    made &= reserveGrowth(map.entryPoint, entries, repeats);
+    made &= reserveGrowth(map.entryPolygon, entries, repeats);
+    made &= reserveGrowth(map.entryValues, entries * width, repeats);
+    made &= reserveGrowth(map.nextEntryOfSamePolygon, entries, repeats);
+    made &= reserveGrowth(map.firstEntryOfPolygon,
+                          std::min(mark.polygons, map.firstEntryOfPolygon.size()), repeats);
   }
+  return made;
 }
 
 MeshEditState::MeshEditState(Scene &scene, Layer &foreground, const Layer *background)
@@ -438,10 +479,12 @@ MeshEditState::MeshEditState(Scene &scene, Layer &foreground, const Layer *backg
   op_.pointInfo = EditStateCallbacks::pointInfo;
   op_.polyInfo = EditStateCallbacks::polyInfo;
   op_.polyNormal = EditStateCallbacks::polyNormal;
-  op_.addPoint = EditStateCallbacks::addPoint;
-  op_.addFace = EditStateCallbacks::addFace;
-  op_.polTag = EditStateCallbacks::polTag;
-  op_.pntVMap = EditStateCallbacks::pntVMap;
-  op_.pointVSet = EditStateCallbacks::pointVSet;
-  op_.pntVPMap = EditStateCallbacks::pntVPMap;
+  using C = EditStateCallbacks;
+  op_.addPoint = C::guarded<C::addPoint, nullptr, const double *>;
+  op_.addFace = C::guarded<C::addFace, nullptr, const char *, int, const LWPntID *>;
+  op_.polTag = C::guarded<C::polTag, kNoMemory, LWPolID, LWID, const char *>;
+  op_.pntVMap = C::guarded<C::pntVMap, kNoMemory, LWPntID, LWID, const char *, int, const float *>;
+  op_.pointVSet = C::guarded<C::pointVSet, nullptr, void *, LWID, const char *>;
+  op_.pntVPMap =
+      C::guarded<C::pntVPMap, kNoMemory, LWPntID, LWPolID, LWID, const char *, int, const float *>;
 }

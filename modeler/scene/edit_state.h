@@ -42,14 +42,19 @@ class MeshEditState {
 
   uint64_t pointsAdded() const { return pointsAdded_; }
   uint64_t polygonsAdded() const { return polygonsAdded_; }
+  // True once an addition could not get the memory it needed. The callback
+  // then answers as for a bad element instead of throwing into the tool, and
+  // every later addition is refused, so the host knows the build is short.
+  bool outOfMemory() const { return outOfMemory_; }
 
   // Notes the foreground's array sizes, so that what is added from here on can be told.
   void markGrowth();
   // Makes room in the foreground's arrays for what was added since the mark
   // to come `repeats` times more. A build of a million blades then grows each
   // array once, where doubling would copy it again and again and touch twice
-  // the memory. Only a hint: room that cannot be had is simply not made.
-  void reserveRepeats(double repeats);
+  // the memory. False when the room cannot be had: the build as asked will
+  // not fit in memory (the arrays are then left to grow as they go).
+  bool reserveRepeats(double repeats);
 
  private:
   friend struct EditStateCallbacks;
@@ -83,10 +88,14 @@ class MeshEditState {
   MapChoice mapChoice_;
   TagCache surfaceCache_;
   TagCache tagCache_;
+  // Tags of the surfaces this build created that have not yet taken a colour:
+  // the first COLR tag set on one of their polygons gives it, when it names one.
+  std::vector<int32_t> uncolouredSurfaces_;
   // Indices of the foreground's vertex maps that pntVMap found last, newest first.
   std::array<size_t, 2> recentVertexMaps_{SIZE_MAX, SIZE_MAX};
   uint64_t pointsAdded_ = 0;
   uint64_t polygonsAdded_ = 0;
+  bool outOfMemory_ = false;
   GrowthMark growthMark_;
 
   // Records handed out by pointInfo and polyInfo; each stays valid until the

@@ -1,16 +1,20 @@
 #include "services/preset_shelf.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "formats/atomic_file.h"
 #include "formats/file_bytes.h"
+#include "services/factory_presets.h"
 #include "services/image_service.h"
 #include "services/preset_reference.h"
 #include "services/service_registry.h"
@@ -24,6 +28,35 @@ constexpr size_t kMaxNameLength = 64;
 constexpr size_t kMaxPresetBytes = 4096;
 constexpr const char *kDataExtension = kPresetExtension;
 const char kPictureExtension[] = ".png";
+// Hidden, and not a preset name, so it never lists.
+const char kLockFile[] = ".shelf.lock";
+
+// Held while a preset's pair of files is made, replaced or removed, so that
+// of several processes saving one name only one finds it free, and the
+// .preset and the .png of a name always come from the same save.
+class ShelfLock {
+ public:
+  explicit ShelfLock(const std::string &directory) {
+    descriptor_ = open((directory + "/" + kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (descriptor_ < 0) return;
+    while (flock(descriptor_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      close(descriptor_);
+      descriptor_ = -1;
+      return;
+    }
+  }
+  ~ShelfLock() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  ShelfLock(const ShelfLock &) = delete;
+  ShelfLock &operator=(const ShelfLock &) = delete;
+
+  bool held() const { return descriptor_ >= 0; }
+
+ private:
+  int descriptor_ = -1;
+};
 
 // The shelf's state I/O: 4-byte big-endian items, in the order written.
 struct StateBytes {
@@ -161,7 +194,8 @@ struct ShelfCallbacks {
   }
 };
 
-PresetShelf::PresetShelf() : directory_(defaultShelfDirectory()) {
+PresetShelf::PresetShelf()
+    : directory_(defaultShelfDirectory()), factoryDirectory_(factoryPresetDirectory()) {
   table_.subscribe = ShelfCallbacks::subscribe;
   table_.unsubscribe = ShelfCallbacks::unsubscribe;
   table_.open = ShelfCallbacks::open;
@@ -226,21 +260,30 @@ int PresetShelf::addPreset(Client &c, LWPixmapID picture) {
     captured_ = *pixmap;
     return 1;
   }
-  const std::string name = nextName_.empty() ? freeName() : nextName_;
-  std::string why;
-  std::error_code code;
   if (!pixmap) {
     lastError_ = "the tool gave no picture for the preset";
-  } else if (!c.save) {
-    lastError_ = "the tool cannot save presets";
-  } else if (!validPresetName(name, why)) {
-    lastError_ = why;
-  } else if (!replaceExisting_ && fs::exists(dataPath(name), code)) {
-    lastError_ = "a preset \"" + name + "\" already exists in " + directory_;
-  } else if (fs::create_directories(directory_, code); code) {
-    lastError_ = directory_ + ": cannot make the shelf directory: " + code.message();
+    return 0;
   }
-  if (!lastError_.empty()) return 0;
+  if (!c.save) {
+    lastError_ = "the tool cannot save presets";
+    return 0;
+  }
+  if (!nextName_.empty() && !validPresetName(nextName_, lastError_)) return 0;
+  std::error_code code;
+  if (fs::create_directories(directory_, code); code) {
+    lastError_ = directory_ + ": cannot make the shelf directory: " + code.message();
+    return 0;
+  }
+  const ShelfLock lock(directory_);
+  if (!lock.held()) {
+    lastError_ = directory_ + ": cannot lock the shelf: " + std::strerror(errno);
+    return 0;
+  }
+  const std::string name = nextName_.empty() ? freeName() : nextName_;
+  if (!replaceExisting_ && fs::exists(dataPath(name), code)) {
+    lastError_ = "a preset \"" + name + "\" already exists in " + directory_;
+    return 0;
+  }
 
   StateBytes state;
   LWSaveState writer{&state, writeI4, writeFP};
@@ -254,7 +297,11 @@ int PresetShelf::addPreset(Client &c, LWPixmapID picture) {
         return true;
       },
       lastError_);
-  if (!written) return 0;
+  if (!written) {
+    // A preset without a picture, rather than one showing another save's.
+    fs::remove(picturePath(name), code);
+    return 0;
+  }
   lastAdded_ = name;
   nextName_.clear();
   return 1;
@@ -287,8 +334,9 @@ bool PresetShelf::applyPreset(const std::string &nameOrFile, std::string &error)
   std::string path = reference.path;
   if (!reference.isFile) {
     if (!validPresetName(reference.name, error)) return false;
-    path = dataPath(reference.name);
     std::error_code code;
+    path = isFactoryPreset(*this, reference.name) ? factoryDataPath(*this, reference.name)
+                                                  : dataPath(reference.name);
     if (!fs::exists(path, code)) {
       error = "no preset \"" + reference.name + "\" on the shelf " + directory_;
       return false;
@@ -323,7 +371,16 @@ bool PresetShelf::applyPreset(const std::string &nameOrFile, std::string &error)
 
 bool PresetShelf::deletePreset(const std::string &name, std::string &error) {
   if (!validPresetName(name, error)) return false;
+  if (isFactoryPreset(*this, name)) {
+    error = "\"" + name + "\" is a factory preset, which cannot be deleted";
+    return false;
+  }
   std::error_code code;
+  if (!fs::is_directory(directory_, code)) {
+    error = "no preset \"" + name + "\" on the shelf " + directory_;
+    return false;
+  }
+  const ShelfLock lock(directory_);
   if (!fs::remove(dataPath(name), code)) {
     error = code ? dataPath(name) + ": " + code.message()
                  : "no preset \"" + name + "\" on the shelf " + directory_;

@@ -24,6 +24,9 @@ class PresetShelf {
 
   void setDirectory(std::string directory) { directory_ = std::move(directory); }
   const std::string &directory() const { return directory_; }
+  // The read-only factory presets (services/factory_presets.h); "" for none.
+  void setFactoryDirectory(std::string directory) { factoryDirectory_ = std::move(directory); }
+  const std::string &factoryDirectory() const { return factoryDirectory_; }
   std::string dataPath(const std::string &name) const;
   std::string picturePath(const std::string &name) const;
 
@@ -72,6 +75,7 @@ class PresetShelf {
 
   LWShelfFuncs table_{};
   std::string directory_;
+  std::string factoryDirectory_;
   std::string nextName_;
   bool replaceExisting_ = false;
   std::string lastAdded_;

@@ -1,6 +1,7 @@
 #include "session/host_session.h"
 
 #include <algorithm>
+#include <new>
 
 #include "scene/edit_state.h"
 
@@ -45,24 +46,43 @@ class BladeCounter : public ProgressView {
     reserved_ = false;
   }
 
+  // Out of memory here (the view's text, the growth mark) is the host's own
+  // failure: it is noted and the build told to stop, never thrown into the tool.
   void started(const MonitorProgress &progress) override {
     noteBlade();
-    if (edit_) edit_->markGrowth();
     reserved_ = false;
-    if (inner_) inner_->started(progress);
+    guard([&] {
+      if (edit_) edit_->markGrowth();
+      if (inner_) inner_->started(progress);
+    });
   }
   bool advanced(const MonitorProgress &progress) override {
-    if (noteBlade()) reserveForTheRest(progress);
-    const bool cancel = inner_ && inner_->advanced(progress);
+    const bool grew = noteBlade();
+    bool cancel = false;
+    guard([&] {
+      if (grew) reserveForTheRest(progress);
+      cancel = inner_ && inner_->advanced(progress);
+    });
     if (cancel) session_.counts_.cancelled = true;
-    return cancel;
+    return cancel || session_.counts_.outOfMemory || (edit_ && edit_->outOfMemory());
   }
   void finished(const MonitorProgress &progress) override {
     noteBlade();
-    if (inner_) inner_->finished(progress);
+    guard([&] {
+      if (inner_) inner_->finished(progress);
+    });
   }
 
  private:
+  template <typename Work>
+  void guard(const Work &work) {
+    try {
+      work();
+    } catch (const std::bad_alloc &) {
+      session_.counts_.outOfMemory = true;
+    }
+  }
+
   // True when the foreground grew since the last step.
   bool noteBlade() {
     if (!edit_) return false;
@@ -76,12 +96,17 @@ class BladeCounter : public ProgressView {
   // A tool may step before or after each piece of work: the growth is taken
   // as that of done - 1 steps (at least one), with the current step's work
   // still to come, so that the room is never short by more than one step.
+  // Room that cannot be had is the up-front memory check: what the first
+  // blade added, whatever it is made of, times the blades still to come.
   void reserveForTheRest(const MonitorProgress &progress) {
     if (reserved_ || progress.done == 0 || progress.total < progress.done) return;
     reserved_ = true;
     const uint64_t stepsGrown = std::max<uint64_t>(progress.done - 1, 1);
     const uint64_t stepsToCome = progress.total - progress.done + 1;
-    edit_->reserveRepeats(static_cast<double>(stepsToCome) / static_cast<double>(stepsGrown));
+    if (!edit_->reserveRepeats(static_cast<double>(stepsToCome) /
+                               static_cast<double>(stepsGrown))) {
+      session_.counts_.outOfMemory = true;
+    }
   }
 
   HostSession &session_;
@@ -193,6 +218,8 @@ bool HostSession::poll() {
   ++counts_.builds;
   counts_.pointsAdded += edit.pointsAdded();
   counts_.polygonsAdded += edit.polygonsAdded();
+  if (edit.outOfMemory()) counts_.outOfMemory = true;
+  if (problem && *problem) counts_.failed = true;
   // The tool reports its problems through the message service; a text
   // returned from build is shown the same way.
   if (problem && *problem) services_.messages.table()->error(problem, "");

@@ -27,6 +27,11 @@ struct BuildCounts {
   // Monitor steps after which the tool had added geometry: the blades made.
   uint64_t blades = 0;
   bool cancelled = false;  // a monitor step answered cancel
+  // The host ran out of memory for what the tool added or for its progress:
+  // the build is short of what was asked.
+  bool outOfMemory = false;
+  // A build returned an error text: it did not complete.
+  bool failed = false;
 };
 
 // Where the foreground layer stood, so that what a build added can be told apart.

@@ -1,12 +1,9 @@
 #include "blade/blade_model.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "host/module_state.h"
-
 namespace {
-
-double drawRange(double a, double b) { return moduleState().randomSource.randomRange(a, b); }
 
 // The per-blade random factors of the curl, drawn before the first step even
 // when there is no bend.
@@ -15,18 +12,19 @@ struct CurlFactors {
   double bendVar;
 };
 
-CurlFactors drawCurlFactors(const GrassSettings &settings) {
+CurlFactors drawCurlFactors(const GrassSettings &settings, RandomSource &random) {
   CurlFactors factors;
-  factors.curlVar = drawRange(1.0 - settings.curlingVariation, 1.0 + settings.curlingVariation);
-  factors.bendVar = drawRange(1.0 - settings.bendVariation, 1.0 + settings.bendVariation);
+  factors.curlVar =
+      random.randomRange(1.0 - settings.curlingVariation, 1.0 + settings.curlingVariation);
+  factors.bendVar = random.randomRange(1.0 - settings.bendVariation, 1.0 + settings.bendVariation);
   return factors;
 }
 
 // Segments shorten towards the tip: f runs from 1.25 - 0.5/N at i = 1 down to
 // 0.75 at i = N, with a random 0.6 to 1 on top.
-double segmentLength(int32_t i, int32_t n, double segLen) {
+double segmentLength(int32_t i, int32_t n, double segLen, RandomSource &random) {
   const double f = (n - i / 2.0) / n + 0.25;
-  return segLen * f * drawRange(0.6, 1.0);
+  return segLen * f * random.randomRange(0.6, 1.0);
 }
 
 // The curl angle grows as 20^e along the blade: e is 0 at i = N - 1, negative
@@ -43,11 +41,11 @@ Vector3D applyCurl(const Vector3D &v, int32_t i, int32_t n, const GrassSettings 
 // Crook: a random turn about Z, then a random wander about X for segments that
 // point well upwards (the test is in model units) or about Y for the rest.
 // All three draws are taken whichever rotation applies.
-Vector3D applyWander(const Vector3D &v, double k) {
-  const double j = drawRange(0.0, k);
+Vector3D applyWander(const Vector3D &v, double k, RandomSource &random) {
+  const double j = random.randomRange(0.0, k);
   const Vector3D crooked = v.rotateZ(j - k / 2.0);
-  const double a = drawRange(0.0, k) - k / 2.0;
-  const double b = drawRange(0.0, k) - k / 2.0;
+  const double a = random.randomRange(0.0, k) - k / 2.0;
+  const double b = random.randomRange(0.0, k) - k / 2.0;
   return crooked.y > 0.5 ? crooked.rotateX(a) : crooked.rotateY(b);
 }
 
@@ -59,33 +57,31 @@ double directionChange(const Vector3D &prev, const Vector3D &v) {
 }
 
 Vector3D grownSegment(const Vector3D &prev, int32_t i, int32_t n, double segLen,
-                      const GrassSettings &settings, const CurlFactors &factors) {
-  const double length = segmentLength(i, n, segLen);
+                      const GrassSettings &settings, const CurlFactors &factors,
+                      RandomSource &random) {
+  const double length = segmentLength(i, n, segLen, random);
   const Vector3D pull{0.0, settings.growPower * segLen / 4.0, 0.0};
   const Vector3D v = prev.sum(pull).normalized().scaled(length);
-  return applyWander(applyCurl(v, i, n, settings, factors), settings.crook);
+  return applyWander(applyCurl(v, i, n, settings, factors), settings.crook, random);
 }
 
 }  // namespace
 
-int32_t bladeSegmentCount(const GrassSettings &settings) {
-  return settings.segmentCount < 2 ? 2 : settings.segmentCount;
-}
-
-void buildBladeSkeleton(const GrassSettings &settings, BladeSpot &spot) {
+void buildBladeSkeleton(const GrassSettings &settings, BladeSpot &spot, RandomSource &random) {
   if (!spot.segments || !spot.turns) return;
   const int32_t n = bladeSegmentCount(settings);
   const double segLen = settings.bladeLength / n;
   spot.segments[0] = spot.segments[0].scaled(segLen);
-  const CurlFactors factors = drawCurlFactors(settings);
+  const CurlFactors factors = drawCurlFactors(settings, random);
   for (int32_t i = 1; i <= n; ++i) {
-    const Vector3D prev = spot.segments[i - 1];
-    const Vector3D v = grownSegment(prev, i, n, segLen, settings, factors);
+    const size_t at = static_cast<size_t>(i);
+    const Vector3D prev = spot.segments[at - 1];
+    const Vector3D v = grownSegment(prev, i, n, segLen, settings, factors, random);
     // Each ring turn is the mean of this step's and the previous step's change.
     const double halfChange = directionChange(prev, v) / 2.0;
-    spot.turns[i] = halfChange + spot.turnCarry;
+    spot.turns[at] = halfChange + spot.turnCarry;
     spot.turnCarry = halfChange;
-    spot.segments[i] = v;
+    spot.segments[at] = v;
   }
 }
 
@@ -95,12 +91,12 @@ double bladeWidthAt(double t, const GrassSettings &settings) {
   return settings.bladeWidth * (1.0 - std::pow(settings.bladeShape, u));
 }
 
-double bladeSizeFactor(const GrassSettings &settings, const BladeSpot &spot) {
-  double s = drawRange(1.0 - settings.sizeVariation, 1.0 + settings.sizeVariation);
+double bladeSizeFactor(const GrassSettings &settings, const BladeSpot &spot, double meanArea,
+                       RandomSource &random) {
+  double s = random.randomRange(1.0 - settings.sizeVariation, 1.0 + settings.sizeVariation);
   if (settings.sizeByArea == 1) {
-    // Small polygons shrink their blades to no less than 0.7; large ones have no bound.
-    double r = spot.polygonArea / moduleState().meanPolygonArea;
-    if (r < 0.7) r = 0.7;
+    // Large polygons have no bound.
+    const double r = std::max(spot.polygonArea / meanArea, kSmallPolygonFloor);
     s = s * r * settings.dependencePower + s;
   }
   return s;
@@ -117,10 +113,6 @@ void advanceRing(Vector3D *ring, int count, Vector3D &centre, double ratio, doub
     ring[k] = narrowed.rotateZAboutBy(centre, c, sn).sum(move);
   }
   centre = centre.sum(move);
-}
-
-Vector3D bladeToWorld(const Vector3D &p, const BladeSpot &spot) {
-  return p.rotateY(spot.spin).rotateZ(spot.tilt).rotateY(spot.heading).sum(spot.position);
 }
 
 BladeTransform::BladeTransform(const BladeSpot &spot)

@@ -8,26 +8,25 @@
 #include <cstdint>
 
 #include "distribution/blade_list.h"
+#include "distribution/random_source.h"
 #include "geometry/vector3d.h"
 #include "settings/grass_settings.h"
 
-// The segment count the skeleton and the level sweep work with: segmentCount
-// raised to 2 (only a preset can bring less). A spot's segments and turns must
-// hold bladeSegmentCount(settings) + 1 entries.
-int32_t bladeSegmentCount(const GrassSettings &settings);
-
-// Grows the spine of a placed spot: scales segments[0] to a full segment and
-// writes segments[1..N], turns[1..N] and turnCarry. Takes 2 + 4 N draws from
-// moduleState().randomSource (fewer where a range collapses). Call it exactly
-// once per placement: a second call scales segments[0] again.
-void buildBladeSkeleton(const GrassSettings &settings, BladeSpot &spot);
+// Grows the spine of a placed spot (N = bladeSegmentCount(settings)): scales
+// segments[0] to a full segment and writes segments[1..N], turns[1..N] and
+// turnCarry. Takes 2 + 4 N draws from `random` (fewer where a range
+// collapses). Call it exactly once per placement: a second call scales
+// segments[0] again.
+void buildBladeSkeleton(const GrassSettings &settings, BladeSpot &spot, RandomSource &random);
 
 // Half-width of the blade at distance t from the tip (t = bladeLength at the root).
 double bladeWidthAt(double t, const GrassSettings &settings);
 
 // The blade's random size factor, raised for blades on polygons larger than
-// the mean when sizeByArea is 1. One draw (none when sizeVariation is 0).
-double bladeSizeFactor(const GrassSettings &settings, const BladeSpot &spot);
+// the placement's mean polygon area when sizeByArea is 1. One draw (none when
+// sizeVariation is 0).
+double bladeSizeFactor(const GrassSettings &settings, const BladeSpot &spot, double meanArea,
+                       RandomSource &random);
 
 // Carries count ring points one level up: each moves towards centre so that
 // its distance scales by ratio, turns by turn about the Z line through centre,
@@ -35,12 +34,9 @@ double bladeSizeFactor(const GrassSettings &settings, const BladeSpot &spot);
 void advanceRing(Vector3D *ring, int count, Vector3D &centre, double ratio, double turn,
                  const Vector3D &segment, double s);
 
-// Scene position of the blade-local point p: spin about Y, tilt about Z,
-// heading about Y, then the root position added.
-Vector3D bladeToWorld(const Vector3D &p, const BladeSpot &spot);
-
-// bladeToWorld with the spot's sines and cosines taken once, for the many
-// points of one blade; gives the same doubles as bladeToWorld.
+// Scene position of blade-local points: spin about Y, tilt about Z, heading
+// about Y, then the root position added. The spot's sines and cosines are
+// taken once, for the many points of one blade.
 class BladeTransform {
  public:
   explicit BladeTransform(const BladeSpot &spot);

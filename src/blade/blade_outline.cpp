@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "host/module_state.h"
-
 const char *const kShapeTypeNames[kShapeTypeCount + 1] = {"Standard: M",
                                                           "Med Resolution: U",
                                                           "Med Resolution: W",
@@ -28,15 +26,9 @@ BladeOutline scanTemplate(const MeshEditOp &op) {
   BladeOutline outline;
   if (count <= 0) return outline;
   outline.points.resize(static_cast<size_t>(count));
-  ModuleState &m = moduleState();
-  m.templateFill = outline.points.data();
-  m.templateFillCount = count;
-  m.templateFillIndex = count - 1;
-  op.pointScan(op.state, collectTemplatePoint, nullptr, OPLYR_BG);
-  const int firstFilled = m.templateFillIndex + 1;
-  m.templateFill = nullptr;
-  m.templateFillCount = 0;
-  m.templateFillIndex = 0;
+  TemplateScan scan{outline.points.data(), count, count - 1};
+  op.pointScan(op.state, collectTemplatePoint, &scan, OPLYR_BG);
+  const int firstFilled = scan.next + 1;
   outline.points.erase(outline.points.begin(), outline.points.begin() + firstFilled);
   return outline;
 }
@@ -75,20 +67,23 @@ double outlineLength(const BladeOutline &outline, bool closed) {
   return total;
 }
 
-BladeOutline makeBladeOutline(const GrassSettings &settings, const MeshEditOp *op, double w) {
-  if (op && op->pointCount(op->state, OPLYR_BG, EDCOUNT_ALL) != 0) {
-    BladeOutline outline = scanTemplate(*op);
-    if (usableTemplate(outline, settings.closed == 1)) return outline;
-  }
+BladeOutline collectBladeTemplate(const MeshEditOp *op) {
+  if (!op || op->pointCount(op->state, OPLYR_BG, EDCOUNT_ALL) == 0) return {};
+  return scanTemplate(*op);
+}
+
+BladeOutline bladeOutline(const GrassSettings &settings, const BladeOutline &bladeTemplate,
+                          double w) {
+  if (usableTemplate(bladeTemplate, settings.closed == 1)) return bladeTemplate;
   return builtInOutline(settings.shapeType, w);
 }
 
-EDError collectTemplatePoint(void *, const EDPointInfo *info) {
-  ModuleState &m = moduleState();
-  if (!info || m.templateFillIndex < 0) return EDERR_NONE;
-  if (m.templateFill && m.templateFillIndex < m.templateFillCount) {
-    m.templateFill[m.templateFillIndex] = at(info->position[0], info->position[2]);
+EDError collectTemplatePoint(void *userData, const EDPointInfo *info) {
+  TemplateScan *scan = static_cast<TemplateScan *>(userData);
+  if (!info || !scan || scan->next < 0) return EDERR_NONE;
+  if (scan->slots && scan->next < scan->count) {
+    scan->slots[scan->next] = at(info->position[0], info->position[2]);
   }
-  --m.templateFillIndex;
+  --scan->next;
   return EDERR_NONE;
 }

@@ -30,13 +30,25 @@ BladeOutline builtInOutline(int32_t shapeType, double w);
 // the first when closed.
 double outlineLength(const BladeOutline &outline, bool closed);
 
-// The template when the background layers hold points, else the built-in
-// outline. A template of fewer than two points (three when settings.closed is
-// 1) or with no finite, non-zero length cannot carry texture coordinates and
-// gives the built-in outline too. The template keeps its modelled x and z,
-// unscaled and not re-centred, in the reverse of the host's scan order.
-BladeOutline makeBladeOutline(const GrassSettings &settings, const MeshEditOp *op, double w);
+// The points modelled in the background layers (the template), empty when
+// they hold none or op is null: their modelled x and z, unscaled and not
+// re-centred, in the reverse of the host's scan order. The background does not
+// change during a build, so one collection serves every blade of a pass.
+BladeOutline collectBladeTemplate(const MeshEditOp *op);
 
-// The point-scan callback that fills the template slots of moduleState() from
-// the last slot down; points beyond the slots are ignored. userData is unused.
+// The template when it is usable, else the built-in outline for half-width w.
+// A template of fewer than two points (three when settings.closed is 1) or
+// with no finite, non-zero length cannot carry texture coordinates.
+BladeOutline bladeOutline(const GrassSettings &settings, const BladeOutline &bladeTemplate,
+                          double w);
+
+// The client data of collectTemplatePoint: slots filled from the last down.
+struct TemplateScan {
+  Vector3D *slots = nullptr;
+  int32_t count = 0;
+  int32_t next = 0;  // the slot the next point fills; below 0 once all are filled
+};
+
+// The point-scan callback that fills the TemplateScan given as userData;
+// points beyond the slots are ignored.
 EDError collectTemplatePoint(void *userData, const EDPointInfo *info);

@@ -9,6 +9,7 @@
 
 #include "blade/blade_model.h"
 #include "distribution/blade_list.h"
+#include "distribution/random_source.h"
 #include "settings/grass_settings.h"
 
 // The start of one blade's sweep.
@@ -19,9 +20,10 @@ struct LevelSweep {
   double rootWidth = 0.0;  // the half-width at the root, size factor included
 };
 
-// Raises settings.segmentCount to 2 when it is lower (the record is written)
+// Raises settings.segmentCount to bladeSegmentCount (the record is written)
 // and draws the blade's size factor.
-LevelSweep beginLevelSweep(GrassSettings &settings, const BladeSpot &spot);
+LevelSweep beginLevelSweep(GrassSettings &settings, const BladeSpot &spot, double meanArea,
+                           RandomSource &random);
 
 // Carries ring (count points, blade-local) up the spine and calls
 // emitLevel(i, ring) after step i, for i = 1 to levelCount. Stops and returns
@@ -39,7 +41,8 @@ bool sweepLevels(const GrassSettings &settings, const BladeSpot &spot, const Lev
     const double ratio = width / previousWidth;
     if (!std::isfinite(ratio)) return false;
     previousWidth = width;
-    advanceRing(ring, count, centre, ratio, spot.turns[i - 1], spot.segments[i - 1],
+    const size_t below = static_cast<size_t>(i - 1);
+    advanceRing(ring, count, centre, ratio, spot.turns[below], spot.segments[below],
                 sweep.sizeFactor);
     emitLevel(i, static_cast<const Vector3D *>(ring));
   }

@@ -1,7 +1,6 @@
 #include "blade/mesh_output.h"
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "blade/blade_model.h"
@@ -27,13 +26,9 @@ std::vector<double> outlineParam(const BladeOutline &outline, bool closed) {
   return param;
 }
 
-// Hosts keep and write positions in single precision; a finite double beyond
-// the float range would become infinite there.
-bool fitsInFloat(double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
-
 bool allFitInFloat(const std::vector<Vector3D> &points) {
   for (const Vector3D &p : points) {
-    if (!fitsInFloat(p.x) || !fitsInFloat(p.y) || !fitsInFloat(p.z)) return false;
+    if (!fitsInFloat(p)) return false;
   }
   return true;
 }
@@ -44,7 +39,7 @@ bool sweepPositions(const GrassSettings &settings, const BladeSpot &spot, const 
                     BladeOutline &outline, std::vector<Vector3D> &positions) {
   const BladeTransform transform(spot);
   const int n = outline.count();
-  positions.reserve(static_cast<size_t>(n) * sweep.levelCount + 1);
+  positions.reserve(static_cast<size_t>(n) * static_cast<size_t>(sweep.levelCount) + 1);
   for (const Vector3D &p : outline.points) positions.push_back(transform.toWorld(p));
   const bool swept = sweepLevels(settings, spot, sweep, outline.points.data(), n,
                                  [&](int32_t i, const Vector3D *ring) {
@@ -66,12 +61,12 @@ class BladeMeshWriter {
       : settings_(settings),
         op_(op),
         levels_(levels),
-        ringSize_(static_cast<int>(param.size())),
+        ringSize_(param.size()),
         param_(param),
-        ids_(static_cast<size_t>(ringSize_) * levels + 1) {}
+        ids_(ringSize_ * static_cast<size_t>(levels) + 1) {}
 
   void addBlade(const std::vector<Vector3D> &positions) {
-    for (int k = 0; k < ringSize_; ++k) ids_[k] = addPoint(positions[k], param_[k], 0.0f, 0.0f);
+    for (size_t k = 0; k < ringSize_; ++k) ids_[k] = addPoint(positions[k], param_[k], 0.0f, 0.0f);
     for (int32_t i = 1; i <= levels_; ++i) {
       addLevelPoints(i, positions);
       addSidePolygons(i);
@@ -101,7 +96,7 @@ class BladeMeshWriter {
       level(i)[0] = addPoint(positions[first], 0.5, 1.0f, levelWeight(i));
       return;
     }
-    for (int k = 0; k < ringSize_; ++k) {
+    for (size_t k = 0; k < ringSize_; ++k) {
       level(i)[k] = addPoint(positions[first + k], param_[k], levelV(i), levelWeight(i));
     }
   }
@@ -114,7 +109,7 @@ class BladeMeshWriter {
   void addSidePolygons(int32_t i) {
     const LWPntID *previous = level(i - 1);
     const LWPntID *current = level(i);
-    for (int k = 0; k + 1 < ringSize_; ++k) {
+    for (size_t k = 0; k + 1 < ringSize_; ++k) {
       if (i == levels_) {
         const LWPntID triangle[3] = {current[0], previous[k], previous[k + 1]};
         tag(addFace(3, triangle));
@@ -130,7 +125,7 @@ class BladeMeshWriter {
   void addClosingPolygon(int32_t i) {
     const LWPntID *previous = level(i - 1);
     const LWPntID *current = level(i);
-    const int last = ringSize_ - 1;
+    const size_t last = ringSize_ - 1;
     op_.pointVSet(op_.state, nullptr, LWVMAP_TXUV, settings_.uvMapName);
     LWPolID polygon;
     if (i == levels_) {
@@ -153,17 +148,18 @@ class BladeMeshWriter {
   const GrassSettings &settings_;
   const MeshEditOp &op_;
   const int32_t levels_;
-  const int ringSize_;
+  const size_t ringSize_;
   const std::vector<double> &param_;
   std::vector<LWPntID> ids_;
 };
 
 }  // namespace
 
-bool emitBladeMesh(GrassSettings &settings, const MeshEditOp *op, const BladeSpot &spot) {
+bool emitBladeMesh(GrassSettings &settings, const MeshEditOp *op, const BladeSpot &spot,
+                   const BladeOutline &bladeTemplate, double meanArea, RandomSource &random) {
   if (!op || !spot.segments || !spot.turns) return false;
-  const LevelSweep sweep = beginLevelSweep(settings, spot);
-  BladeOutline outline = makeBladeOutline(settings, op, sweep.rootWidth);
+  const LevelSweep sweep = beginLevelSweep(settings, spot, meanArea, random);
+  BladeOutline outline = bladeOutline(settings, bladeTemplate, sweep.rootWidth);
   const std::vector<double> param = outlineParam(outline, settings.closed == 1);
   if (param.empty()) return false;
   std::vector<Vector3D> positions;

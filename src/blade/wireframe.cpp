@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "blade/blade_model.h"
@@ -15,13 +14,6 @@ struct EdgePair {
   Vector3D negativeZ;  // ring point 0
   Vector3D positiveZ;  // ring point 1
 };
-
-// The host draws in single precision; a finite double beyond its range has no float.
-bool fitsInFloat(double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
-
-bool drawable(const Vector3D &p) {
-  return fitsInFloat(p.x) && fitsInFloat(p.y) && fitsInFloat(p.z);
-}
 
 std::array<float, 3> narrowed(const Vector3D &p) {
   return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
@@ -45,7 +37,7 @@ bool sweepEdges(const GrassSettings &settings, const BladeSpot &spot, const Leve
   });
   if (!swept) return false;
   for (const EdgePair &pair : edges) {
-    if (!drawable(pair.negativeZ) || !drawable(pair.positiveZ)) return false;
+    if (!fitsInFloat(pair.negativeZ) || !fitsInFloat(pair.positiveZ)) return false;
   }
   return true;
 }
@@ -58,9 +50,9 @@ void drawLine(const LWWireDrawAccess &access, const Vector3D &from, const Vector
 }  // namespace
 
 void drawBladeWireframe(GrassSettings &settings, const LWWireDrawAccess *access,
-                        const BladeSpot &spot) {
+                        const BladeSpot &spot, double meanArea, RandomSource &random) {
   if (!access || !spot.segments || !spot.turns) return;
-  const LevelSweep sweep = beginLevelSweep(settings, spot);
+  const LevelSweep sweep = beginLevelSweep(settings, spot, meanArea, random);
   std::vector<EdgePair> edges;
   if (!sweepEdges(settings, spot, sweep, edges)) return;
   for (size_t i = 1; i < edges.size(); ++i) {

@@ -4,13 +4,15 @@
 #pragma once
 
 #include "distribution/blade_list.h"
-#include "swardsmith/host_services.h"
+#include "distribution/random_source.h"
 #include "settings/grass_settings.h"
+#include "swardsmith/host_services.h"
 
-// Call once per placement, right after buildBladeSkeleton. 3 x N lines: the
-// two edges and the cross line of every level. Raises settings.segmentCount to
-// 2 when lower and takes the size factor's draw. Draws nothing when the blade
+// Call once per placement, right after buildBladeSkeleton, with the
+// placement's mean polygon area. 3 x N lines: the two edges and the cross
+// line of every level. Raises settings.segmentCount to bladeSegmentCount and
+// takes the size factor's draw from `random`. Draws nothing when the blade
 // has no sound shape (see emitBladeMesh) or a position lies beyond the range
 // of single precision.
 void drawBladeWireframe(GrassSettings &settings, const LWWireDrawAccess *access,
-                        const BladeSpot &spot);
+                        const BladeSpot &spot, double meanArea, RandomSource &random);

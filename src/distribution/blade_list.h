@@ -25,6 +25,15 @@ class BladeList {
   BladeList() = default;
   BladeList(const BladeList &) = delete;
   BladeList &operator=(const BladeList &) = delete;
+  BladeList(BladeList &&other) noexcept : head_(other.head_) { other.head_ = nullptr; }
+  BladeList &operator=(BladeList &&other) noexcept {
+    if (this != &other) {
+      release();
+      head_ = other.head_;
+      other.head_ = nullptr;
+    }
+    return *this;
+  }
   ~BladeList() { release(); }
 
   BladeSpot *head() const { return head_; }

@@ -10,8 +10,6 @@
 
 #include "distribution/point_sampler.h"
 #include "distribution/spacing_index.h"
-#include "host/module_state.h"
-#include "host/scoped_monitor.h"
 
 namespace {
 
@@ -27,6 +25,22 @@ constexpr double kIndexedCoordinateLimit = 1e100;
 // Enough cells for about two per blade, and never more than this many.
 constexpr int64_t kMostIndexCells = int64_t{1} << 22;
 
+// ---------------------------------------------------------------- one run
+
+// What every step of one placement run reads.
+struct PlacementRun {
+  const CaptureStore &store;
+  const GrassSettings &settings;
+  RandomSource &random;
+  const DensityWeights *weights;
+  double meanArea;
+  double minimumSpacing;
+};
+
+double minimumSpacing(const CaptureStore &store, const GrassSettings &settings) {
+  return std::sqrt(store.totalArea / settings.grassCount) * settings.distributionPower;
+}
+
 // ---------------------------------------------------------------- spacing
 
 // randomInt's upper bound for the lottery: the truncated percentage; one too
@@ -39,14 +53,12 @@ int32_t lotteryBound(double w) {
 // must keep from every placed root, or none when the density step already
 // rejects it (after at most one lottery draw).
 std::optional<double> scaledSpacing(double area, double weight, double d,
-                                    const GrassSettings &settings) {
-  ModuleState &m = moduleState();
-  if (settings.sizeByArea && area < m.meanPolygonArea) {
-    // Polygons smaller than the mean allow closer blades, down to 0.7 of the
-    // spacing. A mean of 0 never gets here: no area is below it.
-    double r = area / m.meanPolygonArea;
-    if (r < 0.7) r = 0.7;
-    d = d * r;
+                                    const GrassSettings &settings, double meanArea,
+                                    RandomSource &random) {
+  if (settings.sizeByArea && area < meanArea) {
+    // Polygons smaller than the mean allow closer blades. A mean of 0 never
+    // gets here: no area is below it.
+    d = d * std::max(area / meanArea, kSmallPolygonFloor);
   }
   if (settings.densityMapIndex == 0) return d;
   // A NaN weight (a corrupt map) leaves the spacing as weight 0 does, and
@@ -60,16 +72,15 @@ std::optional<double> scaledSpacing(double area, double weight, double d,
   if (d < 0) d = -d;
   w = w + 100;
   if (w <= 10) return std::nullopt;
-  if (m.randomSource.randomInt(1, lotteryBound(w)) <= 4) return std::nullopt;
+  if (random.randomInt(1, lotteryBound(w)) <= 4) return std::nullopt;
   return d;
 }
 
 // ---------------------------------------------------------------- memory
 
-// The blade model grows at least two segments whatever the setting says (a
-// preset can bring 0 or less), and fills that many + 1 entries of each array.
+// The blade model fills bladeSegmentCount + 1 entries of each array.
 int64_t spotArrayEntries(const GrassSettings &settings) {
-  return std::max<int64_t>(settings.segmentCount, 2) + 1;
+  return int64_t{bladeSegmentCount(settings)} + 1;
 }
 
 // Besides its node and arrays, each blade costs up to two index cells and a
@@ -92,13 +103,13 @@ double angleFromUp(const Vector3D &n) {
 
 // A polygon picked uniformly by index, drawn again, up to "Iterations" times,
 // while it is steeper than the limit.
-PolygonDraw drawPolygon(const GrassSettings &settings) {
-  ModuleState &m = moduleState();
+PolygonDraw drawPolygon(const PlacementRun &run) {
+  const GrassSettings &settings = run.settings;
   PolygonDraw draw;
   int64_t draws = 0;
   do {
-    draw.index = m.randomSource.randomInt(0, m.sourcePolygonCount - 1);
-    draw.normal = m.sourcePolygons[draw.index].normal;
+    draw.index = run.random.randomInt(0, run.store.count - 1);
+    draw.normal = run.store.at(draw.index).normal;
     draw.angle = angleFromUp(draw.normal);
     ++draws;
   } while (draws <= settings.iterations && draw.angle > settings.polygonAngleLimit);
@@ -117,9 +128,9 @@ double headingOf(const Vector3D &n, RandomSource &random) {
 
 // The root's orientation and the blade's start direction: tilted by "Crook"
 // from +Y towards a random azimuth.
-void orientSpot(BladeSpot &spot, const PolygonDraw &draw, double area,
-                const GrassSettings &settings) {
-  RandomSource &random = moduleState().randomSource;
+void orientSpot(BladeSpot &spot, const PolygonDraw &draw, double area, const PlacementRun &run) {
+  const GrassSettings &settings = run.settings;
+  RandomSource &random = run.random;
   spot.tilt = draw.angle;
   spot.heading = headingOf(draw.normal, random);
   spot.spin = random.randomRange(-kSystemPi, kSystemPi);
@@ -134,17 +145,9 @@ void orientSpot(BladeSpot &spot, const PolygonDraw &draw, double area,
   spot.segments[0] = spot.segments[0].rotateY(random.randomRange(-kSystemPi, kSystemPi));
 }
 
-struct PlacementRun {
-  const GrassSettings &settings;
-  const DensityMapList *densityMaps;
-  const DensityMapNode *densityNode;
-  double minimumSpacing;
-};
-
 double candidateWeight(const PlacementRun &run, int32_t polygon) {
-  if (run.settings.densityMapIndex == 0 || !run.densityMaps || !run.densityNode) return 0.0;
-  return densityWeight(*run.densityMaps, moduleState().sourcePolygons[polygon].polygonId,
-                       run.densityNode->name);
+  if (run.settings.densityMapIndex == 0 || !run.weights || !run.weights->weightOf) return 0.0;
+  return run.weights->weightOf(run.weights->context, run.store.at(polygon));
 }
 
 // Candidates until one keeps the spacing, which shrinks from D0 / (1 + 1/I)
@@ -156,42 +159,31 @@ void placeOneBlade(Roots &roots, const PlacementRun &run) {
   Vector3D point;
   double area = 0.0;
   for (int64_t candidates = 1;; ++candidates) {
-    draw = drawPolygon(settings);
+    draw = drawPolygon(run);
     point = roots.samplePoint(draw.index);
     if (settings.sizeByArea) area = roots.polygonArea(draw.index);
     const double weight = candidateWeight(run, draw.index);
     if (candidates > settings.iterations) break;
     const double spacing =
         run.minimumSpacing / (static_cast<double>(candidates) / settings.iterations + 1);
-    if (roots.accepts(point, area, weight, spacing, settings)) break;
+    if (roots.accepts(point, area, weight, spacing, run)) break;
   }
-  orientSpot(roots.take(point), draw, area, settings);
-}
-
-double minimumSpacing(const GrassSettings &settings) {
-  return std::sqrt(moduleState().totalSourceArea / settings.grassCount) *
-         settings.distributionPower;
+  orientSpot(roots.take(point), draw, area, run);
 }
 
 template <typename Roots>
-BladeSpot *runPlacement(Roots &roots, const LWMonitorFuncs *monitorFuncs,
-                        const GrassSettings &settings, const DensityMapList *densityMaps,
-                        BladeList &list) {
-  ModuleState &m = moduleState();
-  PlacementRun run{settings, densityMaps, nullptr, minimumSpacing(settings)};
-  m.meanPolygonArea = m.totalSourceArea / m.sourcePolygonCount;
-  if (settings.randomSeed != 0) m.randomSource.reseed(settings.randomSeed);
-  {
-    ScopedMonitor monitor(monitorFuncs, "Please wait", "Randomising positions...",
-                          settings.grassCount);
-    if (densityMaps) run.densityNode = densityMaps->nodeAt(settings.densityMapIndex);
-    for (int32_t j = 0; j < settings.grassCount; ++j) {
-      placeOneBlade(roots, run);
-      if (monitor.cancelledAtStep()) break;
-    }
+Placement runPlacement(Roots &roots, const PlacementRun &run, const Progress &progress) {
+  Placement placement;
+  placement.meanPolygonArea = run.meanArea;
+  if (run.settings.randomSeed != 0) run.random.reseed(run.settings.randomSeed);
+  if (progress.open) progress.open(progress.context, run.settings.grassCount);
+  for (int32_t j = 0; j < run.settings.grassCount; ++j) {
+    placeOneBlade(roots, run);
+    if (progress.cancelledAtStep && progress.cancelledAtStep(progress.context)) break;
   }
-  roots.finish(list);
-  return list.head();
+  if (progress.close) progress.close(progress.context);
+  roots.finish(placement.blades);
+  return placement;
 }
 
 // ---------------------------------------------------------------- two ways to keep roots
@@ -199,21 +191,24 @@ BladeSpot *runPlacement(Roots &roots, const LWMonitorFuncs *monitorFuncs,
 // Each root inserted into the x-sorted list at once, each test walking it.
 class ListWalkRoots {
  public:
-  explicit ListWalkRoots(BladeList &list) : list_(list) {}
+  ListWalkRoots(const CaptureStore &store, RandomSource &random) : store_(store), random_(random) {}
 
   Vector3D samplePoint(int32_t polygon) {
-    return randomPointInPolygon(moduleState().sourcePolygons[polygon]);
+    return randomPointInPolygon(store_.at(polygon), random_);
   }
-  double polygonArea(int32_t polygon) { return sourcePolygonArea(polygon); }
+  double polygonArea(int32_t polygon) { return sourcePolygonArea(store_.at(polygon)); }
   bool accepts(const Vector3D &point, double area, double weight, double spacing,
-               const GrassSettings &settings) {
-    return spacingTest(point, area, weight, spacing, settings, list_.head());
+               const PlacementRun &run) {
+    return spacingTest(point, area, weight, spacing, run.settings, run.meanArea, run.random,
+                       list_.head());
   }
   BladeSpot &take(const Vector3D &point) { return *insertByX(point, list_); }
-  void finish(BladeList &) {}
+  void finish(BladeList &list) { list = std::move(list_); }
 
  private:
-  BladeList &list_;
+  const CaptureStore &store_;
+  RandomSource &random_;
+  BladeList list_;
 };
 
 // Roots kept in placement order and in a spacing index; linked in x order
@@ -221,30 +216,34 @@ class ListWalkRoots {
 // it) once placement ends. Each polygon is laid flat and measured once.
 class IndexedRoots {
  public:
-  IndexedRoots(const GridBounds &bounds, double cellSize, int32_t bladeCount)
-      : index_(bounds, cellSize,
+  IndexedRoots(const CaptureStore &store, RandomSource &random, const GridBounds &bounds,
+               double cellSize, int32_t bladeCount)
+      : store_(store),
+        random_(random),
+        index_(bounds, cellSize,
                std::min(2 * int64_t{std::max(bladeCount, 0)} + 64, kMostIndexCells)),
-        polygons_(static_cast<size_t>(moduleState().sourcePolygonCount)) {}
+        polygons_(static_cast<size_t>(store.count)) {}
 
   Vector3D samplePoint(int32_t polygon) {
     PolygonCache &cache = polygons_[static_cast<size_t>(polygon)];
     if (!cache.flattened) {
-      cache.flat = flattenPolygon(moduleState().sourcePolygons[polygon]);
+      cache.flat = flattenPolygon(store_.at(polygon));
       cache.flattened = true;
     }
-    return randomPointOnFlatPolygon(cache.flat, moduleState().randomSource);
+    return randomPointOnFlatPolygon(cache.flat, random_);
   }
   double polygonArea(int32_t polygon) {
     PolygonCache &cache = polygons_[static_cast<size_t>(polygon)];
     if (!cache.measured) {
-      cache.area = sourcePolygonArea(polygon);
+      cache.area = sourcePolygonArea(store_.at(polygon));
       cache.measured = true;
     }
     return cache.area;
   }
   bool accepts(const Vector3D &point, double area, double weight, double spacing,
-               const GrassSettings &settings) {
-    const std::optional<double> d = scaledSpacing(area, weight, spacing, settings);
+               const PlacementRun &run) {
+    const std::optional<double> d =
+        scaledSpacing(area, weight, spacing, run.settings, run.meanArea, run.random);
     return d && !index_.hasRootTooClose(point, *d);
   }
   BladeSpot &take(const Vector3D &point) {
@@ -279,14 +278,25 @@ class IndexedRoots {
     FlatPolygon flat;
     double area = 0.0;
   };
+  const CaptureStore &store_;
+  RandomSource &random_;
   SpacingIndex index_;
   std::vector<PolygonCache> polygons_;
   std::vector<std::unique_ptr<BladeSpot>> nodes_;
 };
 
-bool storeHasPolygons() {
-  const ModuleState &m = moduleState();
-  return m.sourcePolygons && m.sourcePolygonCount >= 1;
+bool placesBlades(const CaptureStore &store, const GrassSettings &settings) {
+  return store.polygons && store.count >= 1 && placementFitsMemory(settings);
+}
+
+PlacementRun runOf(const CaptureStore &store, const GrassSettings &settings, RandomSource &random,
+                   const DensityWeights *weights) {
+  return {store,
+          settings,
+          random,
+          weights,
+          store.totalArea / store.count,
+          minimumSpacing(store, settings)};
 }
 
 bool withinLimit(const Vector3D &v, double limit) {
@@ -296,15 +306,14 @@ bool withinLimit(const Vector3D &v, double limit) {
 // The x and z bounds of the captured vertices, or none when a vertex or a
 // normal is not finite or is too large: then a root could be NaN or
 // infinite, which the x-sorted list orders in its own way.
-std::optional<GridBounds> indexBoundsOfStore() {
-  const ModuleState &m = moduleState();
+std::optional<GridBounds> indexBoundsOf(const CaptureStore &store) {
   GridBounds bounds;
   bool first = true;
-  for (int32_t i = 0; i < m.sourcePolygonCount; ++i) {
-    const SourcePolygon &polygon = m.sourcePolygons[i];
+  for (int32_t i = 0; i < store.count; ++i) {
+    const SourcePolygon &polygon = store.at(i);
     if (!withinLimit(polygon.normal, std::numeric_limits<double>::max())) return std::nullopt;
     for (int32_t k = 0; polygon.vertices && k < polygon.vertexCount; ++k) {
-      const Vector3D &v = polygon.vertices[k];
+      const Vector3D &v = polygon.vertices[static_cast<size_t>(k)];
       if (!withinLimit(v, kIndexedCoordinateLimit)) return std::nullopt;
       if (first || v.x < bounds.minX) bounds.minX = v.x;
       if (first || v.x > bounds.maxX) bounds.maxX = v.x;
@@ -325,33 +334,28 @@ bool placementFitsMemory(const GrassSettings &settings) {
   return settings.grassCount <= kPlacementMemoryLimit / bladeBytes;
 }
 
-BladeSpot *placeBlades(const LWMonitorFuncs *monitorFuncs, const GrassSettings &settings,
-                       const DensityMapList *densityMaps, BladeList &list) {
-  list.release();
-  if (!storeHasPolygons() || !placementFitsMemory(settings)) {
-    moduleState().meanPolygonArea = 0.0;
-    return nullptr;
-  }
-  const std::optional<GridBounds> bounds = indexBoundsOfStore();
-  if (!bounds) return placeBladesReference(monitorFuncs, settings, densityMaps, list);
-  IndexedRoots roots(*bounds, minimumSpacing(settings), settings.grassCount);
-  return runPlacement(roots, monitorFuncs, settings, densityMaps, list);
+Placement placeBlades(const CaptureStore &store, const GrassSettings &settings,
+                      RandomSource &random, const DensityWeights *weights, Progress progress) {
+  if (!placesBlades(store, settings)) return {};
+  const std::optional<GridBounds> bounds = indexBoundsOf(store);
+  if (!bounds) return placeBladesReference(store, settings, random, weights, progress);
+  const PlacementRun run = runOf(store, settings, random, weights);
+  IndexedRoots roots(store, random, *bounds, run.minimumSpacing, settings.grassCount);
+  return runPlacement(roots, run, progress);
 }
 
-BladeSpot *placeBladesReference(const LWMonitorFuncs *monitorFuncs, const GrassSettings &settings,
-                                const DensityMapList *densityMaps, BladeList &list) {
-  list.release();
-  if (!storeHasPolygons() || !placementFitsMemory(settings)) {
-    moduleState().meanPolygonArea = 0.0;
-    return nullptr;
-  }
-  ListWalkRoots roots(list);
-  return runPlacement(roots, monitorFuncs, settings, densityMaps, list);
+Placement placeBladesReference(const CaptureStore &store, const GrassSettings &settings,
+                               RandomSource &random, const DensityWeights *weights,
+                               Progress progress) {
+  if (!placesBlades(store, settings)) return {};
+  ListWalkRoots roots(store, random);
+  return runPlacement(roots, runOf(store, settings, random, weights), progress);
 }
 
 bool spacingTest(const Vector3D &point, double area, double weight, double spacing,
-                 const GrassSettings &settings, const BladeSpot *head) {
-  const std::optional<double> d = scaledSpacing(area, weight, spacing, settings);
+                 const GrassSettings &settings, double meanArea, RandomSource &random,
+                 const BladeSpot *head) {
+  const std::optional<double> d = scaledSpacing(area, weight, spacing, settings, meanArea, random);
   if (!d) return false;
   for (const BladeSpot *q = head; q; q = q->next) {
     // The list is sorted by x: no later root can be nearer than d.
@@ -375,21 +379,4 @@ BladeSpot *insertByX(const Vector3D &point, BladeList &list) {
   node->next = at->next;
   at->next = node;
   return node;
-}
-
-double densityWeight(const DensityMapList &list, LWPolID polygon, const char *name) {
-  if (!list.head || !name) return 1.0;
-  const MeshEditOp *op = list.editOp;
-  if (!op) return 0.0;  // no build in progress: nothing can be read
-  op->pointVSet(op->state, nullptr, LWVMAP_WGHT, name);
-  const EDPolygonInfo *info = op->polyInfo(op->state, polygon);
-  if (!info || info->numPnts <= 0) return 0.0;
-  const int count = info->numPnts;
-  const LWPntID *points = info->points;
-  float sum = 0.0f;
-  for (int i = 0; i < count; ++i) {
-    const EDPointInfo *point = op->pointInfo(op->state, points[i]);
-    if (point && point->vmapVec) sum += *point->vmapVec;
-  }
-  return static_cast<double>(sum / static_cast<float>(count));
 }

@@ -1,10 +1,10 @@
 #include "distribution/point_sampler.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "geometry/alignment_frame.h"
-#include "host/module_state.h"
 
 namespace {
 
@@ -66,15 +66,14 @@ Vector3D drawLocalPoint(const Vector3D *local, int32_t n, const ExtentX &extent,
 
 }  // namespace
 
-Vector3D randomPointInPolygon(const SourcePolygon &polygon) {
+Vector3D randomPointInPolygon(const SourcePolygon &polygon, RandomSource &random) {
   if (!hasArea(polygon)) return {};
   const int32_t n = polygon.vertexCount;
   const AlignmentFrame frame = frameOf(polygon);
-  std::unique_ptr<Vector3D[]> local(new Vector3D[n]);
-  for (int32_t i = 0; i < n; ++i) local[i] = polygon.vertices[i];
+  std::unique_ptr<Vector3D[]> local(new Vector3D[static_cast<size_t>(n)]);
+  std::copy_n(polygon.vertices.get(), n, local.get());
   frame.mapToFrame(local.get(), n, polygon.vertices[0]);
-  Vector3D point =
-      drawLocalPoint(local.get(), n, extentX(local.get(), n), moduleState().randomSource);
+  Vector3D point = drawLocalPoint(local.get(), n, extentX(local.get(), n), random);
   frame.mapFromFrame(&point, 1, polygon.vertices[0]);
   return point;
 }
@@ -85,8 +84,8 @@ FlatPolygon flattenPolygon(const SourcePolygon &polygon) {
   const int32_t n = polygon.vertexCount;
   const AlignmentFrame frame = frameOf(polygon);
   flat.vertexCount = n;
-  flat.local.reset(new Vector3D[n]);
-  for (int32_t i = 0; i < n; ++i) flat.local[i] = polygon.vertices[i];
+  flat.local.reset(new Vector3D[static_cast<size_t>(n)]);
+  std::copy_n(polygon.vertices.get(), n, flat.local.get());
   frame.mapToFrame(flat.local.get(), n, polygon.vertices[0]);
   const ExtentX extent = extentX(flat.local.get(), n);
   flat.minX = extent.minX;

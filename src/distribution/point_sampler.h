@@ -12,9 +12,8 @@
 #include "distribution/random_source.h"
 #include "geometry/source_polygons.h"
 
-// Draws from moduleState().randomSource. A polygon of fewer than three
-// vertices yields (0, 0, 0) without a draw.
-Vector3D randomPointInPolygon(const SourcePolygon &polygon);
+// A polygon of fewer than three vertices yields (0, 0, 0) without a draw.
+Vector3D randomPointInPolygon(const SourcePolygon &polygon, RandomSource &random);
 
 // One polygon laid flat once, for placement runs that draw many points on the
 // same polygons. Sampling it gives, draw for draw and bit for bit, what

@@ -16,21 +16,40 @@ struct SourcePolygon {
   LWPolID polygonId = nullptr;
 };
 
-// Scan functions handed to polyScan; the client data is the build's MeshEditOp.
-// countFacePolygon lowers sourcePolygonCount for every polygon that is not FACE.
-EDError countFacePolygon(void *editOp, const EDPolygonInfo *info);
-// Stores every selected FACE polygon at captureIndex, in scan order, never past
-// sourcePolygonCount records.
-EDError captureFacePolygon(void *editOp, const EDPolygonInfo *info);
+// Exactly `count` records whenever the count is positive.
+struct CaptureStore {
+  std::unique_ptr<SourcePolygon[]> polygons;
+  int32_t count = 0;
+  double totalArea = 0.0;
+
+  // Record i, 0 <= i < count.
+  SourcePolygon &at(int32_t i) const { return polygons[static_cast<size_t>(i)]; }
+};
+
+// The client data of the capture scan: the build's edit operation, the store
+// it fills and how many records it has filled so far.
+struct CaptureScan {
+  const MeshEditOp *op = nullptr;
+  CaptureStore *store = nullptr;
+  int32_t filled = 0;
+};
+
+// Scan functions handed to polyScan.
+// countFacePolygon's client data is the CaptureStore whose count it lowers for
+// every polygon that is not FACE.
+EDError countFacePolygon(void *store, const EDPolygonInfo *info);
+// captureFacePolygon's client data is a CaptureScan: it stores every selected
+// FACE polygon at `filled`, in scan order, never past the store's count.
+EDError captureFacePolygon(void *scan, const EDPolygonInfo *info);
 
 // Replaces the store's records with count fresh ones. Returns true on failure,
-// leaving the store empty.
-bool allocateSourcePolygons(int32_t count);
-// Empties the store (count 0) and releases the build's blade list.
-void releaseCapture();
+// leaving the store without records.
+bool allocateSourcePolygons(CaptureStore &store, int32_t count);
+// Empties the store (count 0).
+void releaseCapture(CaptureStore &store);
 
 // Heron's formula; 0 (never NaN) when rounding puts the product below 0.
 double triangleArea(const Vector3D &p, const Vector3D &q, const Vector3D &r);
 // Fan from the first vertex; 0 below three vertices.
-double sourcePolygonArea(int32_t index);
-double sumSourceAreas();
+double sourcePolygonArea(const SourcePolygon &polygon);
+double sumSourceAreas(const CaptureStore &store);

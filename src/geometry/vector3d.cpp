@@ -1,6 +1,7 @@
 #include "geometry/vector3d.h"
 
 #include <cmath>
+#include <limits>
 
 double Vector3D::length() const { return std::sqrt(x * x + y * y + z * z); }
 
@@ -21,6 +22,10 @@ Vector3D Vector3D::rotateY(double a) const { return rotateYBy(std::cos(a), std::
 
 Vector3D Vector3D::rotateZ(double a) const { return rotateZBy(std::cos(a), std::sin(a)); }
 
-Vector3D Vector3D::rotateZAbout(const Vector3D &centre, double a) const {
-  return rotateZAboutBy(centre, std::cos(a), std::sin(a));
+namespace {
+bool fitsInFloat(double v) { return std::fabs(v) <= std::numeric_limits<float>::max(); }
+}  // namespace
+
+bool fitsInFloat(const Vector3D &p) {
+  return fitsInFloat(p.x) && fitsInFloat(p.y) && fitsInFloat(p.z);
 }

@@ -9,19 +9,10 @@ struct Vector3D {
   double z = 0.0;
 
   void clear() { x = y = z = 0.0; }
-  Vector3D setAll(double s) {
-    x = y = z = s;
-    return *this;
-  }
-  Vector3D assign(const Vector3D &v) {
-    *this = v;
-    return *this;
-  }
-  Vector3D addInPlace(const Vector3D &v) {
+  void addInPlace(const Vector3D &v) {
     x += v.x;
     y += v.y;
     z += v.z;
-    return *this;
   }
   Vector3D sum(const Vector3D &v) const { return {x + v.x, y + v.y, z + v.z}; }
   Vector3D difference(const Vector3D &v) const { return {x - v.x, y - v.y, z - v.z}; }
@@ -35,8 +26,6 @@ struct Vector3D {
   Vector3D rotateX(double angle) const;
   Vector3D rotateY(double angle) const;
   Vector3D rotateZ(double angle) const;
-  // rotateZ about the line through centre parallel to Z; z is kept.
-  Vector3D rotateZAbout(const Vector3D &centre, double angle) const;
 
   // The same rotations given the angle's cosine c and sine s, for callers that
   // turn many points by one angle. The angle forms use these, so both give
@@ -44,6 +33,7 @@ struct Vector3D {
   Vector3D rotateXBy(double c, double s) const { return {x, y * c + z * s, z * c - y * s}; }
   Vector3D rotateYBy(double c, double s) const { return {x * c - z * s, y, z * c + x * s}; }
   Vector3D rotateZBy(double c, double s) const { return {x * c + y * s, y * c - x * s, z}; }
+  // rotateZBy about the line through centre parallel to Z; z is kept.
   Vector3D rotateZAboutBy(const Vector3D &centre, double c, double s) const {
     return difference(centre).rotateZBy(c, s).sum(centre);
   }
@@ -52,3 +42,7 @@ struct Vector3D {
 };
 
 static_assert(sizeof(Vector3D) == 3 * sizeof(double), "components() needs a packed vector");
+
+// Hosts keep, draw and write positions in single precision: a finite double
+// beyond the float range would become infinite there.
+bool fitsInFloat(const Vector3D &p);

@@ -2,18 +2,17 @@
 
 #include "host/build_driver.h"
 #include "host/module_state.h"
+#include "host/panel_callbacks.h"
 #include "host/preview_driver.h"
 #include "host/tool_callbacks.h"
-#include "ui/preset_shelf.h"
-#include "ui/tool_panel.h"
 
 namespace {
 
 // The record keeps what the user last set from one activation to the next;
 // only the first activation after load starts it from the defaults.
 void prepareToolRecord(ModuleState &m) {
-  if (m.firstActivationDone == 0) {
-    m.firstActivationDone = 1;
+  if (!m.firstActivationDone) {
+    m.firstActivationDone = true;
     m.toolRecord = m.defaultSettings;
   }
   m.toolRecord.active = 1;
@@ -59,7 +58,7 @@ int activate(int version, GlobalFunc *global, LWMeshEditTool *local) {
   prepareToolRecord(m);
   if (!acquireRequiredServices(m, global)) return AFUNC_BADGLOBAL;
   m.toolRecord.testCode = LWT_TEST_UPDATE;
-  m.captureNeeded = 1;
+  m.captureNeeded = true;
   if (!subscribePresetShelf(global)) return AFUNC_BADGLOBAL;
   fillToolRecord(*local, m.toolRecord);
   return AFUNC_OK;

@@ -3,30 +3,43 @@
 // or frees them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "distribution/placement.h"
 #include "swardsmith/host_services.h"
 
-struct DensityMapNode {
-  const char *name = nullptr;
-  DensityMapNode *next = nullptr;
-};
-
 struct DensityMapList {
-  DensityMapNode *head = nullptr;  // owned; null when the scene has no weight maps
-  MeshEditOp *editOp = nullptr;    // the build in progress, set at the start of every build
-
-  DensityMapList() = default;
-  DensityMapList(const DensityMapList &) = delete;
-  DensityMapList &operator=(const DensityMapList &) = delete;
-  ~DensityMapList();
+  std::vector<const char *> names;  // the scene's weight maps in the host's order
+  MeshEditOp *editOp = nullptr;     // the build in progress, set at the start of every build
 
   void attach(MeshEditOp *op) { editOp = op; }
-  // The k-th node counting from 1; null for k <= 0 or past the end.
-  const DensityMapNode *nodeAt(int k) const;
-  // Frees the nodes iteratively; the list is then empty.
-  void releaseNodes();
+  bool empty() const { return names.empty(); }
+  // Whether k, counting from 1, names a map of the list.
+  bool hasMap(int k) const { return k >= 1 && static_cast<size_t>(k) <= names.size(); }
+  // The k-th name counting from 1; null for k <= 0 or past the end.
+  const char *nameAt(int k) const {
+    return hasMap(k) ? names[static_cast<size_t>(k - 1)] : nullptr;
+  }
 };
+
+// The mean value of the polygon's vertices in weight map `name`, summed in
+// single precision; vertices without a value count as 0. 1 when the list has
+// no maps or no name is given, 0 when the host knows no such polygon or the
+// polygon has no vertices.
+double densityWeight(const DensityMapList &list, LWPolID polygon, const char *name);
+
+// Placement's weights from the map chosen by densityMapIndex, read through
+// the list's attached edit operation; none when no map is chosen or the list
+// has no such map. The list must outlive the placement run.
+struct DensityMapWeights {
+  const DensityMapList *list = nullptr;
+  bool chosen = false;  // the index names a map of the list
+  const char *name = nullptr;
+  DensityWeights weights() const;
+};
+DensityMapWeights densityMapWeights(const DensityMapList *list, int32_t densityMapIndex);
 
 // Builds the list and the pop-up's null-terminated array ("none", the names,
 // null) from the object service.

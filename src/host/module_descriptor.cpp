@@ -2,12 +2,18 @@
 // server and its tags. This is the module's only exported symbol; the
 // defaults and the clock-seeded random source are made when the file is
 // loaded, before the host calls anything.
+#include <cstdint>
+
 #include "host/activation.h"
 #include "swardsmith/host_services.h"
 
 namespace {
 
-void *moduleStartup() { return reinterpret_cast<void *>(4); }
+// Any non-null token tells the host that startup succeeded; the module keeps
+// no startup state, so shutdown ignores the token it is given back.
+constexpr uintptr_t kStartupToken = 4;
+
+void *moduleStartup() { return reinterpret_cast<void *>(kStartupToken); }
 
 void moduleShutdown(void *) {}
 

@@ -26,9 +26,9 @@ struct ModuleState {
   // The tool record: the instance handed to the host at every activation.
   GrassSettings toolRecord{};
   const GrassSettings defaultSettings = makeDefaultSettings();
-  int32_t firstActivationDone = 0;
-  int32_t captureNeeded = 1;  // the next build is a capture pass
-  int32_t buildRunning = 0;
+  bool firstActivationDone = false;
+  bool captureNeeded = true;  // the next build is a capture pass
+  bool buildRunning = false;
   RandomSource randomSource;  // seeded from the clock at load
   HostGlobals hostGlobals;
 
@@ -36,29 +36,16 @@ struct ModuleState {
   std::unique_ptr<DensityMapList> densityMaps;
   std::unique_ptr<const char *[]> densityMapNames;
 
-  // The captured foreground polygons: exactly sourcePolygonCount records
-  // whenever the count is positive.
-  std::unique_ptr<SourcePolygon[]> sourcePolygons;
-  int32_t sourcePolygonCount = 0;
-  int32_t captureIndex = 0;
-  double totalSourceArea = 0.0;
+  CaptureStore capture;  // the captured foreground polygons
 
   BladeList bladeList;    // placed by the make pass
   BladeList previewList;  // placed by the viewport preview
-  BladeSpot *bladeCursor = nullptr;  // walks a list; owns nothing
-  double meanPolygonArea = 0.0;      // written by every placement run
   // Blades of the last make pass that had no sound shape and were left out
   // of the mesh; the stand-in host reports them.
   int32_t skippedBladeCount = 0;
 
   LWXPanelID toolPanel = nullptr;     // the last panel made
   LWShelfCltID shelfClient = nullptr;  // the preset shelf subscription
-
-  // The background template being collected by the point scan, which gives
-  // its callback no other way in.
-  Vector3D *templateFill = nullptr;
-  int32_t templateFillIndex = 0;
-  int32_t templateFillCount = 0;
 };
 
 ModuleState &moduleState();

@@ -1,9 +1,12 @@
 #include "host/preview_driver.h"
 
+#include <utility>
+
 #include "blade/blade_model.h"
 #include "blade/wireframe.h"
 #include "distribution/placement.h"
 #include "host/module_state.h"
+#include "host/scoped_monitor.h"
 
 namespace {
 
@@ -17,14 +20,17 @@ GrassSettings previewCopyOf(const GrassSettings &record) {
 }
 
 // The preview reads no weight-map values: it places without a density map list.
-void drawPreviewBlades(GrassSettings &preview, const LWWireDrawAccess &access) {
-  ModuleState &m = moduleState();
-  placeBlades(m.hostGlobals.monitorFuncs, preview, nullptr, m.previewList);
-  m.bladeCursor = m.previewList.head();
-  for (int32_t i = 0; i < preview.previewGrassCount && m.bladeCursor; ++i) {
-    buildBladeSkeleton(preview, *m.bladeCursor);
-    drawBladeWireframe(preview, &access, *m.bladeCursor);
-    m.bladeCursor = m.bladeCursor->next;
+void drawPreviewBlades(ModuleState &m, GrassSettings &preview, const LWWireDrawAccess &access) {
+  m.previewList.release();
+  MonitorProgress progress = placementMonitor(m.hostGlobals.monitorFuncs);
+  Placement placement =
+      placeBlades(m.capture, preview, m.randomSource, nullptr, progress.progress());
+  m.previewList = std::move(placement.blades);
+  BladeSpot *spot = m.previewList.head();
+  for (int32_t i = 0; i < preview.previewGrassCount && spot; ++i) {
+    buildBladeSkeleton(preview, *spot, m.randomSource);
+    drawBladeWireframe(preview, &access, *spot, placement.meanPolygonArea, m.randomSource);
+    spot = spot->next;
   }
 }
 
@@ -32,12 +38,12 @@ void drawPreviewBlades(GrassSettings &preview, const LWWireDrawAccess &access) {
 
 void drawGrassPreview(void *instance, LWWireDrawAccess *access) {
   GrassSettings *record = static_cast<GrassSettings *>(instance);
-  const ModuleState &m = moduleState();
+  ModuleState &m = moduleState();
   if (!record || !access || record->active == 0) return;
-  if (m.sourcePolygonCount <= 0 || !m.sourcePolygons) return;
+  if (m.capture.count <= 0 || !m.capture.polygons) return;
   GrassSettings preview = previewCopyOf(*record);
   try {
-    drawPreviewBlades(preview, *access);
+    drawPreviewBlades(m, preview, *access);
   } catch (...) {
     // Out of memory: the drawing is incomplete, so the redraw stays pending.
     return;

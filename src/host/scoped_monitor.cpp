@@ -15,3 +15,19 @@ ScopedMonitor::~ScopedMonitor() {
 bool ScopedMonitor::cancelledAtStep() {
   return monitor_ && monitor_->step(monitor_->data, 1) != 0;
 }
+
+void MonitorProgress::open(void *self, int32_t total) {
+  MonitorProgress &p = *static_cast<MonitorProgress *>(self);
+  p.monitor_.emplace(p.funcs_, p.title_, p.text_, total);
+}
+
+bool MonitorProgress::cancelledAtStep(void *self) {
+  MonitorProgress &p = *static_cast<MonitorProgress *>(self);
+  return p.monitor_ && p.monitor_->cancelledAtStep();
+}
+
+MonitorProgress placementMonitor(const LWMonitorFuncs *funcs) {
+  return MonitorProgress(funcs, "Please wait", "Randomising positions...");
+}
+
+void MonitorProgress::close(void *self) { static_cast<MonitorProgress *>(self)->monitor_.reset(); }

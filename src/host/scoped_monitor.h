@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "distribution/placement.h"
 #include "swardsmith/host_services.h"
 
 class ScopedMonitor {
@@ -22,3 +24,25 @@ class ScopedMonitor {
   const LWMonitorFuncs *funcs_;
   LWMonitor *monitor_;
 };
+
+// Placement's Progress shown as a host monitor with this title and text, open
+// from placement's first blade to its last.
+class MonitorProgress {
+ public:
+  MonitorProgress(const LWMonitorFuncs *funcs, const char *title, const char *text)
+      : funcs_(funcs), title_(title), text_(text) {}
+  Progress progress() { return {this, open, cancelledAtStep, close}; }
+
+ private:
+  static void open(void *self, int32_t total);
+  static bool cancelledAtStep(void *self);
+  static void close(void *self);
+
+  const LWMonitorFuncs *funcs_;
+  const char *title_;
+  const char *text_;
+  std::optional<ScopedMonitor> monitor_;
+};
+
+// The monitor placement runs under, in the make pass and the preview alike.
+MonitorProgress placementMonitor(const LWMonitorFuncs *funcs);

@@ -8,11 +8,11 @@ GrassSettings *toolRecordOf(void *instance) { return static_cast<GrassSettings *
 
 // The state every handled event leaves: a build call asked for, its first
 // call a capture pass, and the preview redrawn.
-void askForFreshCapture(GrassSettings &record) {
+void askForFreshCapture(ModuleState &m, GrassSettings &record) {
   record.testCode = LWT_TEST_UPDATE;
   record.active = 1;
   record.redrawNeeded = 1;
-  moduleState().captureNeeded = 1;
+  m.captureNeeded = true;
 }
 
 }  // namespace
@@ -24,20 +24,21 @@ int toolTest(void *instance) {
 }
 
 void toolEvent(void *instance, int code) {
+  ModuleState &m = moduleState();
   GrassSettings *record = toolRecordOf(instance);
   if (!record) return;
   switch (code) {
     case LWT_EVENT_DROP:
       record->active = 0;
       record->testCode = LWT_TEST_REJECT;
-      moduleState().captureNeeded = 1;
+      m.captureNeeded = true;
       break;
     case LWT_EVENT_RESET:
-      *record = moduleState().defaultSettings;
-      askForFreshCapture(*record);
+      *record = m.defaultSettings;
+      askForFreshCapture(m, *record);
       break;
     case LWT_EVENT_ACTIVATE:
-      askForFreshCapture(*record);
+      askForFreshCapture(m, *record);
       break;
     default:
       break;
@@ -72,6 +73,6 @@ void toolDone(void *) {
   m.densityMaps.reset();
   m.densityMapNames.reset();
   m.previewList.release();
-  releaseCapture();
-  m.bladeCursor = nullptr;
+  m.bladeList.release();
+  releaseCapture(m.capture);
 }

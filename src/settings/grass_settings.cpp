@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "settings/control_ids.h"
+
 GrassSettings makeDefaultSettings() {
   GrassSettings s;
   std::memset(&s, 0, sizeof s);
@@ -34,31 +36,56 @@ GrassSettings makeDefaultSettings() {
 
 SettingField fieldForControl(GrassSettings &s, uint32_t controlId) {
   switch (controlId) {
-    case 0x8002: return {&s.grassCount, nullptr};
-    case 0x8003: return {&s.segmentCount, nullptr};
-    case 0x8004: return {nullptr, &s.bladeLength};
-    case 0x8005: return {nullptr, &s.bladeWidth};
-    case 0x8006: return {nullptr, &s.sizeVariation};
-    case 0x8007: return {&s.sizeByArea, nullptr};
-    case 0x8008: return {&s.closed, nullptr};
-    case 0x8009: return {nullptr, &s.bladeShape};
-    case 0x800a: return {nullptr, &s.crook};
-    case 0x800b: return {nullptr, &s.growPower};
-    case 0x800c: return {nullptr, &s.bend};
-    case 0x800d: return {nullptr, &s.bendVariation};
-    case 0x800e: return {nullptr, &s.curling};
-    case 0x800f: return {nullptr, &s.curlingVariation};
-    case 0x8010: return {nullptr, &s.polygonAngleLimit};
-    case 0x8011: return {nullptr, &s.distributionPower};
-    case 0x8012: return {&s.iterations, nullptr};
-    case 0x8013: return {&s.randomSeed, nullptr};
-    case 0x8014: return {&s.densityMapIndex, nullptr};
-    case 0x8018: return {&s.active, nullptr};
-    case 0x8023: return {&s.previewGrassCount, nullptr};
-    case 0x8024: return {&s.shapeType, nullptr};
-    case 0x8025: return {&s.bgPolyCount, nullptr};
-    case 0x8026: return {&s.noBgPolys, nullptr};
-    case 0x8027: return {nullptr, &s.dependencePower};
+    case kIdGrasses:
+      return {&s.grassCount, nullptr};
+    case kIdSegments:
+      return {&s.segmentCount, nullptr};
+    case kIdLength:
+      return {nullptr, &s.bladeLength};
+    case kIdWidth:
+      return {nullptr, &s.bladeWidth};
+    case kIdSizeVariation:
+      return {nullptr, &s.sizeVariation};
+    case kIdSizeByArea:
+      return {&s.sizeByArea, nullptr};
+    case kIdClosed:
+      return {&s.closed, nullptr};
+    case kIdShape:
+      return {nullptr, &s.bladeShape};
+    case kIdCrook:
+      return {nullptr, &s.crook};
+    case kIdGrowPower:
+      return {nullptr, &s.growPower};
+    case kIdBend:
+      return {nullptr, &s.bend};
+    case kIdBendVariation:
+      return {nullptr, &s.bendVariation};
+    case kIdCurling:
+      return {nullptr, &s.curling};
+    case kIdCurlingVariation:
+      return {nullptr, &s.curlingVariation};
+    case kIdPolygonAngleLimit:
+      return {nullptr, &s.polygonAngleLimit};
+    case kIdDistributionPower:
+      return {nullptr, &s.distributionPower};
+    case kIdIterations:
+      return {&s.iterations, nullptr};
+    case kIdRandomSeed:
+      return {&s.randomSeed, nullptr};
+    case kIdDensityMap:
+      return {&s.densityMapIndex, nullptr};
+    case kIdActive:
+      return {&s.active, nullptr};
+    case kIdPreviewGrasses:
+      return {&s.previewGrassCount, nullptr};
+    case kIdShapeType:
+      return {&s.shapeType, nullptr};
+    case kIdBgPolyCount:
+      return {&s.bgPolyCount, nullptr};
+    case kIdNoBgPolys:
+      return {&s.noBgPolys, nullptr};
+    case kIdDependencePower:
+      return {nullptr, &s.dependencePower};
     default: return {};
   }
 }

@@ -4,11 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // The value of pi the system uses wherever pi is a value.
 inline constexpr double kSystemPi = 3.1415926535;
 
 inline constexpr int kSettingsTextSize = 80;
+
+// Every blade has at least this many segments, whatever segmentCount says
+// (only a preset can bring fewer).
+inline constexpr int32_t kMinimumSegmentCount = 2;
+
+// With sizeByArea, a polygon smaller than the mean brings its blades closer
+// and makes them smaller, by its area over the mean but never below this.
+inline constexpr double kSmallPolygonFloor = 0.7;
 
 struct GrassSettings {
   int32_t grassCount;
@@ -43,6 +52,16 @@ struct GrassSettings {
   int32_t bgPolyCount;    // background polygons when build last ran
   int32_t noBgPolys;      // 1 when bgPolyCount is 0
 };
+
+// The segment count blades are built with: segmentCount raised to
+// kMinimumSegmentCount. A placed blade's arrays hold this many + 1 entries.
+inline int32_t bladeSegmentCount(const GrassSettings &settings) {
+  return settings.segmentCount < kMinimumSegmentCount ? kMinimumSegmentCount
+                                                      : settings.segmentCount;
+}
+
+static_assert(std::is_trivially_copyable_v<GrassSettings>,
+              "the tool record is copied, saved and compared whole, byte for byte");
 
 // The defaults: every setting at its default, both texts "grass", state zero.
 GrassSettings makeDefaultSettings();

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "blade/blade_model.h"
-#include "host/module_state.h"
 
 namespace {
 
@@ -42,15 +41,15 @@ GrassSettings bladeSettings(const GrassSettings &record, SketchLineKind kind, bo
 
 // The blade is projected on its local x, y plane, root on row `height`, +y up.
 void drawBlade(BladeSpot &spot, const GrassSettings &cp, const SketchLayout &layout, int height,
-               SketchLineKind kind, const SketchLineSink &sink) {
+               SketchLineKind kind, RandomSource &random, const SketchLineSink &sink) {
   spot.segments[0] = Vector3D{0.0, 1.0, 0.0};
-  buildBladeSkeleton(cp, spot);
+  buildBladeSkeleton(cp, spot, random);
   const double column = layout.bladeColumn;
   Vector3D pen;
   double px = 0.0;
   double py = 0.0;
   for (int32_t k = 0; k < cp.segmentCount; ++k) {
-    pen.addInPlace(spot.segments[k]);
+    pen.addInPlace(spot.segments[static_cast<size_t>(k)]);
     const double x = std::trunc(pen.x * layout.bladeScale);
     const double y = std::trunc(pen.y * layout.bladeScale);
     send(sink, kind, px + column, height - py, x + column, height - y);
@@ -106,19 +105,18 @@ std::unique_ptr<BladeSpot> makeSketchSpot(const GrassSettings &settings) {
   if (segmentCount > kMaxSketchSegments) return nullptr;
   std::unique_ptr<BladeSpot> spot(new (std::nothrow) BladeSpot);
   if (!spot) return nullptr;
-  const int32_t entries = segmentCount + 1;
+  const size_t entries = static_cast<size_t>(segmentCount) + 1;
   spot->segments.reset(new (std::nothrow) Vector3D[entries]());
   spot->turns.reset(new (std::nothrow) double[entries]());
   if (!spot->segments || !spot->turns) return nullptr;
   return spot;
 }
 
-void drawBladeSketch(BladeSpot &spot, int width, int height, bool zeroCrook,
-                     const SketchLineSink &sink) {
-  const GrassSettings &record = moduleState().toolRecord;
-  const SketchLayout layout = sketchLayout(record, width, height);
+void drawBladeSketch(const GrassSettings &settings, BladeSpot &spot, int width, int height,
+                     bool zeroCrook, RandomSource &random, const SketchLineSink &sink) {
+  const SketchLayout layout = sketchLayout(settings, width, height);
   for (SketchLineKind kind : kBladeKinds) {
-    drawBlade(spot, bladeSettings(record, kind, zeroCrook), layout, height, kind, sink);
+    drawBlade(spot, bladeSettings(settings, kind, zeroCrook), layout, height, kind, random, sink);
   }
-  drawProfile(record, layout, zeroCrook, sink);
+  drawProfile(settings, layout, zeroCrook, sink);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "distribution/blade_list.h"
+#include "distribution/random_source.h"
 #include "settings/grass_settings.h"
 #include "ui/line_clip.h"
 
@@ -46,10 +47,9 @@ SketchLayout sketchLayout(const GrassSettings &settings, int width, int height);
 inline constexpr int32_t kMaxSketchSegments = 100000;
 std::unique_ptr<BladeSpot> makeSketchSpot(const GrassSettings &settings);
 
-// Draws the figure for the tool record into the sink. `spot` must come from
-// makeSketchSpot for the tool record. With zeroCrook the blades
-// are drawn without their random crook. Takes random draws from the shared
-// random source (the blades' segment lengths, and crook angles unless crook is 0)
-// without reseeding it.
-void drawBladeSketch(BladeSpot &spot, int width, int height, bool zeroCrook,
-                     const SketchLineSink &sink);
+// Draws the figure for the settings into the sink. `spot` must come from
+// makeSketchSpot for the same settings. With zeroCrook the blades are drawn
+// without their random crook. Takes draws from `random` (the blades' segment
+// lengths, and crook angles unless crook is 0) without reseeding it.
+void drawBladeSketch(const GrassSettings &settings, BladeSpot &spot, int width, int height,
+                     bool zeroCrook, RandomSource &random, const SketchLineSink &sink);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "host/module_state.h"
 #include "ui/blade_sketch.h"
 #include "ui/line_clip.h"
 
@@ -51,15 +50,13 @@ void paintBackground(const PreviewArea &preview) {
 
 }  // namespace
 
-void drawPanelBladePreview(LWXPanelID, uint32_t, LWXPDrAreaID area, int width, int height) {
-  ModuleState &m = moduleState();
-  const LWXPanelFuncs *panelFuncs = m.hostGlobals.panelFuncs;
-  if (!m.toolRecord.active || !panelFuncs || !panelFuncs->drawf || !panelFuncs->drawf->drawLine) {
-    return;
-  }
-  std::unique_ptr<BladeSpot> spot = makeSketchSpot(m.toolRecord);
+void drawBladeThumbnail(const LWXPDrawFuncs &drawFuncs, LWXPDrAreaID area, int width, int height,
+                        const GrassSettings &settings, RandomSource &random) {
+  if (!settings.active || !drawFuncs.drawLine) return;
+  std::unique_ptr<BladeSpot> spot = makeSketchSpot(settings);
   if (!spot) return;
-  PreviewArea preview{panelFuncs->drawf, area, width, height};
+  PreviewArea preview{&drawFuncs, area, width, height};
   paintBackground(preview);
-  drawBladeSketch(*spot, width, height, true, SketchLineSink{drawSketchLine, &preview});
+  drawBladeSketch(settings, *spot, width, height, true, random,
+                  SketchLineSink{drawSketchLine, &preview});
 }

@@ -6,7 +6,6 @@
 #include <memory>
 #include <utility>
 
-#include "host/module_state.h"
 #include "ui/blade_sketch.h"
 #include "ui/line_clip.h"
 
@@ -128,19 +127,18 @@ void drawCoverageLine(const CoverageRaster &raster, double x0, double y0, double
   }
 }
 
-LWPixmapID renderPresetImage(int width, int height) {
-  ModuleState &m = moduleState();
-  const LWImageUtil *imageUtil = m.hostGlobals.imageUtil;
-  if (!imageUtil) return nullptr;
-  CoverageRaster raster{imageUtil, imageUtil->create(width, height, LWPT_RGBFP), width, height};
+LWPixmapID renderPresetImage(const LWImageUtil &imageUtil, const GrassSettings &settings,
+                             RandomSource &random, int width, int height) {
+  CoverageRaster raster{&imageUtil, imageUtil.create(width, height, LWPT_RGBFP), width, height};
   if (!raster.image) return nullptr;
   clearToBlack(raster);
   std::unique_ptr<BladeSpot> spot;
-  if (m.toolRecord.active) spot = makeSketchSpot(m.toolRecord);
+  if (settings.active) spot = makeSketchSpot(settings);
   if (!spot) {
-    imageUtil->destroy(raster.image);
+    imageUtil.destroy(raster.image);
     return nullptr;
   }
-  drawBladeSketch(*spot, width, height, false, SketchLineSink{drawSketchLine, &raster});
+  drawBladeSketch(settings, *spot, width, height, false, random,
+                  SketchLineSink{drawSketchLine, &raster});
   return raster.image;
 }

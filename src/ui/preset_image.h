@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "distribution/random_source.h"
+#include "settings/grass_settings.h"
 #include "swardsmith/host_services.h"
 
 // An image together with its size, which the image service does not report.
@@ -32,8 +34,9 @@ double coverageOf(int32_t fraction);
 void drawCoverageLine(const CoverageRaster &raster, double x0, double y0, double x1, double y1,
                       double intensity);
 
-// The preset picture of the current settings, owned by the caller (destroy it
-// through the image service). Null when the image service is missing, the
-// image cannot be made, the tool is not active, or the sketch's scratch
-// placement cannot be made.
-LWPixmapID renderPresetImage(int width, int height);
+// The preset picture of the settings, owned by the caller (destroy it through
+// the image service), taking draws from `random`. Null when the image cannot
+// be made, the tool is not active (settings.active 0), or the sketch's
+// scratch placement cannot be made.
+LWPixmapID renderPresetImage(const LWImageUtil &imageUtil, const GrassSettings &settings,
+                             RandomSource &random, int width, int height);

@@ -4,18 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/module_state.h"
-#include "ui/preset_image.h"
-
 namespace {
-
-constexpr int kShelfClientFlags = 4;
-constexpr int kPresetPictureSize = 128;
-
-template <typename Table>
-const Table *lookUp(GlobalFunc *global, const char *name) {
-  return static_cast<const Table *>(global(name, GFUSE_TRANSIENT));
-}
 
 // A double beyond the float range is stored as the nearest float, where a
 // plain conversion would be undefined.
@@ -83,81 +72,12 @@ struct PresetWriter {
   }
 };
 
-// The shelf and a live subscription to it, or null.
-const LWShelfFuncs *subscribedShelf() {
-  const ModuleState &m = moduleState();
-  return m.shelfClient ? m.hostGlobals.shelfFuncs : nullptr;
-}
-
-void endSubscription(ModuleState &m) {
-  if (m.shelfClient && m.hostGlobals.shelfFuncs)
-    m.hostGlobals.shelfFuncs->unsubscribe(m.shelfClient);
-  m.shelfClient = nullptr;
-}
-
 }  // namespace
 
-int subscribePresetShelf(GlobalFunc *global) {
-  ModuleState &m = moduleState();
-  if (!global) return 0;
-  // An earlier start whose panel was never destroyed left its client open;
-  // it is ended before the old shelf table is replaced, so it cannot linger.
-  endSubscription(m);
-  HostGlobals &g = m.hostGlobals;
-  g.panelFuncs = lookUp<LWXPanelFuncs>(global, LWXPANEL_SERVICE);
-  g.messageFuncs = lookUp<LWMessageFuncs>(global, LWMESSAGEFUNCS_SERVICE);
-  g.shelfFuncs = lookUp<LWShelfFuncs>(global, LWSHELFFUNCS_SERVICE);
-  g.imageUtil = lookUp<LWImageUtil>(global, LWIMAGEUTIL_SERVICE);
-  if (g.shelfFuncs) {
-    m.shelfClient =
-        g.shelfFuncs->subscribe("MasterHandler", "Swardsmith", &m.toolRecord, kShelfClientFlags,
-                                presetLoadAllowed, loadPreset, savePreset);
-  }
-  return g.panelFuncs && g.messageFuncs ? 1 : 0;
+void readPresetItems(GrassSettings &record, const LWLoadState &state) {
+  visitPresetItems(record, PresetReader{&state});
 }
 
-void onPresets(LWXPanelID, uint32_t) {
-  const LWShelfFuncs *shelf = subscribedShelf();
-  if (!shelf) return;
-  const LWShelfCltID client = moduleState().shelfClient;
-  if (shelf->isOpen(client)) {
-    shelf->close(client);
-  } else {
-    shelf->open(client);
-  }
-}
-
-void onAddPreset(LWXPanelID, uint32_t) {
-  const LWShelfFuncs *shelf = subscribedShelf();
-  if (!shelf) return;
-  const LWShelfCltID client = moduleState().shelfClient;
-  if (!shelf->isOpen(client)) shelf->open(client);
-  const LWPixmapID picture = renderPresetImage(kPresetPictureSize, kPresetPictureSize);
-  if (!picture) return;
-  shelf->addPreset(client, picture, nullptr);
-  moduleState().hostGlobals.imageUtil->destroy(picture);
-}
-
-int presetLoadAllowed(void *) { return 1; }
-
-void loadPreset(void *userData, const LWLoadState *state, const char *, void *) {
-  if (!userData) return;
-  auto &record = *static_cast<GrassSettings *>(userData);
-  if (state) visitPresetItems(record, PresetReader{state});
-  record.testCode = LWT_TEST_NOTHING;
-  record.active = 1;
-  const ModuleState &m = moduleState();
-  if (m.toolPanel && m.hostGlobals.panelFuncs) m.hostGlobals.panelFuncs->viewRefresh(m.toolPanel);
-}
-
-void savePreset(void *userData, const LWSaveState *state, const char *, void *) {
-  if (!userData || !state) return;
-  visitPresetItems(*static_cast<GrassSettings *>(userData), PresetWriter{state});
-}
-
-void onPanelDestroyed(void *) {
-  ModuleState &m = moduleState();
-  endSubscription(m);
-  // A load after this must not refresh a panel the host has already freed.
-  m.toolPanel = nullptr;
+void writePresetItems(GrassSettings &record, const LWSaveState &state) {
+  visitPresetItems(record, PresetWriter{&state});
 }

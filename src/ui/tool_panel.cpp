@@ -1,5 +1,4 @@
 #include "ui/tool_panel.h"
-#include "swardsmith/hint_tokens.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +8,7 @@
 #include <iterator>
 
 #include "blade/blade_outline.h"
-#include "host/module_state.h"
-#include "ui/panel_preview.h"
-#include "ui/preset_shelf.h"
+#include "swardsmith/hint_tokens.h"
 
 namespace {
 
@@ -19,8 +16,6 @@ namespace {
 constexpr const char *kNoWeightMaps[] = {"none", nullptr};
 
 constexpr const char *kPanelTitle = "Quen's Swardsmith2";
-constexpr const char *kAboutCredit = "Swardsmith2 grass tool by the Swardsmith developers";
-constexpr const char *kAboutHomePage = "Home page: https://swardsmith.example.org";
 
 // Every control in panel order with its label and control type, and the data
 // name and data type the host reads its value by. The data name equals the
@@ -88,22 +83,18 @@ std::array<LWXPanelDataDesc, kControlCount + 1> toolDataDescription() {
   return data;
 }
 
-const char *const *densityMapEntries() {
-  const ModuleState &m = moduleState();
-  return m.densityMapNames ? m.densityMapNames.get() : kNoWeightMaps;
-}
-
 // Title, buttons, pop-ups, groups, tabs, enable rules, ranges, the thumbnail
 // and the hidden state controls, in the order the host applies them.
-void applyHints(const LWXPanelFuncs &panelFuncs, LWXPanelID panel) {
+void applyHints(const LWXPanelFuncs &panelFuncs, LWXPanelID panel, const PanelHandlers &handlers,
+                const char *const *densityMapNames) {
   // clang-format off
   LWXPanelHint hints[] = {
       XPH_LABEL, 0, xpText(kPanelTitle), 0,
-      XPH_BUTNOTIFY, kIdAbout, xpFunc(onAbout),
-      XPH_BUTNOTIFY, kIdMakeGrass, xpFunc(onMakeGrass),
+      XPH_BUTNOTIFY, kIdAbout, xpFunc(handlers.about),
+      XPH_BUTNOTIFY, kIdMakeGrass, xpFunc(handlers.makeGrass),
       XPH_DIVADD, kIdMakeGrass, 0,
       XPH_DIVADD, kIdAddPreset, 0,
-      XPH_STRLIST, kIdDensityMap, xpTexts(densityMapEntries()), 0,
+      XPH_STRLIST, kIdDensityMap, xpTexts(densityMapNames ? densityMapNames : kNoWeightMaps), 0,
       XPH_STRLIST, kIdShapeType, xpTexts(kShapeTypeNames), 0,
       XPH_GROUP, kIdBasicGroup, kIdShapeType, kIdGrasses, kIdSegments, kIdLength, kIdWidth,
           kIdSizeVariation, kIdShape, kIdCrook, kIdGrowPower, kIdBend, kIdCurling, kIdRandomSeed, 0,
@@ -119,9 +110,9 @@ void applyHints(const LWXPanelFuncs &panelFuncs, LWXPanelID panel) {
       XPH_DIVADD, kIdPolygonAngleLimit, 0,
       XPH_DIVADD, kIdIterations, 0,
       XPH_TABS, kIdTabs, kIdBasicGroup, kIdAdvancedGroup, 0,
-      XPH_BUTNOTIFY, kIdPresets, xpFunc(onPresets),
-      XPH_BUTNOTIFY, kIdAddPreset, xpFunc(onAddPreset),
-      XPH_DESTROYNOTIFY, xpFunc(onPanelDestroyed), 0,
+      XPH_BUTNOTIFY, kIdPresets, xpFunc(handlers.presets),
+      XPH_BUTNOTIFY, kIdAddPreset, xpFunc(handlers.addPreset),
+      XPH_DESTROYNOTIFY, xpFunc(handlers.destroyed), 0,
       XPH_ENABLEMSG_IF, kIdActive, xpText("Tool is currently inactive."), 0, 0,
           kIdBasicGroup, kIdAdvancedGroup, 0,
       XPH_ENABLEMSG_IF, kIdBgPolyCount, xpText("Need a template in background layer."), 0, 0,
@@ -136,7 +127,7 @@ void applyHints(const LWXPanelFuncs &panelFuncs, LWXPanelID panel) {
       XPH_MINMAXSTEP, kIdWidth, 0, 1, 1,
       XPH_MINMAXSTEP, kIdPreviewGrasses, 1, 50, 1,
       XPH_DRAWAREA, kIdThumbnail, 0, XPDRAW_LARGE,
-      XPH_DRAWFUNC, kIdThumbnail, xpFunc(drawPanelBladePreview),
+      XPH_DRAWFUNC, kIdThumbnail, xpFunc(handlers.drawThumbnail),
       XPH_HIDE, kIdActive, -1, 0, 0,
       XPH_HIDE, kIdBgPolyCount, -1, 0, 0,
       XPH_HIDE, kIdNoBgPolys, -1, 0, 0,
@@ -157,7 +148,7 @@ void applyEntryRule(GrassSettings &s, uint32_t vid) {
       s.grassCount = std::max(s.grassCount, int32_t{1});
       break;
     case kIdSegments:
-      s.segmentCount = std::max(s.segmentCount, int32_t{2});
+      s.segmentCount = bladeSegmentCount(s);
       break;
     case kIdLength:
       if (s.bladeLength <= 0.0) s.bladeLength = 0.1;
@@ -175,17 +166,15 @@ void applyEntryRule(GrassSettings &s, uint32_t vid) {
 
 }  // namespace
 
-LWXPanelID createToolPanel(void *) {
-  ModuleState &m = moduleState();
-  const LWXPanelFuncs *panelFuncs = m.hostGlobals.panelFuncs;
-  if (!panelFuncs) return nullptr;
+LWXPanelID makeToolPanel(const LWXPanelFuncs &panelFuncs, const PanelHandlers &handlers,
+                         const char *const *densityMapNames) {
   auto controls = toolControls();
-  m.toolPanel = panelFuncs->create(LWXP_VIEW, controls.data());
-  if (!m.toolPanel) return nullptr;
-  applyHints(*panelFuncs, m.toolPanel);
+  const LWXPanelID panel = panelFuncs.create(LWXP_VIEW, controls.data());
+  if (!panel) return nullptr;
+  applyHints(panelFuncs, panel, handlers, densityMapNames);
   auto data = toolDataDescription();
-  panelFuncs->describe(m.toolPanel, data.data(), panelDataGet, panelDataSet);
-  return m.toolPanel;
+  panelFuncs.describe(panel, data.data(), panelDataGet, panelDataSet);
+  return panel;
 }
 
 void *panelDataGet(void *instance, uint32_t vid) {
@@ -217,13 +206,7 @@ int panelDataSet(void *instance, uint32_t vid, void *value) {
   return LWXPRC_DRAW;
 }
 
-void onMakeGrass(LWXPanelID, uint32_t) {
-  GrassSettings &record = moduleState().toolRecord;
+void requestMake(GrassSettings &record) {
   record.makeRequested = 1;
   record.testCode = LWT_TEST_UPDATE;
-}
-
-void onAbout(LWXPanelID, uint32_t) {
-  const LWMessageFuncs *messages = moduleState().hostGlobals.messageFuncs;
-  if (messages && messages->info) messages->info(kAboutCredit, kAboutHomePage);
 }

@@ -1,53 +1,32 @@
 // The tool's panel: a view panel on the tool record. The host reads every
 // value through panelDataGet and writes every edit through panelDataSet; the
-// buttons "About" and "Make grass" are served here, "Presets" and "Add preset"
-// by the preset shelf, and the thumbnail by the panel preview.
+// buttons, the thumbnail and the destroy notice call the binding's handlers.
 #pragma once
 
 #include <cstdint>
 
+#include "settings/control_ids.h"
+#include "settings/grass_settings.h"
 #include "swardsmith/host_services.h"
 
-// Control ids of the panel. The groups and the tab set appear only in hints.
-inline constexpr uint32_t kIdAbout = 0x8001;
-inline constexpr uint32_t kIdGrasses = 0x8002;
-inline constexpr uint32_t kIdSegments = 0x8003;
-inline constexpr uint32_t kIdLength = 0x8004;
-inline constexpr uint32_t kIdWidth = 0x8005;
-inline constexpr uint32_t kIdSizeVariation = 0x8006;
-inline constexpr uint32_t kIdSizeByArea = 0x8007;
-inline constexpr uint32_t kIdClosed = 0x8008;
-inline constexpr uint32_t kIdShape = 0x8009;
-inline constexpr uint32_t kIdCrook = 0x800a;
-inline constexpr uint32_t kIdGrowPower = 0x800b;
-inline constexpr uint32_t kIdBend = 0x800c;
-inline constexpr uint32_t kIdBendVariation = 0x800d;
-inline constexpr uint32_t kIdCurling = 0x800e;
-inline constexpr uint32_t kIdCurlingVariation = 0x800f;
-inline constexpr uint32_t kIdPolygonAngleLimit = 0x8010;
-inline constexpr uint32_t kIdDistributionPower = 0x8011;
-inline constexpr uint32_t kIdIterations = 0x8012;
-inline constexpr uint32_t kIdRandomSeed = 0x8013;
-inline constexpr uint32_t kIdDensityMap = 0x8014;
-inline constexpr uint32_t kIdActive = 0x8018;  // hidden
-inline constexpr uint32_t kIdPresets = 0x8019;
-inline constexpr uint32_t kIdAddPreset = 0x801a;
-inline constexpr uint32_t kIdThumbnail = 0x801b;
-inline constexpr uint32_t kIdMakeGrass = 0x801c;
-inline constexpr uint32_t kIdBasicGroup = 0x801f;
-inline constexpr uint32_t kIdAdvancedGroup = 0x8020;
-inline constexpr uint32_t kIdTabs = 0x8022;
-inline constexpr uint32_t kIdPreviewGrasses = 0x8023;
-inline constexpr uint32_t kIdShapeType = 0x8024;
-inline constexpr uint32_t kIdBgPolyCount = 0x8025;  // hidden
-inline constexpr uint32_t kIdNoBgPolys = 0x8026;    // hidden
-inline constexpr uint32_t kIdDependencePower = 0x8027;
+inline constexpr const char *kAboutCredit = "Swardsmith2 grass tool by the Swardsmith developers";
+inline constexpr const char *kAboutHomePage = "Home page: https://swardsmith.example.org";
 
-// The tool's panel callback. Makes a new panel with its controls, hints and
-// data description and keeps it as moduleState().toolPanel; null when the host
-// cannot make one (the tool then runs without a panel). The instance is not
-// read: the host hands the tool record to the data operations itself.
-LWXPanelID createToolPanel(void *instance);
+// What the panel's buttons, its thumbnail and its destroy notice call.
+struct PanelHandlers {
+  LWXPanelBtnClickFunc *about = nullptr;
+  LWXPanelBtnClickFunc *makeGrass = nullptr;
+  LWXPanelBtnClickFunc *presets = nullptr;
+  LWXPanelBtnClickFunc *addPreset = nullptr;
+  LWXPanelDrawFunc *drawThumbnail = nullptr;
+  LWXPanelDestroyNotifyFunc *destroyed = nullptr;
+};
+
+// Makes a new panel with its controls, hints and data description; the
+// "Density map" pop-up lists densityMapNames ("none", the names, null), or
+// only "none" when it is null. Null when the host cannot make one.
+LWXPanelID makeToolPanel(const LWXPanelFuncs &panelFuncs, const PanelHandlers &handlers,
+                         const char *const *densityMapNames);
 
 // The address of the field of the tool record `instance` behind the control
 // vid (an int32_t or a double), or null for a control without a value.
@@ -60,8 +39,5 @@ void *panelDataGet(void *instance, uint32_t vid);
 // value that is not a finite number.
 int panelDataSet(void *instance, uint32_t vid, void *value);
 
-// "Make grass": the next build call makes the grass.
-void onMakeGrass(LWXPanelID panel, uint32_t cid);
-
-// "About": a two-line information message, when the message service exists.
-void onAbout(LWXPanelID panel, uint32_t cid);
+// "Make grass" on the tool record: the next build call makes the grass.
+void requestMake(GrassSettings &record);

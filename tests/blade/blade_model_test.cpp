@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "blade/blade_fixture.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ TEST_P(SkeletonDraws, TakesTwoPlusFourPerStepLessWhatCollapses) {
   settings.segmentCount = c.segmentCount;
   auto spot = placedSpot();
   const uint64_t before = draws();
-  buildBladeSkeleton(settings, *spot);
+  buildBladeSkeleton(settings, *spot, random);
   EXPECT_EQ(draws() - before, c.skeletonDraws);
-  bladeSizeFactor(settings, *spot);
+  bladeSizeFactor(settings, *spot, meanArea, random);
   EXPECT_EQ(draws() - before, c.skeletonDraws + 1) << "the size factor takes one more";
 }
 
@@ -46,13 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawCase{"no_crook", 0.1, 0.1, 0.0, 5, 2 + 5},
                       DrawCase{"nothing_varies", 0.0, 0.0, 0.0, 7, 7},
                       DrawCase{"negative_crook_still_draws", 0.1, 0.1, -0.2, 3, 2 + 4 * 3}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(BladeTest, SizeFactorTakesNoDrawWithoutVariation) {
   settings.sizeVariation = 0.0;
   auto spot = placedSpot();
   const uint64_t before = draws();
-  EXPECT_EQ(bladeSizeFactor(settings, *spot), 1.0);
+  EXPECT_EQ(bladeSizeFactor(settings, *spot, meanArea, random), 1.0);
   EXPECT_EQ(draws(), before);
 }
 
@@ -114,7 +115,7 @@ TEST_P(FirstSegment, FollowsTheDrawsAndFormulasStepByStep) {
   }
   const double turn = (std::atan2(sy, sx) - std::atan2(y, x)) / 2 + K / 2;
 
-  buildBladeSkeleton(settings, *spot);
+  buildBladeSkeleton(settings, *spot, random);
   EXPECT_NEAR(spot->segments[0].x, sx, 1e-15);
   EXPECT_NEAR(spot->segments[0].y, sy, 1e-15);
   EXPECT_NEAR(spot->segments[0].z, sz, 1e-15);
@@ -128,7 +129,7 @@ TEST_P(FirstSegment, FollowsTheDrawsAndFormulasStepByStep) {
 INSTANTIATE_TEST_SUITE_P(Wander, FirstSegment,
                          ::testing::Values(HandCase{"short_segments_about_y", 0.2, false},
                                            HandCase{"long_segments_about_x", 4.0, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- Pinned spine of a grown blade
 
@@ -145,10 +146,10 @@ TEST_F(BladeTest, SeededSpineIsPinned) {
   auto spot = grownSpot();
   for (int i = 0; i <= 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_DOUBLE_EQ(spot->segments[i].x, expected[i][0]);
-    EXPECT_DOUBLE_EQ(spot->segments[i].y, expected[i][1]);
-    EXPECT_DOUBLE_EQ(spot->segments[i].z, expected[i][2]);
-    EXPECT_DOUBLE_EQ(spot->turns[i], expected[i][3]);
+    EXPECT_DOUBLE_EQ(spot->segments[static_cast<size_t>(i)].x, expected[static_cast<size_t>(i)][0]);
+    EXPECT_DOUBLE_EQ(spot->segments[static_cast<size_t>(i)].y, expected[static_cast<size_t>(i)][1]);
+    EXPECT_DOUBLE_EQ(spot->segments[static_cast<size_t>(i)].z, expected[static_cast<size_t>(i)][2]);
+    EXPECT_DOUBLE_EQ(spot->turns[static_cast<size_t>(i)], expected[static_cast<size_t>(i)][3]);
   }
   EXPECT_DOUBLE_EQ(spot->turnCarry, 0.45739956831214168);
 }
@@ -175,7 +176,10 @@ TEST_F(BladeTest, CurlAngleGrowsAsTwentyToTheExponent) {
     for (int i = 1; i <= 4; ++i) {
       const double e = i * (m / 3.0) - m;
       const double radians = 35.0 * std::pow(20.0, e) * kSystemPi / 180.0;
-      EXPECT_NEAR(stepAngle(spot->segments[i - 1], spot->segments[i]), radians, 1e-12) << i;
+      EXPECT_NEAR(stepAngle(spot->segments[static_cast<size_t>(i - 1)],
+                            spot->segments[static_cast<size_t>(i)]),
+                  radians, 1e-12)
+          << i;
     }
   }
 }
@@ -186,12 +190,12 @@ TEST_F(BladeTest, NoBendMeansNoCurlButBothFactorsAreDrawn) {
   settings.bend = 0.0;
   auto spot = placedSpot();
   const uint64_t before = draws();
-  buildBladeSkeleton(settings, *spot);
+  buildBladeSkeleton(settings, *spot, random);
   EXPECT_EQ(draws() - before, 2u + 5u);
   for (int i = 1; i <= 5; ++i) {
-    EXPECT_EQ(spot->segments[i].x, 0.0);
-    EXPECT_GT(spot->segments[i].y, 0.0);
-    EXPECT_EQ(spot->turns[i], 0.0);
+    EXPECT_EQ(spot->segments[static_cast<size_t>(i)].x, 0.0);
+    EXPECT_GT(spot->segments[static_cast<size_t>(i)].y, 0.0);
+    EXPECT_EQ(spot->turns[static_cast<size_t>(i)], 0.0);
   }
 }
 
@@ -204,7 +208,7 @@ TEST_F(BladeTest, RisingAfterALevelSegmentCountsAsNoTurn) {
   auto spot = placedSpot();
   spot->segments[0] = {1.0, 0.0, 0.0};
   spot->turnCarry = 0.3;
-  buildBladeSkeleton(settings, *spot);
+  buildBladeSkeleton(settings, *spot, random);
   ASSERT_GT(spot->segments[1].y, 0.0);
   EXPECT_EQ(spot->turns[1], 0.3) << "half of a zero change plus the carried start turn";
 }
@@ -213,10 +217,10 @@ TEST_F(BladeTest, EachTurnIsTheMeanOfTwoSuccessiveChanges) {
   auto spot = grownSpot();
   double previousHalf = settings.crook / 2.0;
   for (int i = 1; i <= 5; ++i) {
-    const Vector3D &a = spot->segments[i - 1];
-    const Vector3D &b = spot->segments[i];
+    const Vector3D &a = spot->segments[static_cast<size_t>(i - 1)];
+    const Vector3D &b = spot->segments[static_cast<size_t>(i)];
     const double half = (a.y <= 0.0 && b.y >= 0.0) ? 0.0 : stepAngle(a, b) / 2.0;
-    EXPECT_DOUBLE_EQ(spot->turns[i], half + previousHalf) << i;
+    EXPECT_DOUBLE_EQ(spot->turns[static_cast<size_t>(i)], half + previousHalf) << i;
     previousHalf = half;
   }
   EXPECT_DOUBLE_EQ(spot->turnCarry, previousHalf);
@@ -229,13 +233,15 @@ TEST_F(BladeTest, SegmentCountBelowTwoGrowsLikeTwo) {
   auto reference = grownSpot();
   for (const int32_t count : {1, 0, -3}) {
     SCOPED_TRACE(count);
-    moduleState().randomSource.reseed(4242);
+    random.reseed(4242);
     settings.segmentCount = count;
     auto spot = grownSpot();
     for (int i = 0; i <= 2; ++i) {
-      EXPECT_EQ(spot->segments[i].x, reference->segments[i].x);
-      EXPECT_EQ(spot->segments[i].y, reference->segments[i].y);
-      EXPECT_EQ(spot->turns[i], reference->turns[i]);
+      EXPECT_EQ(spot->segments[static_cast<size_t>(i)].x,
+                reference->segments[static_cast<size_t>(i)].x);
+      EXPECT_EQ(spot->segments[static_cast<size_t>(i)].y,
+                reference->segments[static_cast<size_t>(i)].y);
+      EXPECT_EQ(spot->turns[static_cast<size_t>(i)], reference->turns[static_cast<size_t>(i)]);
     }
     EXPECT_EQ(settings.segmentCount, count) << "the skeleton leaves the record alone";
   }
@@ -266,7 +272,7 @@ TEST_F(BladeTest, WidthProfileFromRootToTip) {
 TEST_F(BladeTest, SizeFactorRisesWithPolygonAreaFromSevenTenths) {
   settings.sizeVariation = 0.0;
   settings.dependencePower = 0.4;
-  moduleState().meanPolygonArea = 2.0;
+  meanArea = 2.0;
   const struct {
     int32_t flag;
     double area, factor;
@@ -281,7 +287,8 @@ TEST_F(BladeTest, SizeFactorRisesWithPolygonAreaFromSevenTenths) {
   for (const auto &c : cases) {
     settings.sizeByArea = c.flag;
     spot->polygonArea = c.area;
-    EXPECT_DOUBLE_EQ(bladeSizeFactor(settings, *spot), c.factor) << c.flag << " " << c.area;
+    EXPECT_DOUBLE_EQ(bladeSizeFactor(settings, *spot, meanArea, random), c.factor)
+        << c.flag << " " << c.area;
   }
 }
 
@@ -315,12 +322,13 @@ TEST(RingStep, EqualsThePlainPerPointFormula) {
     const double ratio = value(random), turn = value(random), s = value(random);
     for (Vector3D &p : plain) {
       p = p.sum(centre.difference(p).scaled(1.0 - ratio));
-      p = p.rotateZAbout(centre, turn);
+      p = p.difference(centre).rotateZ(turn).sum(centre);
       p = p.sum(segment.scaled(s));
     }
     const Vector3D plainCentre = centre.sum(segment.scaled(s));
     advanceRing(ring.data(), 5, centre, ratio, turn, segment, s);
-    for (int k = 0; k < 5; ++k) expectSameBits(ring[k], plain[k]);
+    for (int k = 0; k < 5; ++k)
+      expectSameBits(ring[static_cast<size_t>(k)], plain[static_cast<size_t>(k)]);
     expectSameBits(centre, plainCentre);
   }
 }
@@ -352,7 +360,7 @@ TEST(BladeToWorld, TransformWithAnglesTakenOnceEqualsThePlainMap) {
     spot.spin = angle(random);
     const BladeTransform transform(spot);
     for (const Vector3D &p : randomPoints(random, 10, 3.0)) {
-      expectSameBits(transform.toWorld(p), bladeToWorld(p, spot));
+      expectSameBits(transform.toWorld(p), plainBladeToWorld(p, spot));
     }
   }
 }
@@ -374,7 +382,7 @@ TEST(BladeToWorld, TurnsTheBladeAxisOntoTheNormal) {
     spot.heading = c.heading;
     spot.tilt = c.tilt;
     spot.spin = 0.8;
-    const Vector3D tip = bladeToWorld({0.0, 1.0, 0.0}, spot).difference(spot.position);
+    const Vector3D tip = plainBladeToWorld({0.0, 1.0, 0.0}, spot).difference(spot.position);
     EXPECT_NEAR(tip.x, c.normal.x, 1e-9) << c.heading << " " << c.tilt;
     EXPECT_NEAR(tip.y, c.normal.y, 1e-9) << c.heading << " " << c.tilt;
     EXPECT_NEAR(tip.z, c.normal.z, 1e-9) << c.heading << " " << c.tilt;

@@ -41,7 +41,7 @@ TEST(ShapeTypes, BuiltInOutlinesRunFromMinusWToPlusW) {
   };
   for (int32_t type = 0; type < 6; ++type) {
     SCOPED_TRACE(kShapeTypeNames[type]);
-    expectOutline(builtInOutline(type, w), expected[type]);
+    expectOutline(builtInOutline(type, w), expected[static_cast<size_t>(type)]);
   }
   for (const int32_t unknown : {-1, 6, 1000}) {
     SCOPED_TRACE(unknown);
@@ -52,12 +52,16 @@ TEST(ShapeTypes, BuiltInOutlinesRunFromMinusWToPlusW) {
 class TemplateOutline : public BladeTest {
  protected:
   void addTemplatePoint(double x, double y, double z) { host.addScenePoint(x, y, z, OPLYR_BG); }
+  // The outline a blade of root half-width w gets in a make pass over op.
+  BladeOutline outlineFor(const MeshEditOp *op, double w) {
+    return bladeOutline(settings, collectBladeTemplate(op), w);
+  }
 };
 
 TEST_F(TemplateOutline, BuiltInWhenTheBackgroundHasNoPoints) {
   host.addScenePoint(5, 5, 5, OPLYR_FG);
   settings.shapeType = 4;
-  expectOutline(makeBladeOutline(settings, host.editOp(), 2.0), {{-0.5, -2}, {0, 0}, {-0.5, 2}});
+  expectOutline(outlineFor(host.editOp(), 2.0), {{-0.5, -2}, {0, 0}, {-0.5, 2}});
   EXPECT_EQ(host.trace, (std::vector<std::string>{"pointCount 2"}));
 }
 
@@ -70,10 +74,8 @@ TEST_F(TemplateOutline, ReversesTheScanOrderAndFlattens) {
   addTemplatePoint(0.5, 7.0, 2.0);
   settings.shapeType = 5;
   settings.bladeWidth = 40.0;
-  expectOutline(makeBladeOutline(settings, host.editOp(), 40.0),
-                {{0.5, 2.0}, {0.25, 0.0}, {0.5, -1.0}});
+  expectOutline(outlineFor(host.editOp(), 40.0), {{0.5, 2.0}, {0.25, 0.0}, {0.5, -1.0}});
   EXPECT_EQ(host.trace, (std::vector<std::string>{"pointCount 2", "pointCount 2", "pointScan 2"}));
-  EXPECT_EQ(moduleState().templateFill, nullptr) << "no slot outlives the scan";
 }
 
 TEST_F(TemplateOutline, UnusableTemplatesFallBackToTheShapeType) {
@@ -93,14 +95,14 @@ TEST_F(TemplateOutline, UnusableTemplatesFallBackToTheShapeType) {
     for (const XZ &p : c.points) addTemplatePoint(p.x, 0.0, p.z);
     settings.closed = c.closed;
     settings.shapeType = 5;
-    expectOutline(makeBladeOutline(settings, host.editOp(), 1.0), {{0, -1}, {0, 1}});
+    expectOutline(outlineFor(host.editOp(), 1.0), {{0, -1}, {0, 1}});
   }
   host.scenePoints.clear();
   addTemplatePoint(0, 0, -1);
   addTemplatePoint(0, 0, 1);
   settings.closed = 0;
   SCOPED_TRACE("two points make an open template");
-  expectOutline(makeBladeOutline(settings, host.editOp(), 7.0), {{0, 1}, {0, -1}});
+  expectOutline(outlineFor(host.editOp(), 7.0), {{0, 1}, {0, -1}});
 }
 
 // A host whose count disagrees with its scan.
@@ -113,25 +115,21 @@ TEST_F(TemplateOutline, HostScanningMoreOrFewerPointsThanItCounted) {
   op.pointCount = countingHostPointCount;
 
   gCountAnswer = 2;  // the first two scanned fill both slots; the rest are dropped
-  expectOutline(makeBladeOutline(settings, &op, 1.0), {{0, 2}, {0, 1}});
+  expectOutline(outlineFor(&op, 1.0), {{0, 2}, {0, 1}});
 
   gCountAnswer = 6;  // the two slots nobody filled are left out
-  expectOutline(makeBladeOutline(settings, &op, 1.0), {{0, 4}, {0, 3}, {0, 2}, {0, 1}});
+  expectOutline(outlineFor(&op, 1.0), {{0, 4}, {0, 3}, {0, 2}, {0, 1}});
 }
 
 TEST(TemplateSlots, CollectingNeverWritesOutsideTheSlots) {
-  resetModuleState();
   Vector3D memory[4] = {{7, 7, 7}, {}, {}, {7, 7, 7}};
-  ModuleState &m = moduleState();
-  m.templateFill = memory + 1;
-  m.templateFillCount = 2;
-  m.templateFillIndex = 1;
+  TemplateScan scan{memory + 1, 2, 1};
   for (int i = 0; i < 5; ++i) {
     EDPointInfo info{};
     info.position[0] = 10.0 + i;
     info.position[1] = 50.0;
     info.position[2] = -10.0 - i;
-    EXPECT_EQ(collectTemplatePoint(nullptr, &info), EDERR_NONE);
+    EXPECT_EQ(collectTemplatePoint(&scan, &info), EDERR_NONE);
   }
   EXPECT_EQ(memory[0].x, 7.0);
   EXPECT_EQ(memory[3].x, 7.0);
@@ -139,8 +137,10 @@ TEST(TemplateSlots, CollectingNeverWritesOutsideTheSlots) {
   EXPECT_EQ(memory[1].x, 11.0);
   EXPECT_EQ(memory[1].y, 0.0);
   EXPECT_EQ(memory[1].z, -11.0);
-  EXPECT_EQ(collectTemplatePoint(nullptr, nullptr), EDERR_NONE);
-  EXPECT_EQ(m.templateFillIndex, -1) << "the index stops below the slots";
+  EXPECT_EQ(collectTemplatePoint(&scan, nullptr), EDERR_NONE);
+  const EDPointInfo unused{};
+  EXPECT_EQ(collectTemplatePoint(nullptr, &unused), EDERR_NONE);
+  EXPECT_EQ(scan.next, -1) << "the index stops below the slots";
 }
 
 }  // namespace

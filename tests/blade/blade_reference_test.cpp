@@ -17,8 +17,8 @@
 #include "blade/blade_model.h"
 #include "blade/mesh_output.h"
 #include "blade/wireframe.h"
-#include "host/module_state.h"
 #include "settings/grass_settings.h"
+#include "support/case_name.h"
 #include "support/recording_host.h"
 
 namespace {
@@ -150,7 +150,7 @@ HandBlade byHand(const Case &c) {
   const double curlVar = draws.range(1 - CV, 1 + CV);
   const double bendVar = draws.range(1 - BV, 1 + BV);
   for (int i = 1; i <= N; ++i) {
-    const P prev = h.segments[i - 1];
+    const P prev = h.segments[static_cast<size_t>(i - 1)];
     const double f = (N - i / 2.0) / N + 0.25;
     const double len = segLen * f * draws.range(0.6, 1.0);
     const P pulled{prev.x + 0.0, prev.y + G * segLen / 4, prev.z + 0.0};
@@ -197,11 +197,11 @@ std::vector<std::vector<P>> sweptByHand(const Case &c, const HandBlade &h, std::
     const double w = widthAt(c, t) * s;
     const double ratio = w / wPrev;
     wPrev = w;
-    const P seg = h.segments[i - 1];
+    const P seg = h.segments[static_cast<size_t>(i - 1)];
     for (P &p : ring) {
       p = {p.x + (o.x - p.x) * (1 - ratio), p.y + (o.y - p.y) * (1 - ratio),
            p.z + (o.z - p.z) * (1 - ratio)};
-      const P d = rotZ({p.x - o.x, p.y - o.y, p.z - o.z}, h.turns[i - 1]);
+      const P d = rotZ({p.x - o.x, p.y - o.y, p.z - o.z}, h.turns[static_cast<size_t>(i - 1)]);
       p = {d.x + o.x, d.y + o.y, d.z + o.z};
       p = {p.x + seg.x * s, p.y + seg.y * s, p.z + seg.z * s};
     }
@@ -280,8 +280,8 @@ std::vector<std::string> expectedMeshCalls(const Case &c, const HandBlade &h, bo
 
   std::vector<std::string> calls{"pointCount 2"};
   for (int k = 0; k < 5; ++k) {
-    calls.push_back(addPoint(toWorld(c, levels[0][k])));
-    calls.push_back(value(k, uvMap, {static_cast<float>(u[k]), 0.0f}));
+    calls.push_back(addPoint(toWorld(c, levels[0][static_cast<size_t>(k)])));
+    calls.push_back(value(k, uvMap, {static_cast<float>(u[static_cast<size_t>(k)]), 0.0f}));
     calls.push_back(value(k, weightMap, {0.0f}));
   }
   int polygon = 0;
@@ -289,8 +289,10 @@ std::vector<std::string> expectedMeshCalls(const Case &c, const HandBlade &h, bo
     const int previous = 5 * (i - 1), current = 5 * i;
     if (i < N) {
       for (int k = 0; k < 5; ++k) {
-        calls.push_back(addPoint(toWorld(c, levels[i][k])));
-        calls.push_back(value(current + k, uvMap, {static_cast<float>(u[k]), v(i)}));
+        calls.push_back(
+            addPoint(toWorld(c, levels[static_cast<size_t>(i)][static_cast<size_t>(k)])));
+        calls.push_back(
+            value(current + k, uvMap, {static_cast<float>(u[static_cast<size_t>(k)]), v(i)}));
         calls.push_back(value(current + k, weightMap, {weight(i)}));
       }
       for (int k = 0; k < 4; ++k) {
@@ -298,7 +300,7 @@ std::vector<std::string> expectedMeshCalls(const Case &c, const HandBlade &h, bo
         calls.push_back(tag(polygon++));
       }
     } else {
-      calls.push_back(addPoint(toWorld(c, levels[i][0])));
+      calls.push_back(addPoint(toWorld(c, levels[static_cast<size_t>(i)][0])));
       calls.push_back(value(current, uvMap, {0.5f, 1.0f}));
       calls.push_back(value(current, weightMap, {weight(i)}));
       for (int k = 0; k < 4; ++k) {
@@ -343,9 +345,7 @@ class BladeReference : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     const Case &c = GetParam();
-    resetModuleState();
-    moduleState().randomSource.reseed(c.seed);
-    moduleState().meanPolygonArea = kMeanArea;
+    random.reseed(c.seed);
     settings = makeDefaultSettings();
     settings.segmentCount = c.n;
     settings.bladeLength = c.length;
@@ -372,19 +372,19 @@ class BladeReference : public ::testing::TestWithParam<Case> {
     spot->spin = kSpin;
     spot->polygonArea = c.area;
     spot->turnCarry = c.crook / 2;
-    spot->segments = std::make_unique<Vector3D[]>(c.n + 1);
-    spot->turns = std::make_unique<double[]>(c.n + 1);
+    spot->segments = std::make_unique<Vector3D[]>(static_cast<size_t>(c.n) + 1);
+    spot->turns = std::make_unique<double[]>(static_cast<size_t>(c.n) + 1);
     spot->segments[0] = {start.x, start.y, start.z};
     spot->turns[0] = c.crook;
     hand = byHand(c);
   }
 
   void expectNoOtherDraws() {
-    EXPECT_EQ(moduleState().randomSource.rawValue(), GetParam().nextRaw)
-        << "the blade took draws of its own";
+    EXPECT_EQ(random.rawValue(), GetParam().nextRaw) << "the blade took draws of its own";
   }
 
   GrassSettings settings{};
+  RandomSource random;
   std::unique_ptr<BladeSpot> spot;
   HandBlade hand;
 };
@@ -395,16 +395,16 @@ TEST_P(BladeReference, HandBladeTakesTheIntendedPaths) {
 }
 
 TEST_P(BladeReference, SkeletonAndSizeFactorMatchExactly) {
-  buildBladeSkeleton(settings, *spot);
+  buildBladeSkeleton(settings, *spot, random);
   for (int i = 0; i <= GetParam().n; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(spot->segments[i].x, hand.segments[i].x);
-    EXPECT_EQ(spot->segments[i].y, hand.segments[i].y);
-    EXPECT_EQ(spot->segments[i].z, hand.segments[i].z);
-    EXPECT_EQ(spot->turns[i], hand.turns[i]);
+    EXPECT_EQ(spot->segments[static_cast<size_t>(i)].x, hand.segments[static_cast<size_t>(i)].x);
+    EXPECT_EQ(spot->segments[static_cast<size_t>(i)].y, hand.segments[static_cast<size_t>(i)].y);
+    EXPECT_EQ(spot->segments[static_cast<size_t>(i)].z, hand.segments[static_cast<size_t>(i)].z);
+    EXPECT_EQ(spot->turns[static_cast<size_t>(i)], hand.turns[static_cast<size_t>(i)]);
   }
   EXPECT_EQ(spot->turnCarry, hand.carry);
-  EXPECT_EQ(bladeSizeFactor(settings, *spot), hand.sizeFactor);
+  EXPECT_EQ(bladeSizeFactor(settings, *spot, kMeanArea, random), hand.sizeFactor);
   expectNoOtherDraws();
 }
 
@@ -424,8 +424,9 @@ TEST_P(BladeReference, MeshCallsMatchExactly) {
     SetUp();
     RecordingHost host;
     settings.closed = closed;
-    buildBladeSkeleton(settings, *spot);
-    ASSERT_TRUE(emitBladeMesh(settings, host.editOp(), *spot));
+    buildBladeSkeleton(settings, *spot, random);
+    ASSERT_TRUE(emitBladeMesh(settings, host.editOp(), *spot, collectBladeTemplate(host.editOp()),
+                              kMeanArea, random));
     const std::vector<std::string> expected = expectedMeshCalls(GetParam(), hand, closed == 1);
     ASSERT_EQ(host.trace.size(), expected.size());
     for (size_t c = 0; c < expected.size(); ++c) EXPECT_EQ(host.trace[c], expected[c]) << c;
@@ -438,8 +439,8 @@ TEST_P(BladeReference, WireframeMatchesExactly) {
   const std::vector<std::vector<P>> levels =
       sweptByHand(GetParam(), hand, {{-(w0 / 6.5), 0, -w0}, {-(w0 / 6.5), 0, w0}});
   PenRecorder pen;
-  buildBladeSkeleton(settings, *spot);
-  drawBladeWireframe(settings, &pen.access, *spot);
+  buildBladeSkeleton(settings, *spot, random);
+  drawBladeWireframe(settings, &pen.access, *spot, kMeanArea, random);
 
   std::vector<PenCall> expected;
   auto add = [&](bool draws, const P &local) {
@@ -450,12 +451,12 @@ TEST_P(BladeReference, WireframeMatchesExactly) {
                         0});
   };
   for (int i = 1; i <= GetParam().n; ++i) {
-    add(false, levels[i - 1][0]);
-    add(true, levels[i][0]);
-    add(false, levels[i - 1][1]);
-    add(true, levels[i][1]);
-    add(false, levels[i][1]);
-    add(true, levels[i][0]);
+    add(false, levels[static_cast<size_t>(i - 1)][0]);
+    add(true, levels[static_cast<size_t>(i)][0]);
+    add(false, levels[static_cast<size_t>(i - 1)][1]);
+    add(true, levels[static_cast<size_t>(i)][1]);
+    add(false, levels[static_cast<size_t>(i)][1]);
+    add(true, levels[static_cast<size_t>(i)][0]);
   }
   ASSERT_EQ(pen.calls.size(), expected.size());
   for (size_t c = 0; c < expected.size(); ++c) {
@@ -468,7 +469,6 @@ TEST_P(BladeReference, WireframeMatchesExactly) {
   expectNoOtherDraws();
 }
 
-INSTANTIATE_TEST_SUITE_P(Blades, BladeReference, ::testing::ValuesIn(kCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Blades, BladeReference, ::testing::ValuesIn(kCases), CaseName());
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "blade/blade_fixture.h"
 #include "blade/blade_outline.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ class MeshOutputTest : public BladeTest {
  protected:
   bool emitGrownBlade() {
     spot = grownSpot();
-    return emitBladeMesh(settings, host.editOp(), *spot);
+    return emitMesh(host.editOp(), *spot);
   }
 
   // The blade's own value of point p in a map (not a per-polygon value).
@@ -179,7 +180,8 @@ TEST_F(MeshOutputTest, UvAndWeightOfEveryPoint) {
       for (int k = 0; k < 5; ++k) {
         const int point = i * 5 + k;
         EXPECT_EQ(pointValue(point, LWVMAP_TXUV),
-                  (std::vector<float>{static_cast<float>(u[k]), static_cast<float>(i / 3.0)}))
+                  (std::vector<float>{static_cast<float>(u[static_cast<size_t>(k)]),
+                                      static_cast<float>(i / 3.0)}))
             << "level " << i << " point " << k;
         EXPECT_EQ(pointValue(point, LWVMAP_WGHT),
                   std::vector<float>{i == 0 ? 0.0f : static_cast<float>((i - 1) / 3.0)});
@@ -230,16 +232,16 @@ TEST_F(MeshOutputTest, ClosingPolygonsCarryTheirOwnUvAtOutlinePositionZero) {
 
 TEST_F(MeshOutputTest, RootRingIsTheOutlineAtTheRootWidthMappedIntoTheScene) {
   spot = grownSpot();
-  RandomSource ahead = moduleState().randomSource;
+  RandomSource ahead = random;
   const double s = ahead.randomRange(0.75, 1.25);
   const double w0 = bladeWidthAt(settings.bladeLength, settings) * s;
-  ASSERT_TRUE(emitBladeMesh(settings, host.editOp(), *spot));
+  ASSERT_TRUE(emitMesh(host.editOp(), *spot));
   const BladeOutline outline = builtInOutline(0, w0);
   for (int k = 0; k < 5; ++k) {
-    const Vector3D expected = bladeToWorld(outline.points[k], *spot);
-    EXPECT_EQ(host.addedPoints[k].position[0], expected.x) << k;
-    EXPECT_EQ(host.addedPoints[k].position[1], expected.y) << k;
-    EXPECT_EQ(host.addedPoints[k].position[2], expected.z) << k;
+    const Vector3D expected = plainBladeToWorld(outline.points[static_cast<size_t>(k)], *spot);
+    EXPECT_EQ(host.addedPoints[static_cast<size_t>(k)].position[0], expected.x) << k;
+    EXPECT_EQ(host.addedPoints[static_cast<size_t>(k)].position[1], expected.y) << k;
+    EXPECT_EQ(host.addedPoints[static_cast<size_t>(k)].position[2], expected.z) << k;
   }
 }
 
@@ -256,9 +258,9 @@ TEST_F(MeshOutputTest, SeededBladePositionsArePinned) {
   };
   for (const auto &p : pinned) {
     SCOPED_TRACE(p.point);
-    EXPECT_DOUBLE_EQ(host.addedPoints[p.point].position[0], p.x);
-    EXPECT_DOUBLE_EQ(host.addedPoints[p.point].position[1], p.y);
-    EXPECT_DOUBLE_EQ(host.addedPoints[p.point].position[2], p.z);
+    EXPECT_DOUBLE_EQ(host.addedPoints[static_cast<size_t>(p.point)].position[0], p.x);
+    EXPECT_DOUBLE_EQ(host.addedPoints[static_cast<size_t>(p.point)].position[1], p.y);
+    EXPECT_DOUBLE_EQ(host.addedPoints[static_cast<size_t>(p.point)].position[2], p.z);
   }
 }
 
@@ -277,9 +279,9 @@ TEST_F(MeshOutputTest, TemplateIsUsedUnscaledWithUFromItsOwnEdges) {
     const Vector3D outline[3] = {{0, 0, -0.1}, {0, 0, 0}, {0, 0, 0.3}};
     for (int k = 0; k < 3; ++k) {
       EXPECT_FLOAT_EQ(pointValue(k, LWVMAP_TXUV)[0], expected[closed][k]) << k;
-      const Vector3D root = bladeToWorld(outline[k], *spot);
-      EXPECT_EQ(host.addedPoints[k].position[0], root.x) << k;
-      EXPECT_EQ(host.addedPoints[k].position[2], root.z) << k;
+      const Vector3D root = plainBladeToWorld(outline[k], *spot);
+      EXPECT_EQ(host.addedPoints[static_cast<size_t>(k)].position[0], root.x) << k;
+      EXPECT_EQ(host.addedPoints[static_cast<size_t>(k)].position[2], root.z) << k;
     }
   }
 }
@@ -306,7 +308,7 @@ TEST_P(UnsoundBlade, AddsNothingAndTakesOnlyTheSizeDraw) {
   GetParam().spoil(settings);
   spot = grownSpot();
   const uint64_t before = draws();
-  EXPECT_FALSE(emitBladeMesh(settings, host.editOp(), *spot));
+  EXPECT_FALSE(emitMesh(host.editOp(), *spot));
   EXPECT_TRUE(host.addedPoints.empty());
   EXPECT_TRUE(host.addedPolygons.empty());
   EXPECT_TRUE(host.mapValues.empty());
@@ -338,11 +340,11 @@ INSTANTIATE_TEST_SUITE_P(
                    s.sizeByArea = 1;
                    s.dependencePower = 1e10;
                  }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MeshOutputTest, NoEditOperationAddsNothing) {
   spot = grownSpot();
-  EXPECT_FALSE(emitBladeMesh(settings, nullptr, *spot));
+  EXPECT_FALSE(emitMesh(nullptr, *spot));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class WireframeTest : public BladeTest {
  protected:
   void drawGrownBlade() {
     spot = grownSpot();
-    drawBladeWireframe(settings, host.wireAccess(), *spot);
+    drawBladeWireframe(settings, host.wireAccess(), *spot, meanArea, random);
   }
 
   std::unique_ptr<BladeSpot> spot;
@@ -31,7 +31,7 @@ TEST_F(WireframeTest, ThreeLinesPerLevelAndOnlyTheSizeDraw) {
     settings.segmentCount = segments;
     spot = grownSpot();
     const uint64_t before = draws();
-    drawBladeWireframe(settings, host.wireAccess(), *spot);
+    drawBladeWireframe(settings, host.wireAccess(), *spot, meanArea, random);
     EXPECT_EQ(host.lines.size(), static_cast<size_t>(3 * segments)) << segments;
     EXPECT_EQ(draws() - before, 1u);
   }
@@ -42,19 +42,19 @@ TEST_F(WireframeTest, ThreeLinesPerLevelAndOnlyTheSizeDraw) {
 TEST_F(WireframeTest, EdgesFollowTheMeshSweepNarrowedToFloats) {
   settings.segmentCount = 4;
   auto meshSpot = grownSpot();
-  ASSERT_TRUE(emitBladeMesh(settings, host.editOp(), *meshSpot));
-  moduleState().randomSource.reseed(4242);
+  ASSERT_TRUE(emitMesh(host.editOp(), *meshSpot));
+  random.reseed(4242);
   drawGrownBlade();
 
   auto meshPoint = [&](int index) {
-    const double *p = host.addedPoints[index].position;
+    const double *p = host.addedPoints[static_cast<size_t>(index)].position;
     return std::array<float, 3>{static_cast<float>(p[0]), static_cast<float>(p[1]),
                                 static_cast<float>(p[2])};
   };
   ASSERT_EQ(host.lines.size(), 12u);
   for (int i = 1; i < 4; ++i) {
     SCOPED_TRACE(i);
-    const RecordedLine *level = &host.lines[3 * (i - 1)];
+    const RecordedLine *level = &host.lines[static_cast<size_t>(3 * (i - 1))];
     expectPoint(level[0].from, meshPoint(5 * (i - 1)).data());  // the edge at -Z
     expectPoint(level[0].to, meshPoint(5 * i).data());
     expectPoint(level[1].from, meshPoint(5 * (i - 1) + 4).data());  // the edge at +Z
@@ -80,7 +80,7 @@ TEST_F(WireframeTest, OutlineTemplateAndClosedDoNotChangeThePreview) {
   drawGrownBlade();
   const std::vector<RecordedLine> standard = host.lines;
   host.clearRecordings();
-  moduleState().randomSource.reseed(4242);
+  random.reseed(4242);
   settings.shapeType = 3;
   settings.closed = 1;
   host.addScenePoint(0.0, 0.0, 1.0, OPLYR_BG);
@@ -116,7 +116,7 @@ TEST_F(WireframeTest, UnsoundBladesDrawNothingAndKeepTheirDraws) {
     c.spoil(settings);
     spot = grownSpot();
     const uint64_t before = draws();
-    drawBladeWireframe(settings, host.wireAccess(), *spot);
+    drawBladeWireframe(settings, host.wireAccess(), *spot, meanArea, random);
     EXPECT_TRUE(host.lines.empty());
     EXPECT_EQ(draws() - before, 1u);
   }

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "distribution/placement.h"
-#include "host/module_state.h"
 #include "support/distribution_scene.h"
 
 namespace {
@@ -96,14 +95,22 @@ struct RunResult {
   double meanPolygonArea;
 };
 
-template <typename Place>
-RunResult run(Place place, RecordingHost &host, uint32_t startState) {
-  host.clearRecordings();
-  moduleState().randomSource = RandomSource(startState);
-  place();
-  return {host.trace, moduleState().randomSource.drawCount(), moduleState().randomSource.state(),
-          moduleState().meanPolygonArea};
-}
+// One placement into `list` from a random source in startState.
+struct PlacementRunner {
+  const CaptureStore &store;
+  const LWMonitorFuncs *monitor;
+  const GrassSettings &settings;
+  const DensityMapList *densityMaps;
+  RecordingHost &host;
+  uint32_t startState;
+
+  RunResult operator()(PlaceFunction place, BladeList &list) const {
+    host.clearRecordings();
+    RandomSource random(startState);
+    const double mean = placeInto(place, store, monitor, settings, random, densityMaps, list);
+    return {host.trace, random.drawCount(), random.state(), mean};
+  }
+};
 
 GrassSettings randomSettings(SceneMaker &make) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -124,7 +131,6 @@ GrassSettings randomSettings(SceneMaker &make) {
 TEST(PlacementEquivalence, IndexedPlacementEqualsTheListWalk) {
   std::mt19937 rng(20240607);
   for (int trial = 0; trial < 400; ++trial) {
-    resetModuleState();
     RecordingHost host;
     SceneMaker make(host, rng);
     const int kind = trial % 7;
@@ -139,7 +145,7 @@ TEST(PlacementEquivalence, IndexedPlacementEqualsTheListWalk) {
     }
     const std::vector<std::string> maps = {"Moss", "Path"};
     make.weighVertices(maps);
-    captureScene(host);
+    const CaptureStore store = captureScene(host);
     DensityMapChoices choices;
     host.setWeightMapNames(maps);
     choices = createDensityMapList(
@@ -153,9 +159,9 @@ TEST(PlacementEquivalence, IndexedPlacementEqualsTheListWalk) {
     const uint32_t start = static_cast<uint32_t>(rng());
 
     BladeList fast, plain;
-    const RunResult a = run([&] { placeBlades(monitor, settings, densityMaps, fast); }, host, start);
-    const RunResult b =
-        run([&] { placeBladesReference(monitor, settings, densityMaps, plain); }, host, start);
+    const PlacementRunner run{store, monitor, settings, densityMaps, host, start};
+    const RunResult a = run(placeBlades, fast);
+    const RunResult b = run(placeBladesReference, plain);
     SCOPED_TRACE("trial " + std::to_string(trial) + " kind " + std::to_string(kind));
     ASSERT_EQ(listDifference(fast.head(), plain.head(), settings.segmentCount + 1), "");
     ASSERT_EQ(a.draws, b.draws);
@@ -211,7 +217,6 @@ TEST(PlacementEquivalence, AwkwardPolygonsAtEveryScaleGiveTheListWalksGrass) {
   std::mt19937 rng(77);
   const double scales[] = {1e-200, 1e-160, 1e-100, 1e-9, 1.0, 3e5, 1e50, 1e99};
   for (int trial = 0; trial < 240; ++trial) {
-    resetModuleState();
     RecordingHost host;
     SceneMaker make(host, rng);
     const double scale = scales[trial % 8];
@@ -220,7 +225,7 @@ TEST(PlacementEquivalence, AwkwardPolygonsAtEveryScaleGiveTheListWalksGrass) {
     AwkwardScene(host, make).add(make.integer(1, 12), scale, offset);
     const std::vector<std::string> maps = {"Moss", "Path"};
     make.weighVertices(maps);
-    captureScene(host);
+    const CaptureStore store = captureScene(host);
     host.setWeightMapNames(maps);
     DensityMapChoices choices = createDensityMapList(
         *static_cast<const LWObjectFuncs *>(RecordingHost::globalFunc()(LWOBJECTFUNCS_SERVICE, 0)));
@@ -235,9 +240,9 @@ TEST(PlacementEquivalence, AwkwardPolygonsAtEveryScaleGiveTheListWalksGrass) {
     const uint32_t start = static_cast<uint32_t>(rng());
 
     BladeList fast, plain;
-    const RunResult a = run([&] { placeBlades(nullptr, settings, densityMaps, fast); }, host, start);
-    const RunResult b =
-        run([&] { placeBladesReference(nullptr, settings, densityMaps, plain); }, host, start);
+    const PlacementRunner run{store, nullptr, settings, densityMaps, host, start};
+    const RunResult a = run(placeBlades, fast);
+    const RunResult b = run(placeBladesReference, plain);
     SCOPED_TRACE("trial " + std::to_string(trial) + " scale " + std::to_string(scale));
     ASSERT_EQ(listDifference(fast.head(), plain.head(), settings.segmentCount + 1), "");
     ASSERT_EQ(a.draws, b.draws);
@@ -249,17 +254,17 @@ TEST(PlacementEquivalence, AwkwardPolygonsAtEveryScaleGiveTheListWalksGrass) {
 // A field dense enough that most candidates are rejected and the index is
 // doing real work.
 TEST(PlacementEquivalence, ThreeThousandBladesOnAHillside) {
-  resetModuleState();
   RecordingHost host;
   std::mt19937 rng(5);
   SceneMaker make(host, rng);
   make.hillyGrid(12, 0.5);
-  captureScene(host);
+  const CaptureStore store = captureScene(host);
   GrassSettings settings = makeDefaultSettings();
   settings.grassCount = 3000;
   BladeList fast, plain;
-  const RunResult a = run([&] { placeBlades(nullptr, settings, nullptr, fast); }, host, 1);
-  const RunResult b = run([&] { placeBladesReference(nullptr, settings, nullptr, plain); }, host, 1);
+  const PlacementRunner run{store, nullptr, settings, nullptr, host, 1};
+  const RunResult a = run(placeBlades, fast);
+  const RunResult b = run(placeBladesReference, plain);
   EXPECT_EQ(listDifference(fast.head(), plain.head(), settings.segmentCount + 1), "");
   EXPECT_EQ(a.draws, b.draws);
   EXPECT_GT(a.draws, 3000u * 10u);  // many rejected candidates

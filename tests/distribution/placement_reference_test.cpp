@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "distribution/placement.h"
-#include "host/module_state.h"
 #include "support/distribution_scene.h"
 
 namespace {
@@ -34,7 +33,6 @@ struct Tolerances {
 class TracedPlacement : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetModuleState();
     settings = makeDefaultSettings();  // "Crook" 0.1, "Segmens" 5
   }
 
@@ -55,16 +53,13 @@ class TracedPlacement : public ::testing::Test {
                            const Tolerances &tolerance, const DensityMapList *maps = nullptr) {
     for (int pass = 0; pass < 2; ++pass) {
       SCOPED_TRACE(pass == 0 ? "indexed placement" : "list-walk placement");
-      moduleState().randomSource = RandomSource(5);
+      RandomSource random(5);
       host.clearRecordings();
       BladeList list;
-      if (pass == 0) {
-        placeBlades(monitorService(), settings, maps, list);
-      } else {
-        placeBladesReference(monitorService(), settings, maps, list);
-      }
-      EXPECT_EQ(moduleState().randomSource.drawCount(), draws);
-      EXPECT_EQ(moduleState().randomSource.state(), stateAfter);
+      meanArea = placeInto(pass == 0 ? placeBlades : placeBladesReference, store, monitorService(),
+                           settings, random, maps, list);
+      EXPECT_EQ(random.drawCount(), draws);
+      EXPECT_EQ(random.state(), stateAfter);
       const std::vector<const BladeSpot *> nodes = listNodes(list.head());
       ASSERT_EQ(nodes.size(), traced.size());
       for (size_t i = 0; i < nodes.size(); ++i) {
@@ -97,6 +92,8 @@ class TracedPlacement : public ::testing::Test {
 
   RecordingHost host;
   GrassSettings settings;
+  CaptureStore store;
+  double meanArea = 0.0;  // of the last placement
 };
 
 // One unit quad, seed 1, three blades, two iterations, spacing factor 2.5:
@@ -111,7 +108,7 @@ class TracedPlacement : public ::testing::Test {
 //   rejected) 2995 11942 (third candidate, untested) | 4827 5436 32391
 TEST_F(TracedPlacement, OneQuadThreeBladesTwoIterations) {
   addFloorQuad();
-  captureScene(host);
+  store = captureScene(host);
   settings.grassCount = 3;
   settings.iterations = 2;
   settings.distributionPower = 2.5;
@@ -148,7 +145,7 @@ TEST_F(TracedPlacement, OneQuadThreeBladesTwoIterations) {
 TEST_F(TracedPlacement, SlopeLimitRedrawsAndTheLastPolygonDrawOrientsTheBlade) {
   addFloorQuad();
   addPolygon({{3, 0, 0}, {3.8, 0, -0.6}, {3.8, 2, -0.6}, {3, 2, 0}}, {0.6, 0, 0.8});
-  captureScene(host);
+  store = captureScene(host);
   settings.grassCount = 4;
   settings.iterations = 2;
   settings.distributionPower = 1.5;
@@ -167,9 +164,10 @@ TEST_F(TracedPlacement, SlopeLimitRedrawsAndTheLastPolygonDrawOrientsTheBlade) {
        1.0125540944735096, {0.09801637413897815, 0.9950041652780258, 0.01896052425506848}},
   };
   expectBothPathsGive(traced, 42, 1139065467u, {1e-12});
-  EXPECT_EQ(moduleState().meanPolygonArea, 1.4999999999999998);
+  EXPECT_EQ(meanArea, 1.4999999999999998);
   BladeList list;
-  placeBlades(nullptr, settings, nullptr, list);
+  RandomSource random;
+  placeInto(placeBlades, store, nullptr, settings, random, nullptr, list);
   const std::vector<double> areas = {0.9999999999999996, 0.9999999999999996, 2.0, 2.0};
   std::vector<double> stored;
   for (const BladeSpot *spot : listNodes(list.head())) stored.push_back(spot->polygonArea);
@@ -188,7 +186,7 @@ TEST_F(TracedPlacement, SlopeLimitRedrawsAndTheLastPolygonDrawOrientsTheBlade) {
 // Eleven candidates in all, so eleven weight reads.
 TEST_F(TracedPlacement, TheLotteryFollowsThePointAndPrecedesTheNeighbours) {
   addFloorQuad();
-  captureScene(host);
+  store = captureScene(host);
   host.setWeightMapNames({"Moss"});
   for (int vertex = 0; vertex < 4; ++vertex) host.setSceneWeight("Moss", vertex, 0.5f);
   DensityMapChoices choices = createDensityMapList(

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "distribution/point_sampler.h"
-#include "host/module_state.h"
 #include "support/distribution_scene.h"
 
 namespace {
@@ -23,30 +22,28 @@ const std::vector<Vector3D> kFloorTriangle = {{0, 0, 0}, {2, 0, 0}, {0, 0, 2}};
 
 class Placement : public ::testing::Test {
  protected:
-  void SetUp() override {
-    resetModuleState();
-    settings = makeDefaultSettings();
-  }
+  void SetUp() override { settings = makeDefaultSettings(); }
 
   static const LWMonitorFuncs *monitorService() {
     return static_cast<const LWMonitorFuncs *>(RecordingHost::globalFunc()(LWMONITOR_SERVICE, 0));
   }
-  static RandomSource &random() { return moduleState().randomSource; }
+  RandomSource &random() { return randomSource; }
 
   int addPolygon(const std::vector<Vector3D> &corners, const Vector3D &normal = {0, 1, 0}) {
     const int polygon = addScenePolygon(host, corners);
     host.setSceneNormal(polygon, normal.x, normal.y, normal.z);
     return polygon;
   }
-  void capture() { captureScene(host); }
+  void capture() { store = captureScene(host); }
 
   std::vector<const BladeSpot *> place(const DensityMapList *maps = nullptr) {
-    placeBlades(monitorService(), settings, maps, list);
+    meanArea = placeInto(placeBlades, store, monitorService(), settings, randomSource, maps, list);
     return listNodes(list.head());
   }
   std::vector<const BladeSpot *> placeReference(BladeList &into,
                                                 const DensityMapList *maps = nullptr) {
-    placeBladesReference(monitorService(), settings, maps, into);
+    meanArea = placeInto(placeBladesReference, store, monitorService(), settings, randomSource,
+                         maps, into);
     return listNodes(into.head());
   }
 
@@ -63,6 +60,9 @@ class Placement : public ::testing::Test {
 
   RecordingHost host;
   GrassSettings settings;
+  CaptureStore store;
+  RandomSource randomSource;
+  double meanArea = 0.0;  // of the last placement
   BladeList list;
 };
 
@@ -122,8 +122,8 @@ TEST_F(Placement, OneTriangleDrawsPointHeadingSpinAzimuthPerBlade) {
     EXPECT_EQ(spot.turns[0], settings.crook);
     EXPECT_EQ(spot.turnCarry, settings.crook / 2);
     for (int k = 1; k < entries(); ++k) {
-      EXPECT_EQ(spot.turns[k], 0.0);
-      EXPECT_EQ(spot.segments[k].length(), 0.0);
+      EXPECT_EQ(spot.turns[static_cast<size_t>(k)], 0.0);
+      EXPECT_EQ(spot.segments[static_cast<size_t>(k)].length(), 0.0);
     }
   }
 }
@@ -166,7 +166,7 @@ TEST_F(Placement, TwoPolygonsDrawThePolygonFirst) {
   settings.randomSeed = 9;
   const auto nodes = place();
 
-  const FlatPolygon wallFlat = flattenPolygon(moduleState().sourcePolygons[1]);
+  const FlatPolygon wallFlat = flattenPolygon(store.polygons[1]);
   RandomSource replay(9);
   int onWall = 0;
   std::vector<Vector3D> roots;
@@ -185,7 +185,7 @@ TEST_F(Placement, TwoPolygonsDrawThePolygonFirst) {
   ASSERT_GT(onWall, 0);
   ASSERT_LT(onWall, 12);
   EXPECT_EQ(random().state(), replay.state());
-  EXPECT_EQ(random().drawCount(), 12u * 6u - onWall);
+  EXPECT_EQ(random().drawCount(), 12u * 6u - static_cast<unsigned>(onWall));
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Vector3D &a, const Vector3D &b) { return a.x < b.x; });
   ASSERT_EQ(nodes.size(), 12u);
@@ -247,7 +247,7 @@ class SpacingTest : public Placement {
     insertByX({0, 0, 0}, list);
   }
   bool accepts(double r, double spacing, double area = 0.0, double weight = 0.0) {
-    return spacingTest({r, 0, 0}, area, weight, spacing, settings, list.head());
+    return spacingTest({r, 0, 0}, area, weight, spacing, settings, meanArea, random(), list.head());
   }
 };
 
@@ -309,7 +309,7 @@ TEST_F(SpacingTest, WithoutADensityMapOnlyDistanceCounts) {
     EXPECT_EQ(accepts(c.r, c.spacing), c.accepted) << c.spacing << " at " << c.r;
   }
   EXPECT_EQ(random().drawCount(), 0u);
-  EXPECT_TRUE(spacingTest({0, 0, 0}, 0, 0, 1.0, settings, nullptr));
+  EXPECT_TRUE(spacingTest({0, 0, 0}, 0, 0, 1.0, settings, meanArea, random(), nullptr));
 }
 
 TEST_F(SpacingTest, SmallPolygonsAllowCloserBlades) {
@@ -325,11 +325,11 @@ TEST_F(SpacingTest, SmallPolygonsAllowCloserBlades) {
       {0.0, 0.0, 0.999, false}, {0.0, 0.0, 1.001, true},  // every polygon degenerate
   };
   for (const Case &c : cases) {
-    moduleState().meanPolygonArea = c.mean;
+    meanArea = c.mean;
     EXPECT_EQ(accepts(c.r, 1.0, c.area), c.accepted) << c.mean << " " << c.area << " " << c.r;
   }
   settings.sizeByArea = 0;
-  moduleState().meanPolygonArea = 2.0;
+  meanArea = 2.0;
   EXPECT_FALSE(accepts(0.999, 1.0, 1.0));
 }
 
@@ -402,11 +402,11 @@ TEST_F(Placement, OrientationFollowsTheNormal) {
   settings.grassCount = 3;
   settings.iterations = 0;
   for (const Case &c : cases) {
-    resetModuleState();
+    random() = RandomSource();
     RecordingHost fresh;
     const int polygon = addScenePolygon(fresh, {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}});
     fresh.setSceneNormal(polygon, c.normal.x, c.normal.y, c.normal.z);
-    captureScene(fresh);
+    store = captureScene(fresh);
     const auto nodes = place();
     ASSERT_EQ(nodes.size(), 3u);
     EXPECT_EQ(random().drawCount(), 3 * c.drawsPerBlade);
@@ -447,7 +447,7 @@ TEST_F(Placement, SettingsThatTestNothingTakeTheFirstCandidate) {
   settings.grassCount = 60;
   settings.iterations = 0;
   BladeList firstCandidates;
-  placeBlades(monitorService(), settings, nullptr, firstCandidates);
+  placeInto(placeBlades, store, monitorService(), settings, random(), nullptr, firstCandidates);
   const uint64_t draws = random().drawCount();
   struct Case {
     int32_t iterations;
@@ -475,21 +475,20 @@ TEST_F(Placement, SizeFlagStoresTheAreaAndDegeneratePolygonsStayFinite) {
       const double area = spot->position.x < 2.0 ? 1.0 : 4.0;
       EXPECT_NEAR(spot->polygonArea, flag ? area : 0.0, 1e-12);
     }
-    EXPECT_DOUBLE_EQ(moduleState().meanPolygonArea, 2.5);
+    EXPECT_DOUBLE_EQ(meanArea, 2.5);
   }
 
   // Every polygon without area: the mean is 0, roots stand at the origin.
-  resetModuleState();
   RecordingHost degenerate;
   const int a = degenerate.addScenePoint(1, 1, 1), b = degenerate.addScenePoint(2, 2, 2);
   degenerate.addScenePolygon({a, b});
   degenerate.addScenePolygon({a, b, a});
-  captureScene(degenerate);
+  store = captureScene(degenerate);
   for (const BladeSpot *spot : place()) {
     EXPECT_TRUE(std::isfinite(spot->position.x) && std::isfinite(spot->position.z));
     EXPECT_EQ(spot->polygonArea, 0.0);
   }
-  EXPECT_EQ(moduleState().meanPolygonArea, 0.0);
+  EXPECT_EQ(meanArea, 0.0);
 }
 
 TEST_F(Placement, SameSeedSameGrassAndSeedZeroRunsOn) {
@@ -499,7 +498,7 @@ TEST_F(Placement, SameSeedSameGrassAndSeedZeroRunsOn) {
   settings.grassCount = 80;
   settings.randomSeed = 7;
   BladeList first;
-  placeBlades(monitorService(), settings, nullptr, first);
+  placeInto(placeBlades, store, monitorService(), settings, random(), nullptr, first);
   random() = RandomSource(99);
   place();
   EXPECT_EQ(listDifference(first.head(), list.head(), entries()), "");
@@ -573,7 +572,7 @@ TEST_F(DensityPlacement, NegativePowerWithAMapActsAsItsSize) {
   weighAllVertices(0.3f);
   settings.grassCount = 50;
   BladeList positive;
-  placeBlades(monitorService(), settings, choices.list.get(), positive);
+  placeInto(placeBlades, store, monitorService(), settings, random(), choices.list.get(), positive);
   settings.distributionPower = -settings.distributionPower;
   place(choices.list.get());
   EXPECT_EQ(listDifference(positive.head(), list.head(), entries()), "");
@@ -634,7 +633,7 @@ TEST_F(Placement, NoBladesStillOpensAndClosesTheMonitor) {
   addPolygon(kFloorTriangle);
   capture();
   settings.grassCount = 0;
-  EXPECT_EQ(placeBlades(monitorService(), settings, nullptr, list), nullptr);
+  EXPECT_TRUE(place().empty());
   EXPECT_EQ(host.trace, (std::vector<std::string>{
                             "monitor.create Please wait|Randomising positions...",
                             "monitor.init 0", "monitor.done", "monitor.destroy"}));
@@ -645,7 +644,7 @@ TEST_F(Placement, WithoutAMonitorPlacementRunsToTheEnd) {
   capture();
   settings.grassCount = 4;
   host.cancelAtStep(1);
-  placeBlades(nullptr, settings, nullptr, list);
+  placeInto(placeBlades, store, nullptr, settings, random(), nullptr, list);
   EXPECT_EQ(listNodes(list.head()).size(), 4u);
   host.refuseMonitors();
   place();
@@ -653,13 +652,14 @@ TEST_F(Placement, WithoutAMonitorPlacementRunsToTheEnd) {
   EXPECT_EQ(host.monitorSteps, 0);
 }
 
-TEST_F(Placement, AnEmptyStorePlacesNothingAndReleasesTheOldList) {
-  insertByX({1, 2, 3}, list);
-  moduleState().meanPolygonArea = 5.0;
-  EXPECT_EQ(placeBlades(monitorService(), settings, nullptr, list), nullptr);
-  EXPECT_TRUE(list.empty());
-  EXPECT_EQ(moduleState().meanPolygonArea, 0.0);
-  EXPECT_TRUE(host.trace.empty());
+TEST_F(Placement, AnEmptyStorePlacesNothingAndOpensNoProgress) {
+  for (PlaceFunction placement : {placeBlades, placeBladesReference}) {
+    insertByX({1, 2, 3}, list);
+    meanArea = placeInto(placement, store, monitorService(), settings, random(), nullptr, list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(meanArea, 0.0);
+    EXPECT_TRUE(host.trace.empty());
+  }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "host/module_state.h"
 #include "support/distribution_scene.h"
 
 namespace {
@@ -29,9 +28,9 @@ bool isFinite(const Vector3D &v) {
 
 class PointSampler : public ::testing::Test {
  protected:
-  void SetUp() override { resetModuleState(); }
-  static RandomSource &random() { return moduleState().randomSource; }
-  static uint64_t draws() { return random().drawCount(); }
+  RandomSource &random() { return randomSource; }
+  uint64_t draws() const { return randomSource.drawCount(); }
+  RandomSource randomSource;
 };
 
 const Vector3D kUp{0, 1, 0};
@@ -42,7 +41,7 @@ TEST_F(PointSampler, TriangleInTheSceneFrameDrawsXThenZAlongTheChord) {
   RandomSource replay(1234);
   for (int i = 0; i < 20; ++i) {
     const uint64_t before = draws();
-    const Vector3D p = randomPointInPolygon(triangle);
+    const Vector3D p = randomPointInPolygon(triangle, random());
     const double x = replay.randomRange(0.0, 2.0);
     const double z = replay.randomRange(0.0, 2.0 - x);
     EXPECT_NEAR(p.x, x, 1e-15);
@@ -55,7 +54,7 @@ TEST_F(PointSampler, TriangleInTheSceneFrameDrawsXThenZAlongTheChord) {
 TEST_F(PointSampler, LastRawValueAtTheTriangleTipTakesNoZDraw) {
   const SourcePolygon triangle = polygonOf({{0, 0, 0}, {2, 0, 0}, {0, 0, 2}}, kUp);
   random() = randomSourceBeforeRaw(32767);
-  const Vector3D p = randomPointInPolygon(triangle);
+  const Vector3D p = randomPointInPolygon(triangle, random());
   EXPECT_EQ(draws(), 1u);
   EXPECT_EQ(p.x, 2.0);
   EXPECT_EQ(p.z, 0.0);
@@ -66,7 +65,7 @@ TEST_F(PointSampler, SquareFacingZIsRolledFlatAndBack) {
   random() = RandomSource(77);
   RandomSource replay(77);
   for (int i = 0; i < 20; ++i) {
-    const Vector3D p = randomPointInPolygon(square);
+    const Vector3D p = randomPointInPolygon(square, random());
     const double x = replay.randomRange(0.0, 1.0);
     const double zz = replay.randomRange(-1.0, 0.0);  // crossings 0 and -1, exchanged
     EXPECT_NEAR(p.x, x, 1e-12);
@@ -82,7 +81,7 @@ TEST_F(PointSampler, PolygonsWithoutAreaYieldTheOriginWithoutADraw) {
                                  polygonOf({{1, 2, 3}, {4, 5, 6}}, kUp),
                                  std::move(countWithoutArray)};
   for (const SourcePolygon &polygon : cases) {
-    EXPECT_TRUE(sameBits(randomPointInPolygon(polygon), Vector3D{}));
+    EXPECT_TRUE(sameBits(randomPointInPolygon(polygon, random()), Vector3D{}));
   }
   EXPECT_EQ(draws(), 0u);
 }
@@ -92,7 +91,7 @@ TEST_F(PointSampler, PolygonsWithoutAreaYieldTheOriginWithoutADraw) {
 TEST_F(PointSampler, EdgeOnTheDrawnXGivesItsFirstEnd) {
   const SourcePolygon square = polygonOf({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, kUp);
   random() = randomSourceBeforeRaw(32767);
-  const Vector3D p = randomPointInPolygon(square);
+  const Vector3D p = randomPointInPolygon(square, random());
   EXPECT_TRUE(isFinite(p));
   EXPECT_EQ(p.x, 1.0);
   EXPECT_EQ(p.z, 0.0);
@@ -101,7 +100,7 @@ TEST_F(PointSampler, EdgeOnTheDrawnXGivesItsFirstEnd) {
   // Seen edge-on in its own frame (a zero first edge): no draw at all.
   const SourcePolygon edgeOn = polygonOf({{0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}}, {1, 0, 0});
   const uint64_t before = draws();
-  EXPECT_TRUE(isFinite(randomPointInPolygon(edgeOn)));
+  EXPECT_TRUE(isFinite(randomPointInPolygon(edgeOn, random())));
   EXPECT_EQ(draws(), before);
 }
 
@@ -112,7 +111,7 @@ TEST_F(PointSampler, XRoundedPastTheLargestXIsHeldAtIt) {
   ASSERT_GT(a + (32767 / 32767.0) * std::fabs(b - a), b);
   const SourcePolygon quad = polygonOf({{0, 0, 0}, {1, 0, 0}, {b, 0, 1}, {a, 0, 1}}, kUp);
   random() = randomSourceBeforeRaw(32767);
-  const Vector3D p = randomPointInPolygon(quad);
+  const Vector3D p = randomPointInPolygon(quad, random());
   EXPECT_EQ(p.x, b);
   EXPECT_EQ(p.z, 1.0);
   EXPECT_EQ(draws(), 1u);
@@ -137,11 +136,11 @@ TEST_F(PointSampler, OnlyTheFirstTwoCrossingsInVertexOrderCount) {
   random() = RandomSource(5);
   int inNotch = 0;
   for (int i = 0; i < 2000; ++i) {
-    const Vector3D p = randomPointInPolygon(c);
+    const Vector3D p = randomPointInPolygon(c, random());
     if (p.x > 1.0) {
       EXPECT_LE(p.z, 1.0) << p.x;
     }
-    const Vector3D q = randomPointInPolygon(notched);
+    const Vector3D q = randomPointInPolygon(notched, random());
     EXPECT_GE(q.z, 0.0);
     EXPECT_LE(q.z, 3.0);
     inNotch += q.x < 2.0 && q.z > 1.0 && q.z < 2.0;
@@ -170,10 +169,10 @@ TEST_F(PointSampler, RandomPolygonsStayOnThePlaneAndFlatSamplingMatches) {
     const SourcePolygon polygon = polygonOf(corners, normal);
     const FlatPolygon flat = flattenPolygon(polygon);
     for (int raw : {0, 32767, 16384, -1}) {
-      const uint32_t seed = 1000u * trial + static_cast<uint32_t>(raw + 1);
+      const uint32_t seed = 1000u * static_cast<uint32_t>(trial) + static_cast<uint32_t>(raw + 1);
       random() = raw >= 0 ? randomSourceBeforeRaw(raw) : RandomSource(seed);
       RandomSource flatRandom = random();
-      const Vector3D p = randomPointInPolygon(polygon);
+      const Vector3D p = randomPointInPolygon(polygon, random());
       const Vector3D q = randomPointOnFlatPolygon(flat, flatRandom);
       ASSERT_TRUE(sameBits(p, q)) << "trial " << trial;
       ASSERT_EQ(random().drawCount(), flatRandom.drawCount());

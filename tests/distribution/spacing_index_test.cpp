@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "distribution/placement.h"
-#include "host/module_state.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ namespace {
 // NaN, infinite, tinier than a squared distance can hold, larger than the
 // scene.
 TEST(SpacingIndex, AnswersWhatTheSortedListWalkAnswers) {
-  resetModuleState();
+  RandomSource random;
   const GrassSettings settings = makeDefaultSettings();  // no density map, no size flag
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -55,7 +54,7 @@ TEST(SpacingIndex, AnswersWhatTheSortedListWalkAnswers) {
         }
       }
       for (const Vector3D &p : ties) {
-        const bool walkAccepts = spacingTest(p, 0.0, 0.0, d, settings, sorted.head());
+        const bool walkAccepts = spacingTest(p, 0.0, 0.0, d, settings, 0.0, random, sorted.head());
         ASSERT_EQ(index.hasRootTooClose(p, d), !walkAccepts)
             << "cell " << cellSize << " d " << d << " at " << p.x << " " << p.z;
       }
@@ -67,7 +66,7 @@ TEST(SpacingIndex, AnswersWhatTheSortedListWalkAnswers) {
 // farther than d along z can still measure nearer than d, and the walk then
 // rejects on it. The index must look that far beyond the z window.
 TEST(SpacingIndex, ARootJustOutsideTheZWindowStillRejectsWhereSquaresAreSubnormal) {
-  resetModuleState();
+  RandomSource random;
   const GrassSettings settings = makeDefaultSettings();
   const double d = 1.001e-160;
   const Vector3D root{0, 0, 1.00101001e-160}, candidate{0, 0, 0};
@@ -76,7 +75,7 @@ TEST(SpacingIndex, ARootJustOutsideTheZWindowStillRejectsWhereSquaresAreSubnorma
   ASSERT_LT(candidate.distanceTo(root), d);
   BladeList sorted;
   insertByX(root, sorted);
-  ASSERT_FALSE(spacingTest(candidate, 0.0, 0.0, d, settings, sorted.head()));
+  ASSERT_FALSE(spacingTest(candidate, 0.0, 0.0, d, settings, 0.0, random, sorted.head()));
   // A cell border between the window's end and the root.
   SpacingIndex index({-1e-160, 1.005e-163, 1e-160, 2e-160}, 1e-162, 1 << 20);
   index.add(root);

@@ -345,12 +345,14 @@ TEST(CommandLine, HelpTeachesEveryCommand) {
 TEST(CommandLine, AFixedSeedWritesByteIdenticalFiles) {
   ScratchDirectory dir;
   writeScene(dir.path("ground.lwo"), twoLayerScene());
+  // The same name twice: an OBJ file names its material library after itself.
   for (const char *extension : {".lwo", ".obj"}) {
     SCOPED_TRACE(extension);
-    const std::string a = std::string("a") + extension, b = std::string("b") + extension;
-    ASSERT_EQ(runSwardsmith(dir, args({"grow", "ground.lwo", "-o", a}, kSmall)).status, 0);
-    ASSERT_EQ(runSwardsmith(dir, args({"grow", "ground.lwo", "-o", b}, kSmall)).status, 0);
-    EXPECT_EQ(readBytes(dir.path(a)), readBytes(dir.path(b)));
+    const std::string name = std::string("a") + extension;
+    ASSERT_EQ(runSwardsmith(dir, args({"grow", "ground.lwo", "-o", name}, kSmall)).status, 0);
+    const auto first = readBytes(dir.path(name));
+    ASSERT_EQ(runSwardsmith(dir, args({"grow", "ground.lwo", "-o", name}, kSmall)).status, 0);
+    EXPECT_EQ(readBytes(dir.path(name)), first);
   }
   // Settings as typed: percentages and degrees give the same grass as fractions and radians.
   ASSERT_EQ(runSwardsmith(dir, args({"grow", "ground.lwo", "-o", "u.lwo", "--bend", "50%",

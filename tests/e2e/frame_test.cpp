@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "formats/scene_io.h"
 #include "swardsmith_runner.h"
@@ -149,14 +150,18 @@ TEST(FrameEndToEnd, ATemplateOfTheOtherHandGivesTheSameGrass) {
   std::string error;
   ASSERT_TRUE(writeSceneFile(directory.path("section.lwo"), section, Handedness::left, error));
   ASSERT_TRUE(writeSceneFile(directory.path("section.obj"), section, Handedness::left, error));
+  // One output name in two folders, since an OBJ names its material library
+  // after itself.
   for (const char *name : {"section.lwo", "section.obj"}) {
+    std::filesystem::create_directory(directory.path(name + 8));
     const CommandResult result = runSwardsmith(
-        directory, {"grow", directory.path("ground.obj"), "-o", directory.path(name + 8) + ".obj",
-                    "--background", directory.path(name), "--grass-count", "8", "-q"});
+        directory, {"grow", directory.path("ground.obj"), "-o",
+                    directory.path(std::string(name + 8) + "/grass.obj"), "--background",
+                    directory.path(name), "--grass-count", "8", "-q"});
     ASSERT_EQ(result.status, 0) << result.err;
   }
-  EXPECT_EQ(swardsmith_e2e::readBytes(directory.path("lwo.obj")),
-            swardsmith_e2e::readBytes(directory.path("obj.obj")));
+  EXPECT_EQ(swardsmith_e2e::readBytes(directory.path("lwo/grass.obj")),
+            swardsmith_e2e::readBytes(directory.path("obj/grass.obj")));
 }
 
 }  // namespace

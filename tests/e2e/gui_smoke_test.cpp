@@ -3,17 +3,14 @@
 // the tool's lit thumbnail and grass in the viewport. Needs xvfb-run and
 // Mesa, which scripts/setup.sh installs; without xvfb-run the test is skipped.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
 #include "gui/gui_palette.h"
 #include "gui/panel_drawing.h"
 #include "swardsmith_runner.h"
+#include "xvfb_window.h"
 #include "view/scene_picture.h"
 
 namespace {
@@ -24,69 +21,6 @@ using swardsmith_e2e::runSwardsmith;
 using swardsmith_e2e::ScratchDirectory;
 
 constexpr int kPanelWidth = 400;  // the panel fills the window's left side
-
-bool onPath(const std::string &program) {
-  const char *path = std::getenv("PATH");
-  std::string directories = path ? path : "";
-  size_t start = 0;
-  while (start <= directories.size()) {
-    const size_t end = std::min(directories.find(':', start), directories.size());
-    const std::filesystem::path candidate =
-        std::filesystem::path(directories.substr(start, end - start)) / program;
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Runs `xvfb-run -a swardsmith ARGS` in the directory; standard error goes
-// to err.txt there.
-int runUnderXvfb(const ScratchDirectory &directory, const std::vector<std::string> &arguments) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(directory.root().c_str()) != 0) _exit(127);
-    if (!freopen("err.txt", "w", stderr)) _exit(127);
-    // The GL driver and the X libraries keep allocations until exit, which
-    // the leak checker of a sanitized build would count against the window.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    std::vector<std::string> words = {"xvfb-run", "-a", SWARDSMITH_EXE};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    execvp("xvfb-run", argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-  RasterColour at(int x, int y) const {
-    const size_t i = (size_t(y) * width + x) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-
-Picture readPicture(const std::string &path) {
-  Picture picture;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    ADD_FAILURE() << path << ": " << image.message;
-    return picture;
-  }
-  image.format = PNG_FORMAT_RGB;
-  picture.width = int(image.width);
-  picture.height = int(image.height);
-  picture.rgb.resize(size_t(picture.width) * picture.height * 3);
-  EXPECT_TRUE(png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr));
-  return picture;
-}
 
 // A pixel of the grass colour, darkened or lit by one factor.
 bool grassShade(RasterColour pixel) {
@@ -108,7 +42,7 @@ size_t countPixels(const Picture &picture, int x0, int x1, bool (*wanted)(Raster
 }
 
 TEST(GuiSmokeTest, MakeGrassInTheWindowShowsPanelThumbnailAndGrass) {
-  if (!onPath("xvfb-run"))
+  if (!xvfbRunAvailable())
     GTEST_SKIP() << "xvfb-run is not installed; scripts/setup.sh installs it";
   ScratchDirectory directory;
   const std::string screenshot = directory.path("window.png");
@@ -145,14 +79,9 @@ TEST(GuiSmokeTest, AnUnknownScriptStepIsAUsageError) {
   EXPECT_NE(result.err.find("\"fly\""), std::string::npos) << result.err;
 }
 
-}  // namespace
-
-namespace {
-
 // The window opens a glTF ground as the command line does, and grows on it.
 TEST(GuiSmokeTest, OpensAGlbGround) {
-  if (!onPath("xvfb-run"))
-    GTEST_SKIP() << "xvfb-run is not installed; scripts/setup.sh installs it";
+  if (!xvfbRunAvailable()) GTEST_SKIP() << "xvfb-run is not installed; scripts/setup.sh installs it";
   ScratchDirectory directory;
   const CommandResult written =
       runSwardsmith(directory, {"grow", "-o", directory.path("ground.glb"), "--grass-count", "1",

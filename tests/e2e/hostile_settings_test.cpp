@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "support/preset_items.h"
 #include "swardsmith_runner.h"
 
 namespace {
@@ -24,39 +25,10 @@ constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kDefaultGrassCount = 100;
 
-using ItemValue = std::variant<int32_t, float>;
+using namespace preset;
 
-// The twenty items of a preset at their defaults, in their stored order.
-std::vector<ItemValue> defaultItems() {
-  return {int32_t{100}, int32_t{5}, 0.2f,  0.01f, 0.25f, int32_t{0}, int32_t{0},
-          0.5f,         0.1f,       0.1f,  0.35f, 0.1f,  0.5f,       0.1f,
-          3.1415926535f, 0.8f,      int32_t{20}, int32_t{10}, int32_t{0}, 0.4f};
-}
-
-enum Item { grassCount = 0, segmentCount = 1, bladeLength = 2, bladeWidth = 3, closed = 6,
-            bladeShape = 7, curling = 12, distributionPower = 15, iterations = 16,
-            shapeType = 18 };
-
-struct ItemSetting {
-  int item;
-  ItemValue value;
-};
-
-// The shelf's own encoding: 4-byte big-endian items.
 void writePreset(const std::string &path, const std::vector<ItemSetting> &changes) {
-  std::vector<ItemValue> items = defaultItems();
-  for (const ItemSetting &change : changes) items[change.item] = change.value;
-  std::string bytes;
-  for (const ItemValue &value : items) {
-    uint32_t word;
-    if (const int32_t *i = std::get_if<int32_t>(&value)) {
-      std::memcpy(&word, i, 4);
-    } else {
-      std::memcpy(&word, &std::get<float>(value), 4);
-    }
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(char(word >> shift));
-  }
-  writeText(path, bytes);
+  writeText(path, fileBytes(itemsWith(changes)));
 }
 
 // How the grow run must end.

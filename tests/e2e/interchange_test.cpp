@@ -127,6 +127,15 @@ TEST(InterchangeEndToEnd, GrowsOnPlyAndGltfGroundsAndWritesGlb) {
     EXPECT_EQ(triangleCount(model, *grass), 30 * kBladeTriangles);
     EXPECT_EQ(grass->attributes.count("TEXCOORD_0"), 1u);
     EXPECT_EQ(grass->attributes.count("_SW_THICK"), 1u);
+    EXPECT_EQ(grass->attributes.count("COLOR_0"), 1u);
+    EXPECT_EQ(grass->attributes.count("NORMAL"), 1u);
+    // The blades' COLR tag "Green" colours their new surface; open blades show both sides.
+    const tinygltf::Material &material = model.materials.at(grass->material);
+    const std::vector<double> &colour = material.pbrMetallicRoughness.baseColorFactor;
+    ASSERT_EQ(colour.size(), 4u);
+    EXPECT_GT(colour[1], colour[0] + 0.2);
+    EXPECT_GT(colour[1], colour[2] + 0.2);
+    EXPECT_TRUE(material.doubleSided);
 
     // The blades stand on the ground and rise from it.
     const tinygltf::Accessor &positions = model.accessors.at(grass->attributes.at("POSITION"));
@@ -155,6 +164,9 @@ TEST(InterchangeEndToEnd, GlbOfARunHoldsWhatItsLwo2Holds) {
   // The PLY ground is right-handed like glTF; the LWO2 holds the run mirrored.
   mirrorHandedness(lwo);
   const tinygltf::Model glb = loadGltf(directory.file("run.glb"));
+  const Surface *grassSurface = lwo.findSurface("grass");
+  ASSERT_NE(grassSurface, nullptr);
+  EXPECT_GT(grassSurface->colour[1], grassSurface->colour[0] + 0.2f) << "the LWO2 grass is not green";
 
   std::vector<MeshTriangle> fromLwo = sceneTriangles(lwo), fromGlb = gltfTriangles(glb);
   std::sort(fromLwo.begin(), fromLwo.end());
@@ -168,6 +180,56 @@ TEST(InterchangeEndToEnd, GlbOfARunHoldsWhatItsLwo2Holds) {
   const tinygltf::Primitive *grass = primitiveOf(glb, "grass");
   ASSERT_NE(grass, nullptr);
   EXPECT_EQ(vertexCount(glb, *grass), 12 * (kBladePoints + 6));
+}
+
+// --blade-attributes adds maps, and nothing else: the grass is the same.
+TEST(InterchangeEndToEnd, BladeAttributesAddPerBladeMapsToTheSameGrass) {
+  ScratchDirectory directory;
+  writeText(directory.file("ground.ply"), kGroundPly);
+  const std::string settings = " --grass-count 6 --random-seed 4 -q";
+  for (const char *output : {"plain.glb", "plain.lwo"}) {
+    ASSERT_EQ(runSwardsmith("grow " + quoted(directory.file("ground.ply")) + " -o " +
+                            quoted(directory.file(output)) + settings)
+                  .exitCode,
+              0);
+  }
+  for (const char *output : {"attributes.glb", "attributes.lwo"}) {
+    ASSERT_EQ(runSwardsmith("grow " + quoted(directory.file("ground.ply")) + " -o " +
+                            quoted(directory.file(output)) + settings + " --blade-attributes")
+                  .exitCode,
+              0);
+  }
+  Scene plain, attributes;
+  std::string error;
+  ASSERT_TRUE(readLwo2File(directory.file("plain.lwo"), plain, error)) << error;
+  ASSERT_TRUE(readLwo2File(directory.file("attributes.lwo"), attributes, error)) << error;
+  const Layer &with = attributes.layers.at(0);
+  EXPECT_EQ(with.points, plain.layers.at(0).points);
+  EXPECT_EQ(with.corners, plain.layers.at(0).corners);
+  EXPECT_EQ(plain.layers.at(0).findVertexMap(LWVMAP_WGHT, "blade_id"), nullptr);
+  const VertexMap *ids = with.findVertexMap(LWVMAP_WGHT, "blade_id");
+  ASSERT_NE(ids, nullptr);
+  EXPECT_EQ(ids->size(), 6 * kBladePoints);
+  EXPECT_EQ(ids->find(uint32_t(with.points.size() - 1))[0], 5.0f);
+  ASSERT_NE(with.findVertexMap(LWVMAP_WGHT, "blade_random"), nullptr);
+  ASSERT_NE(with.findVertexMap(LWID_('R', 'O', 'O', 'T'), "blade_root"), nullptr);
+
+  const tinygltf::Model glb = loadGltf(directory.file("attributes.glb"));
+  const tinygltf::Primitive *grass = primitiveOf(glb, "grass");
+  ASSERT_NE(grass, nullptr);
+  for (const char *attribute : {"_BLADE_ID", "_BLADE_RANDOM", "_ROOT", "_SW_THICK", "COLOR_0"}) {
+    EXPECT_EQ(grass->attributes.count(attribute), 1u) << attribute;
+  }
+  const int roots = grass->attributes.at("_ROOT");
+  EXPECT_EQ(glb.accessors.at(roots).type, TINYGLTF_TYPE_VEC3);
+  for (size_t v = 0; v < glb.accessors.at(roots).count; ++v) {
+    EXPECT_NEAR((gltfElement<float, 3>(glb, roots, v)[1]), 0.0f, 1e-6) << "a root off the ground";
+  }
+  EXPECT_EQ(gltfTriangles(glb), gltfTriangles(loadGltf(directory.file("plain.glb"))));
+  const GltfValidation validation = validateGltf(directory.file("attributes.glb"));
+  if (validation.available) {
+    EXPECT_TRUE(validation.clean) << validation.report;
+  }
 }
 
 TEST(InterchangeEndToEnd, CutOffGroundFailsNamingTheFileAndWritesNothing) {

@@ -19,46 +19,43 @@ const std::vector<std::string> kLargeBuild = {
     "grow", "-o", "big.lwo", "--grass-only", "--grass-count", std::to_string(kBlades),
     "--iterations", "1", "--random-seed", "4"};
 
-bool temporaryBeside(const ScratchDirectory &dir, const std::string &name) {
+// The writer's temporary file: a short hidden name in the output's folder.
+bool temporaryBeside(const ScratchDirectory &dir) {
   for (const auto &entry : fs::directory_iterator(dir.root())) {
-    if (entry.path().filename().string().rfind(name + ".tmp-", 0) == 0) return true;
+    if (entry.path().filename().string().rfind(".swardsmith-", 0) == 0) return true;
   }
   return false;
 }
 
-// The blade count is only known from the command's own report; a signal
-// that lands before the first blade is tried again later.
+// The build shows its progress once it has run half a second, well before
+// it ends, so a Ctrl-C sent when the line shows lands between blades; a run
+// that still finished first is tried again.
 TEST(InterruptedRun, CtrlCKeepsACompleteFileOfExactlyTheReportedBlades) {
   ScratchDirectory dir;
   const std::regex report("cancelled after ([0-9]+) of ([0-9]+) blades");
-  for (int delayMs : {1500, 3000, 6000}) {
-    SCOPED_TRACE(delayMs);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
     fs::remove(dir.path("big.lwo"));
-    const pid_t child = startSwardsmith(dir, kLargeBuild);
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    kill(child, SIGINT);
-    const CommandResult result = waitForSwardsmith(dir, child);
-    if (result.status == 0) GTEST_SKIP() << "the build finished before the Ctrl-C";
-    ASSERT_EQ(result.status, 130) << result.err;
-    if (result.err.find("cancelled before the grass was made; nothing written") != std::string::npos) {
-      EXPECT_FALSE(fs::exists(dir.path("big.lwo")));
-      continue;
-    }
+    TerminalRun run(dir, kLargeBuild);
+    ASSERT_TRUE(run.waitForText("Creating grasses")) << run.seen();
+    run.signal(SIGINT);
+    const int status = run.finish();
+    if (status == 0) continue;
+    ASSERT_EQ(status, 130) << run.seen();
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(result.err, match, report)) << result.err;
+    ASSERT_TRUE(std::regex_search(run.seen(), match, report)) << run.seen();
     const unsigned long made = std::stoul(match[1]);
     EXPECT_EQ(std::stoul(match[2]), unsigned(kBlades));
+    EXPECT_GT(made, 0u);
+    EXPECT_LT(made, unsigned(kBlades));
     const Scene out = readScene(dir.path("big.lwo"));
     ASSERT_EQ(out.layers.size(), 1u);
     EXPECT_EQ(out.layers[0].points.size(), made * 26);
     EXPECT_EQ(out.layers[0].polygons.size(), made * 20);
-    EXPECT_FALSE(temporaryBeside(dir, "big.lwo"));
-    if (made > 0) {
-      EXPECT_LT(made, unsigned(kBlades));
-      return;
-    }
+    EXPECT_FALSE(temporaryBeside(dir));
+    return;
   }
-  GTEST_SKIP() << "no Ctrl-C landed while blades were being made";
+  FAIL() << "every build finished before the Ctrl-C landed";
 }
 
 TEST(InterruptedRun, AKillDuringTheWriteLeavesTheOldFileIntact) {
@@ -68,7 +65,7 @@ TEST(InterruptedRun, AKillDuringTheWriteLeavesTheOldFileIntact) {
   const pid_t child = startSwardsmith(dir, kLargeBuild);
   bool seen = false;
   for (int i = 0; i < 120000 && !seen; ++i) {
-    seen = temporaryBeside(dir, "big.lwo");
+    seen = temporaryBeside(dir);
     if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   kill(child, SIGKILL);

@@ -2,9 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -27,13 +32,18 @@ ScratchDirectory::~ScratchDirectory() {
   fs::remove_all(root_, ignored);
 }
 
-pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments) {
+pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments,
+                      uint64_t memoryLimit) {
   const std::string out = directory.path("out.txt");
   const std::string err = directory.path("err.txt");
   const pid_t child = fork();
   if (child != 0) return child;
   // The child: its own shelf, its own directory, no terminal.
   if (chdir(directory.root().c_str()) != 0) _exit(127);
+  if (memoryLimit) {
+    const rlimit limit{memoryLimit, memoryLimit};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+  }
   setenv("XDG_DATA_HOME", directory.path("data").c_str(), 1);
   const int outFile = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -60,8 +70,66 @@ CommandResult waitForSwardsmith(const ScratchDirectory &directory, pid_t child) 
   return result;
 }
 
-CommandResult runSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments) {
-  return waitForSwardsmith(directory, startSwardsmith(directory, arguments));
+CommandResult runSwardsmith(const ScratchDirectory &directory,
+                            const std::vector<std::string> &arguments, uint64_t memoryLimit) {
+  return waitForSwardsmith(directory, startSwardsmith(directory, arguments, memoryLimit));
+}
+
+TerminalRun::TerminalRun(const ScratchDirectory &directory,
+                         const std::vector<std::string> &arguments) {
+  master_ = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+  const std::string terminal = ptsname(master_);
+  child_ = fork();
+  if (child_ != 0) return;
+  setsid();
+  const int slave = open(terminal.c_str(), O_RDWR);
+  const int nothing = open("/dev/null", O_RDWR);
+  if (slave < 0 || chdir(directory.root().c_str()) != 0) _exit(127);
+  setenv("XDG_DATA_HOME", directory.path("data").c_str(), 1);
+  dup2(nothing, STDIN_FILENO);
+  dup2(nothing, STDOUT_FILENO);
+  dup2(slave, STDERR_FILENO);
+  std::vector<char *> argv{const_cast<char *>(SWARDSMITH_EXE)};
+  for (const std::string &argument : arguments)
+    argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(SWARDSMITH_EXE, argv.data());
+  _exit(127);
+}
+
+TerminalRun::~TerminalRun() {
+  if (master_ >= 0) close(master_);
+}
+
+bool TerminalRun::waitForText(const std::string &text) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (seen_.find(text) != std::string::npos) return true;
+    if (!readSome()) return false;
+  }
+  return false;
+}
+
+void TerminalRun::signal(int number) { kill(child_, number); }
+
+int TerminalRun::finish() {
+  while (readSome()) {
+  }
+  int status = 0;
+  waitpid(child_, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// False once the terminal has closed: the run has ended.
+bool TerminalRun::readSome() {
+  pollfd wanted{master_, POLLIN, 0};
+  if (poll(&wanted, 1, 1000) == 0) return true;
+  char buffer[4096];
+  const ssize_t got = read(master_, buffer, sizeof buffer);
+  if (got <= 0) return false;
+  seen_.append(buffer, size_t(got));
+  return true;
 }
 
 std::string readText(const std::string &path) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,12 +38,38 @@ class ScratchDirectory {
 
 // Runs swardsmith with the arguments in the directory; standard output and
 // error are kept apart.
-CommandResult runSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments);
+CommandResult runSwardsmith(const ScratchDirectory &directory,
+                            const std::vector<std::string> &arguments, uint64_t memoryLimit = 0);
 
 // Starts swardsmith without waiting; its output goes to out.txt and err.txt
-// in the directory.
-pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments);
+// in the directory. A non-zero memoryLimit caps its address space (bytes).
+pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments,
+                      uint64_t memoryLimit = 0);
 CommandResult waitForSwardsmith(const ScratchDirectory &directory, pid_t child);
+
+// A run whose standard error is a terminal, so that its progress shows and
+// a test can wait for a line of it before it signals.
+class TerminalRun {
+ public:
+  TerminalRun(const ScratchDirectory &directory, const std::vector<std::string> &arguments);
+  ~TerminalRun();
+  TerminalRun(const TerminalRun &) = delete;
+  TerminalRun &operator=(const TerminalRun &) = delete;
+
+  // Reads the terminal until the text shows (true), the run ends or two minutes pass.
+  bool waitForText(const std::string &text);
+  void signal(int number);
+  // Reads to the end, then the exit status (128 + the signal that ended it).
+  int finish();
+  const std::string &seen() const { return seen_; }
+
+ private:
+  bool readSome();
+
+  int master_ = -1;
+  pid_t child_ = -1;
+  std::string seen_;
+};
 
 std::string readText(const std::string &path);
 std::vector<uint8_t> readBytes(const std::string &path);
@@ -65,6 +92,7 @@ using swardsmith_e2e::readText;
 using swardsmith_e2e::runSwardsmith;
 using swardsmith_e2e::ScratchDirectory;
 using swardsmith_e2e::startSwardsmith;
+using swardsmith_e2e::TerminalRun;
 using swardsmith_e2e::waitForSwardsmith;
 using swardsmith_e2e::writeScene;
 using swardsmith_e2e::writeText;

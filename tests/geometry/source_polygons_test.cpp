@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "host/module_state.h"
 #include "support/distribution_scene.h"
 #include "support/recording_host.h"
 
@@ -13,22 +12,29 @@ namespace {
 
 class SourcePolygonStore : public ::testing::Test {
  protected:
-  void SetUp() override { resetModuleState(); }
-
   // A store of one record per polygon, each filled directly with its corners.
-  static void fillStore(const std::vector<std::vector<Vector3D>> &polygons) {
-    ModuleState &m = moduleState();
-    ASSERT_FALSE(allocateSourcePolygons(static_cast<int32_t>(polygons.size())));
-    m.sourcePolygonCount = static_cast<int32_t>(polygons.size());
+  void fillStore(const std::vector<std::vector<Vector3D>> &polygons) {
+    ASSERT_FALSE(allocateSourcePolygons(store, static_cast<int32_t>(polygons.size())));
+    store.count = static_cast<int32_t>(polygons.size());
     for (size_t i = 0; i < polygons.size(); ++i) {
-      SourcePolygon &record = m.sourcePolygons[i];
+      SourcePolygon &record = store.polygons[i];
       record.vertexCount = static_cast<int32_t>(polygons[i].size());
       record.vertices.reset(new Vector3D[polygons[i].size()]);
       for (size_t k = 0; k < polygons[i].size(); ++k) record.vertices[k] = polygons[i][k];
     }
   }
 
+  // The capture scan over the host's foreground into the store; returns the
+  // records it filled.
+  int32_t rescan() {
+    MeshEditOp *op = host.editOp();
+    CaptureScan scan{op, &store, 0};
+    op->polyScan(op->state, captureFacePolygon, &scan, OPLYR_FG);
+    return scan.filled;
+  }
+
   RecordingHost host;
+  CaptureStore store;
 };
 
 std::vector<Vector3D> flatCorners(const std::vector<std::pair<double, double>> &xz) {
@@ -57,7 +63,7 @@ TEST_F(SourcePolygonStore, FanAreas) {
   for (const Case &c : cases) polygons.push_back(c.corners);
   fillStore(polygons);
   for (size_t i = 0; i < cases.size(); ++i) {
-    const double area = sourcePolygonArea(static_cast<int32_t>(i));
+    const double area = sourcePolygonArea(store.polygons[i]);
     EXPECT_FALSE(std::isnan(area)) << cases[i].name;
     EXPECT_NEAR(area, cases[i].area, 1e-9) << cases[i].name;
   }
@@ -66,7 +72,7 @@ TEST_F(SourcePolygonStore, FanAreas) {
 TEST_F(SourcePolygonStore, SumOfTwoUnitSquares) {
   fillStore({flatCorners({{0, 0}, {1, 0}, {1, 1}, {0, 1}}),
              flatCorners({{5, 5}, {6, 5}, {6, 6}, {5, 6}})});
-  EXPECT_DOUBLE_EQ(sumSourceAreas(), 2.0);
+  EXPECT_DOUBLE_EQ(sumSourceAreas(store), 2.0);
 }
 
 TEST_F(SourcePolygonStore, CaptureTakesSelectedFacesWithTheirNormalsAndHandles) {
@@ -80,19 +86,18 @@ TEST_F(SourcePolygonStore, CaptureTakesSelectedFacesWithTheirNormalsAndHandles) 
   const int triangle = addScenePolygon(host, {{0, 0, 0}, {2, 0, 0}, {0, 0, 2}});
   host.setSceneNormal(triangle, 0, -1, 0);
 
-  captureScene(host);
-  const ModuleState &m = moduleState();
+  store = captureScene(host);
   // The host counts the two selected polygons and the selected curve; the
   // curve lowers the count again.
-  ASSERT_EQ(m.sourcePolygonCount, 2);
-  EXPECT_EQ(m.captureIndex, 2);
-  EXPECT_EQ(m.sourcePolygons[0].polygonId, scenePolygonId(face));
-  EXPECT_EQ(m.sourcePolygons[0].vertexCount, 4);
-  EXPECT_DOUBLE_EQ(m.sourcePolygons[0].normal.y, 1.0);
-  EXPECT_EQ(m.sourcePolygons[1].polygonId, scenePolygonId(triangle));
-  EXPECT_DOUBLE_EQ(m.sourcePolygons[1].normal.y, -1.0);
-  EXPECT_DOUBLE_EQ(m.sourcePolygons[1].vertices[1].x, 2.0);
-  EXPECT_DOUBLE_EQ(m.totalSourceArea, 3.0);
+  ASSERT_EQ(store.count, 2);
+  EXPECT_EQ(rescan(), 2);
+  EXPECT_EQ(store.polygons[0].polygonId, scenePolygonId(face));
+  EXPECT_EQ(store.polygons[0].vertexCount, 4);
+  EXPECT_DOUBLE_EQ(store.polygons[0].normal.y, 1.0);
+  EXPECT_EQ(store.polygons[1].polygonId, scenePolygonId(triangle));
+  EXPECT_DOUBLE_EQ(store.polygons[1].normal.y, -1.0);
+  EXPECT_DOUBLE_EQ(store.polygons[1].vertices[1].x, 2.0);
+  EXPECT_DOUBLE_EQ(store.totalArea, 3.0);
 }
 
 TEST_F(SourcePolygonStore, CaptureNeverWritesPastTheCount) {
@@ -100,59 +105,51 @@ TEST_F(SourcePolygonStore, CaptureNeverWritesPastTheCount) {
     addScenePolygon(host, {{double(i), 0, 0}, {i + 1.0, 0, 0}, {double(i), 0, 1}});
   }
   host.overrideSelectedCount(1);
-  captureScene(host);
-  const ModuleState &m = moduleState();
-  EXPECT_EQ(m.sourcePolygonCount, 1);
-  EXPECT_EQ(m.captureIndex, 1);
-  EXPECT_EQ(m.sourcePolygons[0].polygonId, scenePolygonId(0));
+  store = captureScene(host);
+  EXPECT_EQ(store.count, 1);
+  EXPECT_EQ(rescan(), 1);
+  EXPECT_EQ(store.polygons[0].polygonId, scenePolygonId(0));
 }
 
 TEST_F(SourcePolygonStore, RecordsBeyondWhatTheHostDeliveredStayEmpty) {
   addScenePolygon(host, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
   host.overrideSelectedCount(3);
-  captureScene(host);
-  const ModuleState &m = moduleState();
-  ASSERT_EQ(m.sourcePolygonCount, 3);
-  EXPECT_EQ(m.captureIndex, 1);
+  store = captureScene(host);
+  ASSERT_EQ(store.count, 3);
+  EXPECT_EQ(rescan(), 1);
   for (int i = 1; i < 3; ++i) {
-    EXPECT_EQ(m.sourcePolygons[i].vertexCount, 0);
-    EXPECT_FALSE(m.sourcePolygons[i].vertices);
-    EXPECT_EQ(sourcePolygonArea(i), 0.0);
+    EXPECT_EQ(store.polygons[static_cast<size_t>(i)].vertexCount, 0);
+    EXPECT_FALSE(store.polygons[static_cast<size_t>(i)].vertices);
+    EXPECT_EQ(sourcePolygonArea(store.polygons[static_cast<size_t>(i)]), 0.0);
   }
 }
 
 TEST_F(SourcePolygonStore, RefillReplacesVerticesAndKeepsCountAndTotal) {
   addScenePolygon(host, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}});
-  captureScene(host);
-  ModuleState &m = moduleState();
-  const double total = m.totalSourceArea;
+  store = captureScene(host);
+  const double total = store.totalArea;
 
   // The user edits the polygon into a larger triangle between passes.
   RecordingHost::ScenePolygonRecord &polygon = host.scenePolygons[0];
   polygon.points.pop_back();
   host.scenePoints[1].position[0] = 4.0;
-  MeshEditOp *op = host.editOp();
-  m.captureIndex = 0;
-  op->polyScan(op->state, captureFacePolygon, op, OPLYR_FG);
+  EXPECT_EQ(rescan(), 1);
 
-  EXPECT_EQ(m.sourcePolygonCount, 1);
-  EXPECT_EQ(m.sourcePolygons[0].vertexCount, 3);
-  EXPECT_DOUBLE_EQ(m.sourcePolygons[0].vertices[1].x, 4.0);
-  EXPECT_NEAR(sourcePolygonArea(0), 2.0, 1e-12);
-  EXPECT_EQ(m.totalSourceArea, total);
+  EXPECT_EQ(store.count, 1);
+  EXPECT_EQ(store.polygons[0].vertexCount, 3);
+  EXPECT_DOUBLE_EQ(store.polygons[0].vertices[1].x, 4.0);
+  EXPECT_NEAR(sourcePolygonArea(store.polygons[0]), 2.0, 1e-12);
+  EXPECT_EQ(store.totalArea, total);
 }
 
-TEST_F(SourcePolygonStore, ReleaseEmptiesTheStoreAndTheBuildList) {
+TEST_F(SourcePolygonStore, ReleaseEmptiesTheStore) {
   addScenePolygon(host, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}});
-  captureScene(host);
-  ModuleState &m = moduleState();
-  m.bladeList.adopt(new BladeSpot);
-  releaseCapture();
-  EXPECT_FALSE(m.sourcePolygons);
-  EXPECT_EQ(m.sourcePolygonCount, 0);
-  EXPECT_TRUE(m.bladeList.empty());
-  EXPECT_FALSE(allocateSourcePolygons(0));
-  EXPECT_FALSE(m.sourcePolygons);
+  store = captureScene(host);
+  releaseCapture(store);
+  EXPECT_FALSE(store.polygons);
+  EXPECT_EQ(store.count, 0);
+  EXPECT_FALSE(allocateSourcePolygons(store, 0));
+  EXPECT_FALSE(store.polygons);
 }
 
 }  // namespace

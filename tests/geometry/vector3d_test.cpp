@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "geometry/alignment_frame.h"
 
@@ -24,18 +25,27 @@ TEST(Vector3D, BasicOperations) {
   EXPECT_DOUBLE_EQ((Vector3D{1, 2, 2}).length(), 3.0);
   EXPECT_DOUBLE_EQ((Vector3D{1, 1, 1}).distanceTo({2, 3, 3}), 3.0);
   Vector3D v{1, 2, 3};
-  expectNear(v.addInPlace({1, 1, 1}), {2, 3, 4});
+  v.addInPlace({1, 1, 1});
   expectNear(v, {2, 3, 4});
-  expectNear(v.setAll(7), {7, 7, 7});
 }
 
 TEST(Vector3D, RotationsTurnByTheNegatedAngle) {
   expectNear(Vector3D{0, 1, 0}.rotateZ(kHalfPi), {1, 0, 0});
   expectNear(Vector3D{0, 1, 0}.rotateX(kHalfPi), {0, 0, -1});
   expectNear(Vector3D{1, 0, 0}.rotateY(kHalfPi), {0, 0, 1});
-  expectNear(Vector3D{2, 0, 5}.rotateZAbout({1, 0, 0}, 2 * kHalfPi), {0, 0, 5});
+  expectNear(
+      Vector3D{2, 0, 5}.rotateZAboutBy({1, 0, 0}, std::cos(2 * kHalfPi), std::sin(2 * kHalfPi)),
+      {0, 0, 5});
   const double a = 0.3;
   expectNear(Vector3D{0, 1, 0}.rotateZ(a), {std::sin(a), std::cos(a), 0});
+}
+
+TEST(Vector3D, FitsInFloatHoldsEveryComponentToTheFloatRange) {
+  const double most = std::numeric_limits<float>::max();
+  EXPECT_TRUE(fitsInFloat({most, -most, 0}));
+  EXPECT_FALSE(fitsInFloat({0, std::nextafter(most, 1e300), 0}));
+  EXPECT_FALSE(fitsInFloat({0, 0, -1e39}));
+  EXPECT_FALSE(fitsInFloat({std::numeric_limits<double>::quiet_NaN(), 0, 0}));
 }
 
 TEST(AlignmentFrame, KnownFrames) {

@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "grass_tool_fixture.h"
-#include "host/build_driver.h"
-#include "host/preview_driver.h"
-#include "host/tool_callbacks.h"
+#include "host/panel_callbacks.h"
 
 namespace {
 
@@ -31,42 +29,53 @@ void hostUp(void *, LWToolEvent *) {}
 
 using ActivationTest = GrassToolTest;
 
-TEST_F(ActivationTest, FirstActivationCopiesTheDefaultsAndFillsEverySlot) {
+// What a host sees after the first activation: the defaults in the instance,
+// active and asking for a build, and behind every slot the tool serves a
+// callback that answers as the tool does, from the first build to done. The
+// mouse slots keep the host's own functions.
+TEST_F(ActivationTest, FirstActivationHandsTheHostTheDefaultsAndEveryCallback) {
   tool.down = hostDown;
   tool.move = hostMove;
   tool.up = hostUp;
   host.setWeightMapNames({"Moss", "Path"});
+  addThreeQuads();
 
   ASSERT_EQ(activate(), AFUNC_OK);
 
-  GrassSettings expected = state().defaultSettings;
+  ASSERT_NE(local.instance, nullptr);
+  const GrassSettings &instance = *static_cast<const GrassSettings *>(local.instance);
+  GrassSettings expected = makeDefaultSettings();
   expected.active = 1;
   expected.testCode = LWT_TEST_UPDATE;
-  EXPECT_TRUE(sameBytes(record(), expected));
-  EXPECT_EQ(state().firstActivationDone, 1);
-  EXPECT_EQ(state().captureNeeded, 1);
+  EXPECT_TRUE(sameBytes(instance, expected));
   EXPECT_EQ(densityNames(), (std::vector<std::string>{"none", "Moss", "Path"}));
-  ASSERT_NE(state().densityMaps, nullptr);
-  EXPECT_EQ(state().densityMaps->editOp, nullptr);
-  EXPECT_NE(state().hostGlobals.monitorFuncs, nullptr);
-
-  EXPECT_EQ(local.instance, &record());
-  EXPECT_EQ(tool.done, &toolDone);
-  EXPECT_EQ(tool.draw, &drawGrassPreview);
-  EXPECT_EQ(tool.help, &toolHelp);
-  EXPECT_EQ(tool.dirty, &toolDirty);
-  EXPECT_EQ(tool.count, &toolCount);
-  EXPECT_EQ(tool.handle, &toolHandle);
-  EXPECT_EQ(tool.start, &toolStart);
-  EXPECT_EQ(tool.adjust, tool.handle);
   EXPECT_EQ(tool.down, &hostDown);
   EXPECT_EQ(tool.move, &hostMove);
   EXPECT_EQ(tool.up, &hostUp);
-  EXPECT_EQ(tool.event, &toolEvent);
-  EXPECT_EQ(tool.panel, &createToolPanel);
-  EXPECT_EQ(local.test, &toolTest);
-  EXPECT_EQ(local.build, &buildGrass);
-  EXPECT_EQ(local.end, &toolEnd);
+
+  LWDVector position = {0, 0, 0};
+  EXPECT_STREQ(tool.help(local.instance, nullptr), "Swardsmith2");
+  EXPECT_EQ(tool.count(local.instance, nullptr), 0);
+  EXPECT_EQ(tool.handle(local.instance, nullptr, 0, position), 0);
+  EXPECT_EQ(tool.adjust(local.instance, nullptr, 0, position), 0);
+  EXPECT_EQ(tool.start(local.instance, nullptr), 1);
+  serveBuildRequest();  // the capture pass
+  EXPECT_EQ(test(), LWT_TEST_NOTHING);
+  EXPECT_TRUE(host.addedPoints.empty());
+
+  pressMakeGrass();
+  serveBuildRequest();  // the make pass
+  EXPECT_FALSE(host.addedPoints.empty());
+  draw();
+  EXPECT_FALSE(host.lines.empty());
+  EXPECT_EQ(dirty(), 0);
+  ASSERT_NE(tool.panel, nullptr);  // made and driven by the panel's own tests
+  tool.event(local.instance, LWT_EVENT_ACTIVATE);
+  EXPECT_NE(dirty(), 0);
+
+  end();
+  EXPECT_EQ(instance.active, 0);
+  done();
 }
 
 TEST_F(ActivationTest, OnlyClassVersionFourIsAccepted) {
@@ -75,7 +84,7 @@ TEST_F(ActivationTest, OnlyClassVersionFourIsAccepted) {
     const GrassSettings before = record();
     EXPECT_EQ(activate(version), AFUNC_BADVERSION);
     EXPECT_TRUE(sameBytes(record(), before));
-    EXPECT_EQ(state().firstActivationDone, 0);
+    EXPECT_EQ(state().firstActivationDone, false);
     EXPECT_EQ(state().densityMaps, nullptr);
     EXPECT_EQ(local.instance, nullptr);
     EXPECT_EQ(tool.done, nullptr);
@@ -88,7 +97,7 @@ TEST_F(ActivationTest, ARecordWithoutItsCallbackTableOrALookUpIsRefused) {
   EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, RecordingHost::globalFunc(), nullptr,
                               nullptr),
             AFUNC_BADVERSION);
-  EXPECT_EQ(state().firstActivationDone, 0);
+  EXPECT_EQ(state().firstActivationDone, false);
 
   local.tool = &tool;
   EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, nullptr, &local, nullptr), AFUNC_BADGLOBAL);
@@ -116,7 +125,7 @@ TEST_F(ActivationTest, AMissingRequiredServiceFailsTheStart) {
     host.removeService(c.service);
     LWToolFuncs funcs{};
     LWMeshEditTool offered{nullptr, &funcs, nullptr, nullptr, nullptr};
-    state().captureNeeded = 0;
+    state().captureNeeded = false;
 
     EXPECT_EQ(activateGrassTool(LWMESHEDITTOOL_VERSION, RecordingHost::globalFunc(), &offered,
                                 nullptr),
@@ -126,7 +135,7 @@ TEST_F(ActivationTest, AMissingRequiredServiceFailsTheStart) {
     EXPECT_EQ(record().grassCount, state().defaultSettings.grassCount);
     EXPECT_EQ(state().densityMaps != nullptr, c.densityMapsBuilt);
     EXPECT_EQ(record().testCode, c.densityMapsBuilt ? LWT_TEST_UPDATE : 0);
-    EXPECT_EQ(state().captureNeeded, c.densityMapsBuilt ? 1 : 0);
+    EXPECT_EQ(state().captureNeeded, c.densityMapsBuilt);
     EXPECT_EQ(offered.instance, nullptr);
     EXPECT_EQ(funcs.done, nullptr);
     host.offerService(c.service, table);
@@ -194,6 +203,6 @@ TEST_F(ActivationTest, ALaterActivationKeepsTheSettingsAndRereadsTheWeightMaps) 
   EXPECT_STREQ(record().surfaceName, "turf");
   EXPECT_EQ(record().active, 1);
   EXPECT_EQ(record().testCode, LWT_TEST_UPDATE);
-  EXPECT_EQ(state().captureNeeded, 1);
+  EXPECT_EQ(state().captureNeeded, true);
   EXPECT_EQ(densityNames(), (std::vector<std::string>{"none", "Moss", "Path", "Edge"}));
 }

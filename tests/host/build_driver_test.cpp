@@ -39,7 +39,7 @@ class BuildDriverTest : public GrassToolTest {
   void startAndCapture() {
     ASSERT_EQ(activate(), AFUNC_OK);
     serveBuildRequest();
-    ASSERT_EQ(state().captureNeeded, 0);
+    ASSERT_EQ(state().captureNeeded, false);
     host.clearRecordings();
     probe.calls.clear();
   }
@@ -65,14 +65,13 @@ TEST_F(BuildDriverTest, TheCapturePassCopiesTheSelectedFacesAndAddsNothing) {
   EXPECT_TRUE(host.addedPolygons.empty());
   EXPECT_TRUE(probe.calls.empty());
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(state().buildRunning, 0);
-  EXPECT_EQ(state().captureNeeded, 0);
+  EXPECT_EQ(state().buildRunning, false);
+  EXPECT_EQ(state().captureNeeded, false);
   EXPECT_EQ(record().bgPolyCount, 1);
   EXPECT_EQ(record().noBgPolys, 0);
-  ASSERT_EQ(state().sourcePolygonCount, 3);
-  EXPECT_EQ(state().captureIndex, 3);
-  EXPECT_DOUBLE_EQ(state().totalSourceArea, 3.0);
-  const SourcePolygon &second = state().sourcePolygons[1];
+  ASSERT_EQ(state().capture.count, 3);
+  EXPECT_DOUBLE_EQ(state().capture.totalArea, 3.0);
+  const SourcePolygon &second = state().capture.polygons[1];
   EXPECT_EQ(second.polygonId, scenePolygonId(1));
   ASSERT_EQ(second.vertexCount, 4);
   EXPECT_EQ(coordinates(second.vertices[2]), (std::vector<double>{2, 0, 1}));
@@ -91,9 +90,9 @@ TEST_F(BuildDriverTest, CurvesOnlyGiveTheMessageAndAddNothing) {
   EXPECT_EQ(host.messages, std::vector<std::string>{kNoPolygonsMessage});
   EXPECT_EQ(host.traceOf("polyScan").size(), 1u);
   EXPECT_TRUE(host.addedPoints.empty());
-  EXPECT_EQ(state().sourcePolygonCount, 0);
-  EXPECT_EQ(state().buildRunning, 0);
-  EXPECT_EQ(state().captureNeeded, 0);
+  EXPECT_EQ(state().capture.count, 0);
+  EXPECT_EQ(state().buildRunning, false);
+  EXPECT_EQ(state().captureNeeded, false);
   EXPECT_EQ(record().testCode, LWT_TEST_UPDATE);
   EXPECT_EQ(record().bgPolyCount, 1);
 
@@ -108,7 +107,7 @@ TEST_F(BuildDriverTest, CurvesOnlyGiveTheMessageAndAddNothing) {
   EXPECT_EQ(record().makeRequested, 0);
   EXPECT_EQ(record().bgPolyCount, 1);
   EXPECT_EQ(record().testCode, LWT_TEST_UPDATE);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
 
   // The request still standing is closed by the next call, which does nothing.
   host.clearRecordings();
@@ -148,17 +147,15 @@ TEST_F(BuildDriverTest, TheCaptureNeverStoresMoreThanTheCountedRecords) {
 
     serveBuildRequest();
 
-    ASSERT_EQ(state().sourcePolygonCount, c.expectedCount);
-    EXPECT_EQ(state().captureIndex, c.expectedCount);
-    EXPECT_DOUBLE_EQ(state().totalSourceArea, c.expectedCount);
+    ASSERT_EQ(state().capture.count, c.expectedCount);
+    EXPECT_DOUBLE_EQ(state().capture.totalArea, c.expectedCount);
     for (int i = 0; i < c.expectedCount; ++i) {
-      EXPECT_EQ(state().sourcePolygons[i].polygonId, scenePolygonId(i));
+      EXPECT_EQ(state().capture.polygons[static_cast<size_t>(i)].polygonId, scenePolygonId(i));
     }
 
     // The make pass fills the same records and stops at the same number.
     makeGrass();
-    EXPECT_EQ(state().sourcePolygonCount, c.expectedCount);
-    EXPECT_EQ(state().captureIndex, c.expectedCount);
+    EXPECT_EQ(state().capture.count, c.expectedCount);
   }
 }
 
@@ -171,8 +168,8 @@ TEST_F(BuildDriverTest, ACountOfPolygonsTheScanDoesNotDeliverFindsNoPolygons) {
   serveBuildRequest();
 
   EXPECT_EQ(host.messages, std::vector<std::string>{kNoPolygonsMessage});
-  EXPECT_EQ(state().sourcePolygonCount, 0);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().capture.count, 0);
+  EXPECT_EQ(state().buildRunning, false);
   record().redrawNeeded = 1;
   draw();
   EXPECT_TRUE(host.lines.empty());
@@ -188,8 +185,8 @@ TEST_F(BuildDriverTest, AMakePassDropsTheRecordsItCannotRefill) {
 
   makeGrass();
 
-  EXPECT_EQ(state().sourcePolygonCount, 2);
-  EXPECT_DOUBLE_EQ(state().totalSourceArea, 2.0);
+  EXPECT_EQ(state().capture.count, 2);
+  EXPECT_DOUBLE_EQ(state().capture.totalArea, 2.0);
   ASSERT_FALSE(state().bladeList.empty());
   for (const BladeSpot *spot = state().bladeList.head(); spot; spot = spot->next) {
     EXPECT_LE(spot->position.z, 1.0);
@@ -200,8 +197,8 @@ TEST_F(BuildDriverTest, AMakePassDropsTheRecordsItCannotRefill) {
   makeGrass();
   EXPECT_EQ(host.messages, std::vector<std::string>{kNoPolygonsMessage});
   EXPECT_TRUE(host.addedPoints.empty());
-  EXPECT_EQ(state().sourcePolygonCount, 0);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().capture.count, 0);
+  EXPECT_EQ(state().buildRunning, false);
 }
 
 TEST_F(BuildDriverTest, ACaptureWithoutMemoryLeavesTheStoreEmptyAndSaysSo) {
@@ -211,23 +208,23 @@ TEST_F(BuildDriverTest, ACaptureWithoutMemoryLeavesTheStoreEmptyAndSaysSo) {
   failNextNothrowArrayAllocation();
   serveBuildRequest();
 
-  EXPECT_EQ(state().sourcePolygons, nullptr);
-  EXPECT_EQ(state().sourcePolygonCount, 0);
-  EXPECT_EQ(state().totalSourceArea, 0.0);
+  EXPECT_EQ(state().capture.polygons, nullptr);
+  EXPECT_EQ(state().capture.count, 0);
+  EXPECT_EQ(state().capture.totalArea, 0.0);
   EXPECT_EQ(host.traceOf("polyScan").size(), 1u);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0], kNoPolygonsMessage);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
 
   // Nothing to draw, nothing to make on; the next build captures again.
   record().redrawNeeded = 1;
   draw();
   EXPECT_TRUE(host.lines.empty());
-  EXPECT_EQ(state().captureNeeded, 1);
+  EXPECT_EQ(state().captureNeeded, true);
   EXPECT_EQ(editGrassCount(4), LWXPRC_DRAW);
   serveBuildRequest();
-  EXPECT_EQ(state().sourcePolygonCount, 3);
+  EXPECT_EQ(state().capture.count, 3);
 }
 
 TEST_F(BuildDriverTest, MakeGrassWithNoBladesOpensTheMonitorAndAddsNothing) {
@@ -285,9 +282,8 @@ TEST_F(BuildDriverTest, TheMakePassPlacesAndBuildsEveryBladeUnderItsMonitor) {
   EXPECT_EQ(spotsIn(state().bladeList), 20);
   EXPECT_FALSE(host.addedPolygons.empty());
   EXPECT_EQ(host.addedPolygons.size() % 20, 0u);
-  EXPECT_EQ(state().bladeCursor, nullptr);
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
   EXPECT_EQ(state().densityMaps->editOp, nullptr);
 }
 
@@ -319,7 +315,7 @@ TEST_F(BuildDriverTest, ACancelAtTheTenthStepLeavesNineBlades) {
     }
   }
   EXPECT_EQ(spotsIn(state().bladeList), 100);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
 }
@@ -342,7 +338,7 @@ TEST_F(BuildDriverTest, APlacementCutShortStillStepsTheMonitorForEveryBlade) {
   host.clearRecordings();
   host.cancelAtStep(0);
   makeGrass();
-  EXPECT_EQ(faces, host.addedPolygons.size() * spots);
+  EXPECT_EQ(faces, host.addedPolygons.size() * static_cast<size_t>(spots));
 }
 
 TEST_F(BuildDriverTest, WithoutAMonitorEveryBladeIsBuilt) {
@@ -372,13 +368,13 @@ TEST_F(BuildDriverTest, TwoMakePassesInARowUseTheSameCountAndAreaAndGrass) {
 
   makeGrass();
   const std::vector<RecordedPoint> first = host.addedPoints;
-  EXPECT_EQ(state().sourcePolygonCount, 3);
-  EXPECT_DOUBLE_EQ(state().totalSourceArea, 3.0);
+  EXPECT_EQ(state().capture.count, 3);
+  EXPECT_DOUBLE_EQ(state().capture.totalArea, 3.0);
   host.clearRecordings();
 
   makeGrass();
-  EXPECT_EQ(state().sourcePolygonCount, 3);
-  EXPECT_DOUBLE_EQ(state().totalSourceArea, 3.0);
+  EXPECT_EQ(state().capture.count, 3);
+  EXPECT_DOUBLE_EQ(state().capture.totalArea, 3.0);
   ASSERT_EQ(host.addedPoints.size(), first.size());
   for (size_t i = 0; i < first.size(); ++i) {
     for (int k = 0; k < 3; ++k) ASSERT_EQ(host.addedPoints[i].position[k], first[i].position[k]);
@@ -411,7 +407,7 @@ TEST_F(BuildDriverTest, ACallWithNothingToDoOnlyClosesTheRequest) {
   EXPECT_TRUE(host.trace.empty());
   EXPECT_TRUE(probe.calls.empty());
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
 }
 
 TEST_F(BuildDriverTest, BladesWithoutASoundShapeAreCountedPerMakePass) {

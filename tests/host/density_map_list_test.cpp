@@ -16,7 +16,8 @@ const LWObjectFuncs &objectService() {
 
 std::vector<std::string> popUpEntries(const DensityMapChoices &choices) {
   std::vector<std::string> entries;
-  for (int i = 0; choices.names[i]; ++i) entries.push_back(choices.names[i]);
+  for (int i = 0; choices.names[static_cast<size_t>(i)]; ++i)
+    entries.push_back(choices.names[static_cast<size_t>(i)]);
   return entries;
 }
 
@@ -35,32 +36,30 @@ TEST_F(DensityMaps, ThreeWeightMapsInTheHostsOrder) {
   EXPECT_EQ(choices.names[1], host.weightMapNames[0].c_str());
 
   const DensityMapList &list = *choices.list;
-  ASSERT_NE(list.nodeAt(2), nullptr);
-  EXPECT_STREQ(list.nodeAt(2)->name, "Path");
-  EXPECT_STREQ(list.nodeAt(1)->name, "Moss");
-  EXPECT_STREQ(list.nodeAt(3)->name, "Edge");
-  for (int k : {0, -1, 4, 5}) EXPECT_EQ(list.nodeAt(k), nullptr) << k;
+  ASSERT_NE(list.nameAt(2), nullptr);
+  EXPECT_STREQ(list.nameAt(2), "Path");
+  EXPECT_STREQ(list.nameAt(1), "Moss");
+  EXPECT_STREQ(list.nameAt(3), "Edge");
+  for (int k : {0, -1, 4, 5}) EXPECT_EQ(list.nameAt(k), nullptr) << k;
   EXPECT_EQ(list.editOp, nullptr);
 }
 
 TEST_F(DensityMaps, NoWeightMapsOffersOnlyNone) {
   const DensityMapChoices choices = createDensityMapList(objectService());
   EXPECT_EQ(popUpEntries(choices), (std::vector<std::string>{"none"}));
-  EXPECT_EQ(choices.list->head, nullptr);
-  EXPECT_EQ(choices.list->nodeAt(1), nullptr);
+  EXPECT_TRUE(choices.list->empty());
+  EXPECT_EQ(choices.list->nameAt(1), nullptr);
 }
 
-TEST_F(DensityMaps, AttachAndReleaseLeaveAnEmptyList) {
+TEST_F(DensityMaps, AttachKeepsTheOperationOfAHundredThousandMaps) {
   std::vector<std::string> names;
   for (int i = 0; i < 100000; ++i) names.push_back("map" + std::to_string(i));
   host.setWeightMapNames(names);
   DensityMapChoices choices = createDensityMapList(objectService());
   choices.list->attach(host.editOp());
   EXPECT_EQ(choices.list->editOp, host.editOp());
-  EXPECT_STREQ(choices.list->nodeAt(100000)->name, "map99999");
-  choices.list->releaseNodes();
-  EXPECT_EQ(choices.list->head, nullptr);
-  EXPECT_EQ(choices.list->nodeAt(1), nullptr);
+  EXPECT_STREQ(choices.list->nameAt(100000), "map99999");
+  EXPECT_EQ(choices.list->nameAt(100001), nullptr);
 }
 
 }  // namespace

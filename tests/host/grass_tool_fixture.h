@@ -7,6 +7,7 @@
 
 #include "host/activation.h"
 #include "host/module_state.h"
+#include "host/panel_callbacks.h"
 #include "support/recording_host.h"
 #include "ui/tool_panel.h"
 

@@ -14,6 +14,9 @@
 
 #include "distribution/placement.h"
 #include "grass_tool_fixture.h"
+#include "host/panel_callbacks.h"
+#include "support/case_name.h"
+#include "support/preset_items.h"
 #include "support/ui_fakes.h"
 #include "ui/panel_preview.h"
 #include "ui/preset_image.h"
@@ -27,25 +30,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kPictureSize = 128;
 
-// The stored items of a preset, in their order.
-enum Item {
-  grassCount, segmentCount, bladeLength, bladeWidth, sizeVariation, sizeByArea, closed,
-  bladeShape, crook, growPower, bend, bendVariation, curling, curlingVariation,
-  polygonAngleLimit, distributionPower, iterations, randomSeed, shapeType, dependencePower,
-  itemCount
-};
-
-bool isIntItem(int item) {
-  return item == grassCount || item == segmentCount || item == sizeByArea || item == closed ||
-         item == iterations || item == randomSeed || item == shapeType;
-}
-
-using ItemValue = std::variant<int32_t, float>;
-
-struct ItemSetting {
-  int item;
-  ItemValue value;
-};
+using namespace preset;
 
 // How many of the grassCount blades a make pass must leave in the mesh; every
 // blade placed and not added is counted as left out.
@@ -91,21 +76,8 @@ class HostileSettingsTest : public GrassToolTest {
 
   // The defaults as a preset stores them, with `changes` written over them.
   FakeStateStore presetWith(const std::vector<ItemSetting> &changes) {
-    GrassSettings defaults = state().defaultSettings;
-    FakeStateStore saved;
-    const LWSaveState writer = saved.writer();
-    savePreset(&defaults, &writer, "defaults", nullptr);
-    std::vector<ItemValue> items;
-    for (int item = 0; item < itemCount; ++item) {
-      if (isIntItem(item)) {
-        items.emplace_back(saved.intAt(item));
-      } else {
-        items.emplace_back(saved.floatAt(item));
-      }
-    }
-    for (const ItemSetting &change : changes) items[change.item] = change.value;
     FakeStateStore store;
-    for (const ItemValue &value : items) {
+    for (const ItemValue &value : itemsWith(changes)) {
       if (const int32_t *i = std::get_if<int32_t>(&value)) {
         store.appendInt(*i);
       } else {
@@ -189,7 +161,8 @@ class HostileSettingsTest : public GrassToolTest {
 
   // The picture, when there is one, holds only coverages of 0 to 1.
   void renderAndCheckPicture() {
-    const LWPixmapID picture = renderPresetImage(kPictureSize, kPictureSize);
+    const LWPixmapID picture = renderPresetImage(
+        fakes.imageUtil, record(), moduleState().randomSource, kPictureSize, kPictureSize);
     if (!picture) return;
     const FakeImage *image = fakes.image(picture);
     ASSERT_NE(image, nullptr);
@@ -213,7 +186,7 @@ class HostileSettingsTest : public GrassToolTest {
     const int32_t asked = record().grassCount;
     makeGrass();
     EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-    EXPECT_EQ(state().buildRunning, 0);
+    EXPECT_EQ(state().buildRunning, false);
     expectSoundMesh();
     expectBlades(expected, asked);
     draw();
@@ -232,10 +205,12 @@ class HostilePresetValue : public HostileSettingsTest,
 
 TEST_P(HostilePresetValue, LoadsAsReadAndEveryUseStaysSound) {
   const HostileCase &c = GetParam();
-  loadPresetWith(c.items);
+  std::string loaded;
   for (const ItemSetting &item : c.items) {
-    SCOPED_TRACE("item " + std::to_string(item.item) + " = " + describe(item.value));
+    loaded += " item " + std::to_string(item.item) + " = " + describe(item.value);
   }
+  SCOPED_TRACE("the preset brings" + loaded);
+  loadPresetWith(c.items);
   runEverything(c.blades);
 }
 
@@ -309,7 +284,7 @@ const HostileCase kSingleValues[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(OneField, HostilePresetValue, ::testing::ValuesIn(kSingleValues),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---------------------------------------------------------------- combinations
 
@@ -345,7 +320,7 @@ const HostileCase kCombinations[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Combined, HostilePresetValue, ::testing::ValuesIn(kCombinations),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---------------------------------------------------------------- counts beyond memory
 
@@ -400,7 +375,7 @@ TEST_F(HostileSettingsTest, BillionsOfBladesAreRefusedWithAMessageAndAddNothing)
   EXPECT_EQ(state().skippedBladeCount, 0);
   EXPECT_EQ(host.messages, std::vector<std::string>{kOversizedMessage});
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
-  EXPECT_EQ(state().buildRunning, 0);
+  EXPECT_EQ(state().buildRunning, false);
   // The preview shows its own few blades, which fit.
   draw();
   EXPECT_EQ(host.lines.size(), size_t{10 * 3 * 5});
@@ -415,7 +390,9 @@ TEST_F(HostileSettingsTest, BillionsOfSegmentsAreRefusedEverywhere) {
   draw();
   EXPECT_TRUE(host.lines.empty());
   EXPECT_EQ(record().redrawNeeded, 0);
-  EXPECT_EQ(renderPresetImage(kPictureSize, kPictureSize), nullptr);
+  EXPECT_EQ(renderPresetImage(fakes.imageUtil, record(), moduleState().randomSource, kPictureSize,
+                              kPictureSize),
+            nullptr);
   drawAndCheckThumbnail();
   EXPECT_TRUE(fakes.drawnLines.empty());
 }
@@ -503,4 +480,4 @@ const NonFiniteCase kDoubleFields[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachDoubleField, NonFiniteInTheRecord, ::testing::ValuesIn(kDoubleFields),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());

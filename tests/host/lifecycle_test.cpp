@@ -49,14 +49,14 @@ TEST_F(LifecycleTest, AUseOfTheToolFromActivationToASecondActivation) {
   end();
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
   done();
-  EXPECT_EQ(state().sourcePolygonCount, 0);
+  EXPECT_EQ(state().capture.count, 0);
 
   // The next use starts from the settings the user left and captures anew.
   ASSERT_EQ(activate(), AFUNC_OK);
   EXPECT_EQ(record().grassCount, 12);
   EXPECT_EQ(test(), LWT_TEST_UPDATE);
   EXPECT_EQ(build(), nullptr);
-  EXPECT_EQ(state().sourcePolygonCount, 3);
+  EXPECT_EQ(state().capture.count, 3);
   EXPECT_EQ(host.addedPolygons.size(), grassFaces);
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
 }
@@ -75,6 +75,6 @@ TEST_F(LifecycleTest, AResetBringsTheDefaultsBackAndCapturesAgain) {
   EXPECT_EQ(test(), LWT_TEST_UPDATE);
   EXPECT_EQ(dirty(), LWT_DIRTY_WIREFRAME | LWT_DIRTY_HELPTEXT);
   EXPECT_EQ(build(), nullptr);
-  EXPECT_EQ(state().sourcePolygonCount, 4);
+  EXPECT_EQ(state().capture.count, 4);
   EXPECT_TRUE(host.addedPoints.empty());
 }

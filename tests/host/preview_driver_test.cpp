@@ -7,6 +7,7 @@
 #include "blade/wireframe.h"
 #include "distribution/placement.h"
 #include "grass_tool_fixture.h"
+#include "support/distribution_scene.h"
 
 namespace {
 
@@ -106,10 +107,12 @@ TEST_F(PreviewDriverTest, TheDrawPlacesAndDrawsFromAWorkingCopy) {
   copy.grassCount = 6;
   copy.iterations = 1;
   BladeList expectedList;
-  placeBlades(state().hostGlobals.monitorFuncs, copy, nullptr, expectedList);
+  RandomSource random = state().randomSource;
+  const double meanArea = placeInto(placeBlades, state().capture, state().hostGlobals.monitorFuncs,
+                                    copy, random, nullptr, expectedList);
   for (BladeSpot *spot = expectedList.head(); spot; spot = spot->next) {
-    buildBladeSkeleton(copy, *spot);
-    drawBladeWireframe(copy, host.wireAccess(), *spot);
+    buildBladeSkeleton(copy, *spot, random);
+    drawBladeWireframe(copy, host.wireAccess(), *spot, meanArea, random);
   }
   const std::vector<RecordedLine> expectedLines = host.lines;
   ASSERT_FALSE(expectedLines.empty());

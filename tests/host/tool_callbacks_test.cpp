@@ -35,7 +35,7 @@ class ToolCallbacksTest : public GrassToolTest {
     ASSERT_EQ(activate(), AFUNC_OK);
     serveBuildRequest();
     ASSERT_EQ(record().testCode, 0);
-    ASSERT_EQ(state().captureNeeded, 0);
+    ASSERT_EQ(state().captureNeeded, false);
     record().grassCount = 5;
     record().previewGrassCount = 3;
     record().randomSeed = 0;
@@ -73,7 +73,7 @@ TEST_F(ToolCallbacksTest, EventsChangeTheToolStateByTheirCode) {
   struct Case {
     int code;
     std::function<void(GrassSettings &)> expect;
-    int32_t captureNeeded;
+    bool captureNeeded;
   };
   const Case cases[] = {
       {LWT_EVENT_DROP,
@@ -143,7 +143,7 @@ TEST_F(ToolCallbacksTest, EndThenStartGivesAnIdleActiveTool) {
   EXPECT_EQ(record().active, 0);
   EXPECT_EQ(record().testCode, LWT_TEST_NOTHING);
   EXPECT_EQ(test(), LWT_TEST_NOTHING);
-  EXPECT_EQ(state().sourcePolygonCount, 3);
+  EXPECT_EQ(state().capture.count, 3);
 
   EXPECT_EQ(tool.start(local.instance, nullptr), 1);
   EXPECT_EQ(record().active, 1);
@@ -179,15 +179,14 @@ TEST_F(ToolCallbacksTest, DoneReleasesWhatTheToolMadeAndKeepsTheRecord) {
   EXPECT_EQ(state().densityMaps, nullptr);
   EXPECT_EQ(state().densityMapNames, nullptr);
   EXPECT_TRUE(state().previewList.empty());
-  EXPECT_EQ(state().sourcePolygons, nullptr);
-  EXPECT_EQ(state().sourcePolygonCount, 0);
+  EXPECT_EQ(state().capture.polygons, nullptr);
+  EXPECT_EQ(state().capture.count, 0);
   EXPECT_TRUE(state().bladeList.empty());
-  EXPECT_EQ(state().bladeCursor, nullptr);
   EXPECT_TRUE(sameBytes(record(), before));
   EXPECT_EQ(state().hostGlobals.monitorFuncs, services.monitorFuncs);
   EXPECT_EQ(state().hostGlobals.messageFuncs, services.messageFuncs);
   EXPECT_EQ(state().hostGlobals.panelFuncs, services.panelFuncs);
-  EXPECT_EQ(state().firstActivationDone, 1);
+  EXPECT_EQ(state().firstActivationDone, true);
 
   // A new activation finds no captured polygons: nothing is drawn until a
   // build has captured again.

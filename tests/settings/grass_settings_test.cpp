@@ -2,42 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
-TEST(GrassSettings, DefaultsInRecordOrder) {
+// The twenty preset items of the defaults are checked against the presets
+// the tests write (preset_shelf_test); these are the rest of the record. The
+// angle limit is the system's pi, which a preset's float cannot tell apart.
+TEST(GrassSettings, DefaultsBeyondThePresetItems) {
   const GrassSettings s = makeDefaultSettings();
-  EXPECT_EQ(s.grassCount, 100);
-  EXPECT_EQ(s.segmentCount, 5);
-  EXPECT_EQ(s.bladeLength, 0.2);
-  EXPECT_EQ(s.bladeWidth, 0.01);
-  EXPECT_EQ(s.sizeVariation, 0.25);
-  EXPECT_EQ(s.sizeByArea, 0);
-  EXPECT_EQ(s.closed, 0);
-  EXPECT_EQ(s.bladeShape, 0.5);
-  EXPECT_EQ(s.crook, 0.1);
-  EXPECT_EQ(s.growPower, 0.1);
-  EXPECT_EQ(s.bend, 0.35);
-  EXPECT_EQ(s.bendVariation, 0.1);
-  EXPECT_EQ(s.curling, 0.5);
-  EXPECT_EQ(s.curlingVariation, 0.1);
-  EXPECT_EQ(s.polygonAngleLimit, 3.1415926535);
+  EXPECT_EQ(s.polygonAngleLimit, kSystemPi);
   EXPECT_NE(s.polygonAngleLimit, 3.14159265358979323846);
-  EXPECT_EQ(s.distributionPower, 0.8);
-  EXPECT_EQ(s.iterations, 20);
-  EXPECT_EQ(s.randomSeed, 10);
-  EXPECT_EQ(s.shapeType, 0);
   EXPECT_EQ(s.previewGrassCount, 10);
-  EXPECT_EQ(s.dependencePower, 0.4);
   EXPECT_EQ(s.densityMapIndex, 0);
   EXPECT_STREQ(s.surfaceName, "grass");
   EXPECT_STREQ(s.uvMapName, "grass");
   EXPECT_EQ(s.testCode | s.active | s.redrawNeeded | s.makeRequested | s.bgPolyCount | s.noBgPolys, 0);
-}
-
-TEST(GrassSettings, WholeRecordCopyEqualsTheOriginal) {
-  const GrassSettings defaults = makeDefaultSettings();
-  GrassSettings copy = defaults;
-  EXPECT_EQ(std::memcmp(&copy, &defaults, sizeof copy), 0);
 }
 
 TEST(GrassSettings, FieldForControl) {

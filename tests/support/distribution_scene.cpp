@@ -1,9 +1,9 @@
 #include "support/distribution_scene.h"
 
 #include <cstring>
+#include <utility>
 
-#include "geometry/source_polygons.h"
-#include "host/module_state.h"
+#include "host/scoped_monitor.h"
 
 int addScenePolygon(RecordingHost &host, const std::vector<Vector3D> &corners) {
   std::vector<int> points;
@@ -11,16 +11,29 @@ int addScenePolygon(RecordingHost &host, const std::vector<Vector3D> &corners) {
   return host.addScenePolygon(points);
 }
 
-void captureScene(RecordingHost &host) {
-  ModuleState &m = moduleState();
+CaptureStore captureScene(RecordingHost &host) {
+  CaptureStore store;
   MeshEditOp *op = host.editOp();
-  m.sourcePolygonCount = op->polyCount(op->state, OPLYR_FG, EDCOUNT_SELECT);
-  op->polyScan(op->state, countFacePolygon, op, OPLYR_FG);
-  allocateSourcePolygons(m.sourcePolygonCount);
-  m.captureIndex = 0;
-  op->polyScan(op->state, captureFacePolygon, op, OPLYR_FG);
-  m.totalSourceArea = sumSourceAreas();
+  store.count = op->polyCount(op->state, OPLYR_FG, EDCOUNT_SELECT);
+  op->polyScan(op->state, countFacePolygon, &store, OPLYR_FG);
+  allocateSourcePolygons(store, store.count);
+  CaptureScan scan{op, &store, 0};
+  op->polyScan(op->state, captureFacePolygon, &scan, OPLYR_FG);
+  store.totalArea = sumSourceAreas(store);
   host.clearRecordings();
+  return store;
+}
+
+double placeInto(PlaceFunction place, const CaptureStore &store, const LWMonitorFuncs *monitor,
+                 const GrassSettings &settings, RandomSource &random, const DensityMapList *maps,
+                 BladeList &list) {
+  list.release();
+  MonitorProgress progress = placementMonitor(monitor);
+  const DensityMapWeights chosen = densityMapWeights(maps, settings.densityMapIndex);
+  const DensityWeights weights = chosen.weights();
+  Placement placement = place(store, settings, random, &weights, progress.progress());
+  list = std::move(placement.blades);
+  return placement.meanPolygonArea;
 }
 
 RandomSource randomSourceBeforeRaw(int raw) {
@@ -55,10 +68,12 @@ std::string spotDifference(const BladeSpot &a, const BladeSpot &b, int entries) 
   if (!sameBits(a.turnCarry, b.turnCarry)) return "turnCarry";
   if (!a.segments != !b.segments || !a.turns != !b.turns) return "arrays";
   for (int i = 0; a.segments && i < entries; ++i) {
-    if (!sameBits(a.segments[i], b.segments[i])) return "segments[" + std::to_string(i) + "]";
+    if (!sameBits(a.segments[static_cast<size_t>(i)], b.segments[static_cast<size_t>(i)]))
+      return "segments[" + std::to_string(i) + "]";
   }
   for (int i = 0; a.turns && i < entries; ++i) {
-    if (!sameBits(a.turns[i], b.turns[i])) return "turns[" + std::to_string(i) + "]";
+    if (!sameBits(a.turns[static_cast<size_t>(i)], b.turns[static_cast<size_t>(i)]))
+      return "turns[" + std::to_string(i) + "]";
   }
   return "";
 }

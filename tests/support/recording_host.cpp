@@ -12,7 +12,7 @@ constexpr uintptr_t kAddedBase = 0x40000000u;
 
 std::string fourLetters(LWID id) {
   std::string s(4, ' ');
-  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((id >> (24 - 8 * i)) & 0xFF);
+  for (size_t i = 0; i < 4; ++i) s[i] = static_cast<char>((id >> (24 - 8 * i)) & 0xFF);
   return s;
 }
 
@@ -88,7 +88,7 @@ struct RecordingHostCallbacks {
     return EDERR_NONE;
   }
   static void fillPolygonInfo(int index, EDPolygonInfo &info) {
-    const auto &p = host().scenePolygons[index];
+    const auto &p = host().scenePolygons[static_cast<size_t>(index)];
     info = {};
     info.pol = scenePolygonId(index);
     info.flags = p.flags;
@@ -113,7 +113,7 @@ struct RecordingHostCallbacks {
     RecordingHost &h = host();
     const int index = sceneIndexOf(id);
     if (index < 0 || index >= static_cast<int>(h.scenePoints.size())) return nullptr;
-    const auto &p = h.scenePoints[index];
+    const auto &p = h.scenePoints[static_cast<size_t>(index)];
     h.pointInfo_ = {};
     h.pointInfo_.pnt = id;
     for (int k = 0; k < 3; ++k) h.pointInfo_.position[k] = p.position[k];
@@ -139,15 +139,15 @@ struct RecordingHostCallbacks {
     normal[0] = normal[1] = normal[2] = 0.0;
     const int index = sceneIndexOf(id);
     if (index < 0 || index >= static_cast<int>(h.scenePolygons.size())) return 0;
-    const auto &p = h.scenePolygons[index];
+    const auto &p = h.scenePolygons[static_cast<size_t>(index)];
     if (p.normal) {
-      for (int k = 0; k < 3; ++k) normal[k] = (*p.normal)[k];
+      for (size_t k = 0; k < 3; ++k) normal[k] = (*p.normal)[k];
       return 1;
     }
     if (p.points.size() < 3) return 0;
-    const double *v0 = h.scenePoints[sceneIndexOf(p.points[0])].position;
-    const double *v1 = h.scenePoints[sceneIndexOf(p.points[1])].position;
-    const double *vl = h.scenePoints[sceneIndexOf(p.points.back())].position;
+    const double *v0 = h.scenePoints[static_cast<size_t>(sceneIndexOf(p.points[0]))].position;
+    const double *v1 = h.scenePoints[static_cast<size_t>(sceneIndexOf(p.points[1]))].position;
+    const double *vl = h.scenePoints[static_cast<size_t>(sceneIndexOf(p.points.back()))].position;
     const double a[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
     const double b[3] = {vl[0] - v0[0], vl[1] - v0[1], vl[2] - v0[2]};
     const double c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],
@@ -266,7 +266,7 @@ struct RecordingHostCallbacks {
   static const char *vmapName(LWID type, int index) {
     const auto &names = host().weightMapNames;
     if (type != LWVMAP_WGHT || index < 0 || index >= static_cast<int>(names.size())) return nullptr;
-    return names[index].c_str();
+    return names[static_cast<size_t>(index)].c_str();
   }
 
   static void *lookup(const char *name, int) {
@@ -330,11 +330,11 @@ int RecordingHost::addScenePolygon(const std::vector<int> &points, LWID type, in
 }
 
 void RecordingHost::setSceneNormal(int polygon, double x, double y, double z) {
-  scenePolygons[polygon].normal = std::array<double, 3>{x, y, z};
+  scenePolygons[static_cast<size_t>(polygon)].normal = std::array<double, 3>{x, y, z};
 }
 
 void RecordingHost::setSceneWeight(const std::string &map, int point, float value) {
-  scenePoints[point].weights[map] = value;
+  scenePoints[static_cast<size_t>(point)].weights[map] = value;
 }
 
 void RecordingHost::setWeightMapNames(const std::vector<std::string> &names) {

@@ -1,5 +1,6 @@
 #include "support/ui_fakes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -176,7 +177,7 @@ struct UiFakeCallbacks {
     const auto id = reinterpret_cast<LWPixmapID>(f.nextId_++);
     FakeImage image{width, height, pixelType, {}};
     // Not black, so that a test sees the module clear it.
-    image.pixels.assign(size_t(width) * height * 3, 0.5f);
+    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0.5f);
     f.images[id] = std::move(image);
     ++f.imagesCreated;
     return id;
@@ -194,7 +195,7 @@ struct UiFakeCallbacks {
       ++f.pixelAccessesOutside;
       return nullptr;
     }
-    return &found->second.pixels[(size_t(y) * found->second.width + x) * 3];
+    return &found->second.pixels[found->second.at(x, y)];
   }
   static void setPixel(LWPixmapID id, int x, int y, const void *pixel) {
     if (float *target = pixelAt(id, x, y)) std::memcpy(target, pixel, 3 * sizeof(float));
@@ -208,7 +209,7 @@ struct UiFakeCallbacks {
     ++store.writeCalls;
     store.writes.push_back(std::string(kind) + " " + std::to_string(count));
     const auto *bytes = static_cast<const uint8_t *>(values);
-    for (int i = 0; i < count; ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(std::max(count, 0)); ++i) {
       uint32_t word;
       std::memcpy(&word, bytes + i * kItemBytes, kItemBytes);
       for (size_t b = 0; b < kItemBytes; ++b) store.bytes_.push_back(uint8_t(word >> (8 * b)));
@@ -222,7 +223,7 @@ struct UiFakeCallbacks {
       for (size_t b = 0; b < kItemBytes; ++b) {
         word |= uint32_t(store.bytes_[store.readPosition_ + b]) << (8 * b);
       }
-      std::memcpy(bytes + done * kItemBytes, &word, kItemBytes);
+      std::memcpy(bytes + static_cast<size_t>(done) * kItemBytes, &word, kItemBytes);
       store.readPosition_ += kItemBytes;
     }
     return done;

@@ -67,9 +67,13 @@ struct FakeImage {
   int pixelType = 0;
   std::vector<float> pixels;  // width * height * 3
 
-  float green(int x, int y) const { return pixels[(size_t(y) * width + x) * 3 + 1]; }
-  float red(int x, int y) const { return pixels[(size_t(y) * width + x) * 3]; }
-  float blue(int x, int y) const { return pixels[(size_t(y) * width + x) * 3 + 2]; }
+  float green(int x, int y) const { return pixels[at(x, y) + 1]; }
+  float red(int x, int y) const { return pixels[at(x, y)]; }
+  float blue(int x, int y) const { return pixels[at(x, y) + 2]; }
+  // The first of the three floats of pixel (x, y).
+  size_t at(int x, int y) const {
+    return (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+  }
 };
 
 struct RecordedSubscription {

@@ -19,7 +19,7 @@ class BladeSketchTest : public UiTest {
                                 static_cast<std::vector<SketchLine> *>(context)->push_back(line);
                               },
                               &lines};
-    drawBladeSketch(*spot, width, height, zeroCrook, sink);
+    drawBladeSketch(record(), *spot, width, height, zeroCrook, random, sink);
     return lines;
   }
 
@@ -30,6 +30,8 @@ class BladeSketchTest : public UiTest {
     }
     return out;
   }
+
+  RandomSource random;
 };
 
 TEST_F(BladeSketchTest, DefaultLayoutAt128) {
@@ -63,12 +65,14 @@ TEST_F(BladeSketchTest, ThreeBladesThenTheProfileInDrawingOrder) {
   const SketchLineKind blades[] = {SketchLineKind::lowBlade, SketchLineKind::highBlade,
                                    SketchLineKind::middleBlade};
   for (int b = 0; b < 3; ++b) {
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(lines[b * 5 + k].kind, blades[b]) << b << " " << k;
+    for (int k = 0; k < 5; ++k)
+      EXPECT_EQ(lines[static_cast<size_t>(b * 5 + k)].kind, blades[static_cast<size_t>(b)])
+          << b << " " << k;
   }
   for (int level = 0; level < 5; ++level) {
-    EXPECT_EQ(lines[15 + 3 * level].kind, SketchLineKind::profileCross);
-    EXPECT_EQ(lines[16 + 3 * level].kind, SketchLineKind::profileEdge);
-    EXPECT_EQ(lines[17 + 3 * level].kind, SketchLineKind::profileEdge);
+    EXPECT_EQ(lines[static_cast<size_t>(15 + 3 * level)].kind, SketchLineKind::profileCross);
+    EXPECT_EQ(lines[static_cast<size_t>(16 + 3 * level)].kind, SketchLineKind::profileEdge);
+    EXPECT_EQ(lines[static_cast<size_t>(17 + 3 * level)].kind, SketchLineKind::profileEdge);
   }
 }
 
@@ -111,9 +115,9 @@ TEST_F(BladeSketchTest, ProfileOfTheDefaultShapeHasFiveLevelsFromRootToTip) {
     const double nleft = std::trunc(100 - halfWidth(t) * 118);
     const double nright = std::trunc(100 + halfWidth(t) * 118);
     const double nrow = std::trunc(t * 118) + 10;
-    const SketchLine &cross = lines[15 + 3 * level];
-    const SketchLine &leftEdge = lines[16 + 3 * level];
-    const SketchLine &rightEdge = lines[17 + 3 * level];
+    const SketchLine &cross = lines[static_cast<size_t>(15 + 3 * level)];
+    const SketchLine &leftEdge = lines[static_cast<size_t>(16 + 3 * level)];
+    const SketchLine &rightEdge = lines[static_cast<size_t>(17 + 3 * level)];
     EXPECT_EQ(cross.ends.x0, nright);
     EXPECT_EQ(cross.ends.x1, nleft);
     EXPECT_EQ(cross.ends.y0, nrow);
@@ -137,8 +141,7 @@ TEST_F(BladeSketchTest, ProfileOfTheDefaultShapeHasFiveLevelsFromRootToTip) {
 // Per blade, the skeleton draws a length factor per segment and, unless
 // crook is 0, three angles; the copies have no bend or curling variation,
 // so nothing else is drawn. The sketch never reseeds.
-TEST_F(BladeSketchTest, DrawsFromTheSharedSourceWithoutReseeding) {
-  RandomSource &random = moduleState().randomSource;
+TEST_F(BladeSketchTest, DrawsFromTheGivenSourceWithoutReseeding) {
   random.reseed(77);
   const uint64_t start = random.drawCount();
   sketch(128, 128, false);
@@ -158,10 +161,10 @@ TEST_F(BladeSketchTest, LowHighAndMiddleBladesBendAsTheVariationsAllow) {
   record().bendVariation = 0.5;
   record().curling = 0.4;
   record().curlingVariation = 0.25;
-  moduleState().randomSource.reseed(31);
+  random.reseed(31);
   const std::vector<SketchLine> lines = sketch(128, 128, true);
 
-  moduleState().randomSource.reseed(31);
+  random.reseed(31);
   std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
   const double bends[] = {0.175, 0.525, 0.35};
   const double curlings[] = {0.3, 0.5, 0.4};
@@ -172,11 +175,11 @@ TEST_F(BladeSketchTest, LowHighAndMiddleBladesBendAsTheVariationsAllow) {
     cp.curling = curlings[b];
     cp.bendVariation = cp.curlingVariation = cp.sizeVariation = cp.crook = 0.0;
     spot->segments[0] = Vector3D{0, 1, 0};
-    buildBladeSkeleton(cp, *spot);
+    buildBladeSkeleton(cp, *spot, random);
     Vector3D pen;
     for (int k = 0; k < 5; ++k) {
-      pen.addInPlace(spot->segments[k]);
-      const SketchLine &line = lines[b * 5 + k];
+      pen.addInPlace(spot->segments[static_cast<size_t>(k)]);
+      const SketchLine &line = lines[static_cast<size_t>(b * 5 + k)];
       EXPECT_EQ(line.ends.x1, std::trunc(pen.x * 640) + 25) << k;
       EXPECT_EQ(line.ends.y1, 128 - std::trunc(pen.y * 640)) << k;
     }
@@ -189,10 +192,10 @@ TEST_F(BladeSketchTest, LowHighAndMiddleBladesBendAsTheVariationsAllow) {
 TEST_F(BladeSketchTest, PenPositionsLeftOfTheRootTruncateTowardZero) {
   record().bend = -0.9;
   record().bladeLength = 0.3;
-  moduleState().randomSource.reseed(31);
+  random.reseed(31);
   const std::vector<SketchLine> lines = sketch(128, 128, false);
 
-  moduleState().randomSource.reseed(31);
+  random.reseed(31);
   std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
   const double scale = 128 / 0.3;
   int cutTowardZero = 0;
@@ -204,15 +207,15 @@ TEST_F(BladeSketchTest, PenPositionsLeftOfTheRootTruncateTowardZero) {
     cp.curling = 0.5 + sign * (0.5 * 0.1);
     cp.bendVariation = cp.curlingVariation = cp.sizeVariation = 0.0;
     spot->segments[0] = Vector3D{0, 1, 0};
-    buildBladeSkeleton(cp, *spot);
+    buildBladeSkeleton(cp, *spot, random);
     Vector3D pen;
     double px = 0.0;
     double py = 0.0;
     for (int k = 0; k < 5; ++k) {
-      pen.addInPlace(spot->segments[k]);
+      pen.addInPlace(spot->segments[static_cast<size_t>(k)]);
       const double x = pen.x * scale;
       if (x < 0.0 && std::floor(x) != std::trunc(x)) ++cutTowardZero;
-      const SketchLine &line = lines[b * 5 + k];
+      const SketchLine &line = lines[static_cast<size_t>(b * 5 + k)];
       EXPECT_EQ(line.ends.x0, px + 25) << k;
       EXPECT_EQ(line.ends.y0, 128 - py) << k;
       EXPECT_EQ(line.ends.x1, std::trunc(x) + 25) << k;
@@ -229,8 +232,10 @@ TEST_F(BladeSketchTest, ScratchSpotHoldsTheBladeSegmentCountPlusOneZeroedEntries
   std::unique_ptr<BladeSpot> spot = makeSketchSpot(record());
   ASSERT_NE(spot, nullptr);
   for (int i = 0; i <= 7; ++i) {
-    EXPECT_EQ(spot->segments[i].x + spot->segments[i].y + spot->segments[i].z, 0.0);
-    EXPECT_EQ(spot->turns[i], 0.0);
+    EXPECT_EQ(spot->segments[static_cast<size_t>(i)].x + spot->segments[static_cast<size_t>(i)].y +
+                  spot->segments[static_cast<size_t>(i)].z,
+              0.0);
+    EXPECT_EQ(spot->turns[static_cast<size_t>(i)], 0.0);
   }
   EXPECT_EQ(spot->turnCarry, 0.0);
   EXPECT_EQ(spot->next, nullptr);

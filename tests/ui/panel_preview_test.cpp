@@ -15,7 +15,7 @@ TEST_F(PanelPreviewTest, BackgroundRowsThenTheSketchInThreePaletteEntries) {
   const std::vector<RecordedDrawLine> &drawn = fakes.drawnLines;
   ASSERT_EQ(drawn.size(), 128u + 15u + 15u);
   for (int row = 0; row < 128; ++row) {
-    const RecordedDrawLine &l = drawn[row];
+    const RecordedDrawLine &l = drawn[static_cast<size_t>(row)];
     EXPECT_EQ(l.area, area());
     EXPECT_EQ(l.palette, 0);
     EXPECT_EQ(l.x0, 0);
@@ -24,17 +24,18 @@ TEST_F(PanelPreviewTest, BackgroundRowsThenTheSketchInThreePaletteEntries) {
     EXPECT_EQ(l.y1, row);
   }
   // Low and high blades, then the middle one, each from the root at (25, 128).
-  for (int k = 0; k < 15; ++k) EXPECT_EQ(drawn[128 + k].palette, k < 10 ? 2 : 3) << k;
+  for (int k = 0; k < 15; ++k)
+    EXPECT_EQ(drawn[static_cast<size_t>(128 + k)].palette, k < 10 ? 2 : 3) << k;
   for (int b = 0; b < 3; ++b) {
-    EXPECT_EQ(drawn[128 + 5 * b].x0, 25);
-    EXPECT_EQ(drawn[128 + 5 * b].y0, 128);
+    EXPECT_EQ(drawn[static_cast<size_t>(128 + 5 * b)].x0, 25);
+    EXPECT_EQ(drawn[static_cast<size_t>(128 + 5 * b)].y0, 128);
   }
   // The profile: a cross line in entry 2, its two edges in entry 3; the
   // first edges start on the root row, the last cross line is the tip's row.
   for (int level = 0; level < 5; ++level) {
-    EXPECT_EQ(drawn[143 + 3 * level].palette, 2);
-    EXPECT_EQ(drawn[144 + 3 * level].palette, 3);
-    EXPECT_EQ(drawn[145 + 3 * level].palette, 3);
+    EXPECT_EQ(drawn[static_cast<size_t>(143 + 3 * level)].palette, 2);
+    EXPECT_EQ(drawn[static_cast<size_t>(144 + 3 * level)].palette, 3);
+    EXPECT_EQ(drawn[static_cast<size_t>(145 + 3 * level)].palette, 3);
   }
   EXPECT_EQ(drawn[144].y0, 128);
   EXPECT_EQ(drawn[155].y0, 10);

@@ -228,11 +228,16 @@ TEST_F(CoverageLineTest, PlotsOutsideTheImageAreSkipped) {
 
 // ---------------------------------------------------------------- the picture
 
-using PresetImageTest = UiTest;
+class PresetImageTest : public UiTest {
+ protected:
+  LWPixmapID picture() {
+    return renderPresetImage(fakes.imageUtil, record(), moduleState().randomSource, 128, 128);
+  }
+};
 
 TEST_F(PresetImageTest, TheDefaultSketchOnBlack) {
   moduleState().randomSource.reseed(5);
-  const LWPixmapID id = renderPresetImage(128, 128);
+  const LWPixmapID id = picture();
   ASSERT_NE(id, nullptr);
   const FakeImage &image = *fakes.image(id);
   EXPECT_EQ(image.width, 128);
@@ -257,16 +262,18 @@ TEST_F(PresetImageTest, TheDefaultSketchOnBlack) {
 
 TEST_F(PresetImageTest, NoPictureWithoutTheImageServiceOrAnImage) {
   moduleState().hostGlobals.imageUtil = nullptr;
-  EXPECT_EQ(renderPresetImage(128, 128), nullptr);
+  onAddPreset(nullptr, 0x801a);
+  EXPECT_TRUE(fakes.presets.empty());
+  EXPECT_EQ(fakes.imagesCreated, 0);
   moduleState().hostGlobals.imageUtil = &fakes.imageUtil;
   fakes.refuseImages = true;
-  EXPECT_EQ(renderPresetImage(128, 128), nullptr);
+  EXPECT_EQ(picture(), nullptr);
 }
 
 TEST_F(PresetImageTest, AnInactiveToolGivesNoPictureAndNoDraws) {
   record().active = 0;
   const uint64_t draws = moduleState().randomSource.drawCount();
-  EXPECT_EQ(renderPresetImage(128, 128), nullptr);
+  EXPECT_EQ(picture(), nullptr);
   EXPECT_EQ(fakes.imagesCreated, 1);
   EXPECT_EQ(fakes.imagesDestroyed, 1);
   EXPECT_EQ(moduleState().randomSource.drawCount(), draws);
@@ -274,7 +281,7 @@ TEST_F(PresetImageTest, AnInactiveToolGivesNoPictureAndNoDraws) {
 
 TEST_F(PresetImageTest, ASegmentCountNoPictureCouldHoldGivesNone) {
   record().segmentCount = 2000000000;
-  EXPECT_EQ(renderPresetImage(128, 128), nullptr);
+  EXPECT_EQ(picture(), nullptr);
   EXPECT_TRUE(fakes.images.empty());
 }
 
@@ -300,7 +307,7 @@ TEST_F(PresetImageTest, SettingsOnlyAPresetCanBringStillGiveAPicture) {
     record() = moduleState().defaultSettings;
     record().active = 1;
     c.apply(record());
-    const LWPixmapID id = renderPresetImage(128, 128);
+    const LWPixmapID id = picture();
     ASSERT_NE(id, nullptr);
     fakes.imageUtil.destroy(id);
   }

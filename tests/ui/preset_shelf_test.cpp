@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/preset_items.h"
 #include "ui/tool_panel.h"
 #include "ui_test_fixture.h"
 
@@ -78,9 +79,6 @@ struct StoredValues {
                s.dependencePower} {}
 };
 
-constexpr bool kItemIsInt[20] = {true,  true,  false, false, false, true,  true,
-                                 false, false, false, false, false, false, false,
-                                 false, false, true,  true,  true,  false};
 
 // ---------------------------------------------------------------- subscription
 
@@ -209,11 +207,27 @@ TEST_F(PresetShelfTest, SavesTwentyItemsOfOneValueEachInOrder) {
   const StoredValues expected(s);
   for (size_t i = 0; i < 20; ++i) {
     SCOPED_TRACE(i + 1);
-    EXPECT_EQ(store.writes[i], kItemIsInt[i] ? "I4 1" : "FP 1");
-    if (kItemIsInt[i]) {
+    const bool isInt = preset::isIntItem(static_cast<int>(i));
+    EXPECT_EQ(store.writes[i], isInt ? "I4 1" : "FP 1");
+    if (isInt) {
       EXPECT_EQ(store.intAt(i), int32_t(expected.values[i]));
     } else {
       EXPECT_EQ(store.floatAt(i), float(expected.values[i]));
+    }
+  }
+}
+
+// The presets that tests write themselves start from these defaults.
+TEST_F(PresetShelfTest, TheDefaultsSaveAsTheTestsPresetDefaults) {
+  const FakeStateStore store = saved(makeDefaultSettings());
+  const std::vector<preset::ItemValue> defaults = preset::defaultItems();
+  ASSERT_EQ(defaults.size(), size_t{preset::itemCount});
+  for (size_t i = 0; i < defaults.size(); ++i) {
+    SCOPED_TRACE(i + 1);
+    if (const int32_t *value = std::get_if<int32_t>(&defaults[i])) {
+      EXPECT_EQ(store.intAt(i), *value);
+    } else {
+      EXPECT_EQ(store.floatAt(i), std::get<float>(defaults[i]));
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/module_state.h"
+#include "host/panel_callbacks.h"
 #include "support/recording_host.h"
 #include "support/ui_fakes.h"
 #include "ui/preset_shelf.h"

@@ -107,14 +107,15 @@ TEST(Handedness, Lwo2ToObjToLwo2KeepsPointsAndCornerOrder) {
   }
 }
 
+// Each file goes to a folder of its own under the same name, since an OBJ
+// names its material library after itself.
 TEST(Handedness, SameHandedWritesAreTheWritersOwnBytes) {
-  ScratchDirectory directory;
+  ScratchDirectory direct, table;
   Scene scene = mixedScene(false);
   std::string error;
-  ASSERT_TRUE(writeObjFile(directory.file("direct.obj"), scene, error)) << error;
-  ASSERT_TRUE(writeSceneFile(directory.file("table.obj"), scene, Handedness::right, error))
-      << error;
-  EXPECT_EQ(fileBytes(directory.file("table.obj")), fileBytes(directory.file("direct.obj")));
+  ASSERT_TRUE(writeObjFile(direct.file("grass.obj"), scene, error)) << error;
+  ASSERT_TRUE(writeSceneFile(table.file("grass.obj"), scene, Handedness::right, error)) << error;
+  EXPECT_EQ(fileBytes(table.file("grass.obj")), fileBytes(direct.file("grass.obj")));
 }
 
 TEST(UpAxis, ZUpTurnsYUpWithoutMirroring) {

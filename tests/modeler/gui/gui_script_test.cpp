@@ -16,8 +16,23 @@ TEST(GuiScriptTest, StepsAreReadInOrder) {
   EXPECT_EQ(steps[3].action, ScriptAction::quit);
 }
 
+TEST(GuiScriptTest, MenuPathAndPressStepsCarryTheirText) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(parseGuiScript("menu:Save as...,path:out/a b.obj,press:Quit without saving", steps,
+                             error))
+      << error;
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].action, ScriptAction::menu);
+  EXPECT_EQ(steps[0].text, "Save as...");
+  EXPECT_EQ(steps[1].action, ScriptAction::path);
+  EXPECT_EQ(steps[1].text, "out/a b.obj");
+  EXPECT_EQ(steps[2].action, ScriptAction::press);
+  EXPECT_EQ(steps[2].text, "Quit without saving");
+}
+
 TEST(GuiScriptTest, UnknownStepsAreNamed) {
-  for (const char *text : {"make,jump", "screenshot:", "", "make,,quit", "Make"}) {
+  for (const char *text : {"make,jump", "screenshot:", "", "make,,quit", "Make", "press:", "menu:"}) {
     SCOPED_TRACE(text);
     std::vector<ScriptStep> steps;
     std::string error;

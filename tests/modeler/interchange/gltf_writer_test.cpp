@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <utility>
 #include <limits>
 
 #include "formats/lwo2_reader.h"
@@ -121,8 +124,10 @@ TEST_F(GltfWriterTest, GlbHoldsWhatTheLwo2OfTheSameSceneHolds) {
   ASSERT_TRUE(readLwo2File(path("blade.lwo"), lwo, error)) << error;
   const tinygltf::Model glb = loadGltf(path("blade.glb"));
   EXPECT_EQ(sorted(gltfTriangles(glb)), sorted(sceneTriangles(lwo)));
-  EXPECT_EQ(gltfVertexCount(glb), expectedGltfVertexCount(lwo));
-  EXPECT_EQ(gltfVertexCount(glb), 8u + 4u + 5u);
+  // The two-sided blade's back faces its own way: besides the corners with
+  // their own UV, its points 1 and 3 take a vertex of their own for its normal.
+  EXPECT_EQ(gltfVertexCount(glb), expectedGltfVertexCount(lwo) + 2);
+  EXPECT_EQ(gltfVertexCount(glb), 10u + 4u + 5u);
 }
 
 TEST_F(GltfWriterTest, EachLayerIsANodeAndEachSurfaceAPrimitiveWithItsMaterial) {
@@ -141,13 +146,13 @@ TEST_F(GltfWriterTest, EachLayerIsANodeAndEachSurfaceAPrimitiveWithItsMaterial) 
   struct ExpectedPrimitive {
     const char *material;
     std::array<double, 3> colour;
-    size_t vertices;  // points, plus one per distinct polygon-own UV of a point
+    size_t vertices;  // points, plus one per distinct polygon-own UV or normal of a point
     size_t triangles;
     bool mapped;
   };
   const Surface defaults;
   const ExpectedPrimitive expected[] = {
-      {"grass", {0.2f, 0.6f, 0.1f}, 5 + 3, 6, true},
+      {"grass", {0.2f, 0.6f, 0.1f}, 5 + 5, 6, true},
       {"ground", {0.4f, 0.3f, 0.2f}, 4, 2, false},
       {"rock", {defaults.colour[0], defaults.colour[1], defaults.colour[2]}, 5, 3, false}};
   std::vector<const tinygltf::Primitive *> primitives;
@@ -208,6 +213,144 @@ TEST_F(GltfWriterTest, EachLayerIsANodeAndEachSurfaceAPrimitiveWithItsMaterial) 
       used[vertex] = true;
     }
     EXPECT_EQ(std::count(used.begin(), used.end(), false), 0) << "unreferenced vertices";
+  }
+}
+
+const tinygltf::Primitive &primitiveOf(const tinygltf::Model &model, const std::string &material) {
+  for (const tinygltf::Mesh &mesh : model.meshes) {
+    for (const tinygltf::Primitive &primitive : mesh.primitives) {
+      if (primitive.material >= 0 && model.materials.at(primitive.material).name == material) {
+        return primitive;
+      }
+    }
+  }
+  ADD_FAILURE() << "no primitive of material " << material;
+  return model.meshes.at(0).primitives.at(0);
+}
+
+std::array<float, 3> minus(const std::array<float, 3> &a, const std::array<float, 3> &b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+double dot(const std::array<float, 3> &a, const std::array<float, 3> &b) {
+  return double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2];
+}
+
+std::array<float, 3> cross(const std::array<float, 3> &a, const std::array<float, 3> &b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// Every vertex has a unit normal on the side its triangles face: the flat
+// two-sided blade's front and back each shade as their own side, the ground
+// faces up.
+TEST_F(GltfWriterTest, EveryVertexHasAUnitNormalOnTheSideItsTrianglesFace) {
+  std::string error;
+  ASSERT_TRUE(writeGltfFile(path("blade.glb"), bladeScene(), error)) << error;
+  const tinygltf::Model model = loadGltf(path("blade.glb"));
+  for (const char *material : {"grass", "ground", "rock"}) {
+    SCOPED_TRACE(material);
+    const tinygltf::Primitive &primitive = primitiveOf(model, material);
+    ASSERT_EQ(primitive.attributes.count("NORMAL"), 1u);
+    const int normals = primitive.attributes.at("NORMAL"), positions = primitive.attributes.at("POSITION");
+    EXPECT_EQ(model.accessors.at(normals).type, TINYGLTF_TYPE_VEC3);
+    const size_t indexCount = model.accessors.at(primitive.indices).count;
+    for (size_t first = 0; first + 2 < indexCount; first += 3) {
+      std::array<uint32_t, 3> vertex{};
+      std::array<std::array<float, 3>, 3> corner{};
+      for (size_t c = 0; c < 3; ++c) {
+        vertex[c] = gltfElement<uint32_t, 1>(model, primitive.indices, first + c)[0];
+        corner[c] = gltfElement<float, 3>(model, positions, vertex[c]);
+      }
+      std::array<float, 3> facing = cross(minus(corner[1], corner[0]), minus(corner[2], corner[0]));
+      const double size = std::sqrt(dot(facing, facing));
+      for (float &component : facing) component = float(component / size);
+      for (uint32_t v : vertex) {
+        const std::array<float, 3> normal = gltfElement<float, 3>(model, normals, v);
+        EXPECT_NEAR(dot(normal, normal), 1.0, 1e-5);
+        EXPECT_GT(dot(normal, facing), 0.99) << "vertex " << v;
+      }
+    }
+  }
+  const tinygltf::Primitive &ground = primitiveOf(model, "ground");
+  EXPECT_EQ((gltfElement<float, 3>(model, ground.attributes.at("NORMAL"), 0)),
+            (std::array<float, 3>{0, 1, 0}));
+}
+
+// COLOR_0 is the grey of the first weight map that covers the point, white
+// where none does; every weight map is a custom attribute of its own, named
+// after it in the characters every reader takes.
+TEST_F(GltfWriterTest, WeightsGoOutAsGreyColourAndEveryWeightMapAsItsOwnAttribute) {
+  Scene scene = bladeScene();
+  Layer &layer = scene.layers[0];
+  const float wet = 0.75f, dry = 0.125f, height = 2.0f;
+  layer.vertexMap(LWVMAP_WGHT, "wet", 1).set(5, &wet);
+  layer.vertexMap(LWVMAP_WGHT, "Wet", 1).set(6, &dry);
+  layer.vertexMap(LWVMAP_WGHT, "h\xC3\xB6he", 1).set(7, &height);
+  std::string error;
+  ASSERT_TRUE(writeGltfFile(path("weights.glb"), scene, error)) << error;
+  const tinygltf::Model model = loadGltf(path("weights.glb"));
+
+  struct Expected {
+    const char *material;
+    std::vector<std::string> attributes;
+  };
+  for (const Expected &expected :
+       {Expected{"grass", {"_SW_THICK"}}, Expected{"ground", {"_WET", "_WET_2", "_H__HE"}}}) {
+    SCOPED_TRACE(expected.material);
+    const tinygltf::Primitive &primitive = primitiveOf(model, expected.material);
+    for (const std::string &attribute : {std::string("_SW_THICK"), std::string("_WET"),
+                                         std::string("_WET_2"), std::string("_H__HE")}) {
+      const bool wanted = std::count(expected.attributes.begin(), expected.attributes.end(), attribute);
+      EXPECT_EQ(primitive.attributes.count(attribute), wanted ? 1u : 0u) << attribute;
+    }
+    ASSERT_EQ(primitive.attributes.count("COLOR_0"), 1u);
+    const int colours = primitive.attributes.at("COLOR_0");
+    EXPECT_EQ(model.accessors.at(colours).type, TINYGLTF_TYPE_VEC3);
+    EXPECT_EQ(model.accessors.at(colours).componentType, TINYGLTF_COMPONENT_TYPE_FLOAT);
+    const int positions = primitive.attributes.at("POSITION");
+    for (size_t v = 0; v < model.accessors.at(positions).count; ++v) {
+      const std::array<float, 3> colour = gltfElement<float, 3>(model, colours, v);
+      EXPECT_EQ(colour[0], colour[1]);
+      EXPECT_EQ(colour[1], colour[2]);
+      if (primitive.attributes.count("_SW_THICK")) {
+        EXPECT_EQ(colour[0], (gltfElement<float, 1>(model, primitive.attributes.at("_SW_THICK"), v)[0]));
+      }
+    }
+  }
+  // The ground's corners (-1,0,1), (1,0,1), (1,0,-1), (-1,0,-1): "wet" first
+  // in map order, then "Wet", then the height of 2 held to white, then none.
+  const tinygltf::Primitive &ground = primitiveOf(model, "ground");
+  std::vector<float> greys;
+  for (size_t v = 0; v < 4; ++v) {
+    greys.push_back(gltfElement<float, 3>(model, ground.attributes.at("COLOR_0"), v)[0]);
+  }
+  EXPECT_EQ(greys, (std::vector<float>{0.75f, 0.125f, 1.0f, 1.0f}));
+  EXPECT_EQ((gltfElement<float, 1>(model, ground.attributes.at("_H__HE"), 2)[0]), 2.0f);
+
+  const GltfValidation validation = validateGltf(path("weights.glb"));
+  if (validation.available) {
+    EXPECT_TRUE(validation.clean) << validation.report;
+  }
+}
+
+// Polygons that leave an edge open show their backs; a closed shell does not.
+TEST_F(GltfWriterTest, MaterialsAreDoubleSidedWhereTheirPolygonsLeaveEdgesOpen) {
+  Scene scene = bladeScene();
+  // An open blade beside the rest: one quad and its tip, each face once.
+  Layer &layer = scene.layers[1];
+  const int32_t leaf = scene.tagIndex("leaf");
+  for (const Position &point : {Position{0, 0, 5}, {0.1, 0, 5}, {0, 0.5, 5}, {0.1, 0.5, 5}, {0.05, 1, 5}}) {
+    layer.addPoint(point);
+  }
+  addFace(layer, {7, 5, 6, 8}, leaf);
+  addFace(layer, {9, 7, 8}, leaf);
+  std::string error;
+  ASSERT_TRUE(writeGltfFile(path("sides.glb"), scene, error)) << error;
+  const tinygltf::Model model = loadGltf(path("sides.glb"));
+  for (const auto &[material, doubleSided] : {std::pair{"grass", false}, std::pair{"ground", true},
+                                              std::pair{"rock", true}, std::pair{"leaf", true}}) {
+    const tinygltf::Primitive &primitive = primitiveOf(model, material);
+    EXPECT_EQ(model.materials.at(primitive.material).doubleSided, doubleSided) << material;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -234,6 +235,39 @@ TEST_F(EditStateTest, AdditionsGoToTheForegroundInCallOrder) {
   const DiscontinuousMap *seams = fg().findDiscontinuousMap(LWVMAP_TXUV, "grass");
   ASSERT_NE(seams, nullptr);
   EXPECT_EQ(seams->find(8, 4)[0], 1.0f);
+}
+
+// A surface the build creates takes the colour its first COLR tag names; a
+// surface the scene had keeps its own, and a tag that names no colour leaves
+// the default.
+TEST_F(EditStateTest, NewSurfacesTakeTheColourTheirColourTagNames) {
+  scene.surface("Ground").colour = {0.35f, 0.25f, 0.15f};
+  MeshEditState edit(scene, fg(), &bg());
+  MeshEditOp &op = *edit.op();
+  const double a[3] = {5, 0, 0}, b[3] = {6, 0, 0}, c[3] = {6, 1, 0};
+  const LWPntID corners[] = {op.addPoint(op.state, a), op.addPoint(op.state, b),
+                             op.addPoint(op.state, c)};
+  struct Case {
+    const char *surface;
+    const char *tags[2];  // set in turn on two of its polygons
+    std::array<float, 3> colour;
+  };
+  const Surface defaults;
+  const Case cases[] = {
+      {"grass", {"Green", "Red"}, {72 / 255.0f, 186 / 255.0f, 58 / 255.0f}},
+      {"moss", {"gREEN", "Green"}, {72 / 255.0f, 186 / 255.0f, 58 / 255.0f}},
+      {"Ground", {"Green", "Green"}, {0.35f, 0.25f, 0.15f}},
+      {"stems", {"Meadow", "Green"}, defaults.colour},
+  };
+  for (const Case &run : cases) {
+    SCOPED_TRACE(run.surface);
+    for (const char *tag : run.tags) {
+      const LWPolID face = op.addFace(op.state, run.surface, 3, corners);
+      ASSERT_EQ(op.polTag(op.state, face, LWPTAG_COLR, tag), EDERR_NONE);
+    }
+    ASSERT_NE(scene.findSurface(run.surface), nullptr);
+    EXPECT_EQ(scene.findSurface(run.surface)->colour, run.colour);
+  }
 }
 
 TEST_F(EditStateTest, IdsThatNameNothingAreRefused) {
