@@ -8,8 +8,11 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -25,7 +28,14 @@ class ByteBlock {
     std::memcpy(bytes_.data() + used_, bytes, size);
     used_ += size;
   }
+  void text(std::string_view characters) { write(characters.data(), characters.size()); }
   void put(char character) { write(&character, 1); }
+  // Room for size bytes to be filled and then committed, as BufferedWriter gives.
+  char *reserve(size_t size) {
+    if (bytes_.size() - used_ < size) bytes_.resize(std::max(2 * bytes_.size(), used_ + size));
+    return bytes_.data() + used_;
+  }
+  void commit(size_t size) { used_ += size; }
   const char *data() const { return bytes_.data(); }
   size_t size() const { return used_; }
 
@@ -34,9 +44,30 @@ class ByteBlock {
   size_t used_ = 0;
 };
 
+// The first item, in item order, that an encoder could not write, noted
+// from any thread.
+class FirstFailure {
+ public:
+  void note(size_t item) {
+    size_t seen = first_.load();
+    while (item < seen && !first_.compare_exchange_weak(seen, item)) {
+    }
+  }
+  bool any() const { return first_.load() != kNone; }
+  size_t item() const { return first_.load(); }
+
+ private:
+  static constexpr size_t kNone = SIZE_MAX;
+  std::atomic<size_t> first_{kNone};
+};
+
 class BlockEncoder {
  public:
-  explicit BlockEncoder(unsigned threads) : threads_(std::max(threads, 1u)) {
+  // itemsPerBlock: enough items that a block is worth a thread, few enough
+  // that the blocks of two rounds (those written and those being encoded)
+  // stay a small part of the mesh; a megabyte or two of output is both.
+  BlockEncoder(unsigned threads, size_t itemsPerBlock)
+      : threads_(std::max(threads, 1u)), itemsPerBlock_(std::max<size_t>(itemsPerBlock, 1)) {
     for (Round &round : rounds_) {
       round.blocks.resize(threads_);
       round.failures.resize(threads_);
@@ -49,11 +80,11 @@ class BlockEncoder {
   // next is encoded.
   template <typename Encode>
   void write(BufferedWriter &out, size_t count, const Encode &encode) {
-    if (threads_ == 1 || count < 2 * kItemsPerBlock) {
+    if (threads_ == 1 || count < 2 * itemsPerBlock_) {
       encode(out, size_t{0}, count);
       return;
     }
-    const size_t roundItems = threads_ * kItemsPerBlock;
+    const size_t roundItems = threads_ * itemsPerBlock_;
     Round *current = &rounds_[0], *next = &rounds_[1];
     start(*current, 0, std::min(count, roundItems), encode);
     for (size_t begin = 0; begin < count; begin += roundItems, std::swap(current, next)) {
@@ -65,10 +96,6 @@ class BlockEncoder {
   }
 
  private:
-  // Enough items that a block is worth a thread, few enough that the blocks
-  // of two rounds stay a small part of the mesh.
-  static constexpr size_t kItemsPerBlock = size_t{1} << 17;
-
   // The blocks of one round and the threads encoding them; the threads are
   // joined before the round is used again or the encoder goes.
   struct Round {
@@ -115,5 +142,6 @@ class BlockEncoder {
   }
 
   size_t threads_;
+  size_t itemsPerBlock_;
   Round rounds_[2];
 };

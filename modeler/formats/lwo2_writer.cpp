@@ -90,6 +90,9 @@ class ChunkScope {
   uint64_t lengthOffset_ = 0;
 };
 
+// Points take 12 bytes, map entries, polygons and tags a few more.
+constexpr size_t kItemsPerBlock = size_t{1} << 17;
+
 // ---------------------------------------------------------------- limits
 
 std::string layerName(const Layer &layer) { return "layer " + std::to_string(layer.number); }
@@ -591,7 +594,7 @@ int firstFreeLayerNumber(const Scene &scene) {
 
 bool writeForm(std::FILE *file, const Scene &scene, uint32_t layerLimit, std::string &problem) {
   BufferedWriter out(file);
-  BlockEncoder blocks(writerThreads());
+  BlockEncoder blocks(writerThreads(), kItemsPerBlock);
   {
     ChunkScope form(out, kIdForm);
     putU4(out, kIdLwo2);

@@ -23,13 +23,15 @@ void encodeItems(auto &sink, size_t begin, size_t end) {
   }
 }
 
+constexpr size_t kItemsPerBlock = 1000;
+
 std::vector<char> encodedBytes(unsigned threads, size_t count) {
   std::FILE *file = std::tmpfile();
   EXPECT_NE(file, nullptr);
   {
     BufferedWriter out(file, 1000);  // smaller than a block, so blocks also bypass the buffer
     out.text("head");
-    BlockEncoder(threads).write(out, count, [](auto &sink, size_t begin, size_t end) {
+    BlockEncoder(threads, kItemsPerBlock).write(out, count, [](auto &sink, size_t begin, size_t end) {
       encodeItems(sink, begin, end);
     });
     out.text("tail");
@@ -46,7 +48,7 @@ std::vector<char> encodedBytes(unsigned threads, size_t count) {
 TEST(BlockEncoder, AnyThreadCountGivesTheBytesOfOneThread) {
   // Below two blocks of items one thread does everything; above, the counts
   // leave rounds and shares that do not divide evenly.
-  for (const size_t count : {size_t{0}, size_t{1}, size_t{262143}, size_t{262144}, size_t{1000003}}) {
+  for (const size_t count : {size_t{0}, size_t{1}, size_t{1999}, size_t{2000}, size_t{100003}}) {
     const std::vector<char> plain = encodedBytes(1, count);
     for (const unsigned threads : {2u, 3u, 8u, 15u}) {
       SCOPED_TRACE(std::to_string(count) + " items on " + std::to_string(threads) + " threads");
@@ -60,11 +62,11 @@ TEST(BlockEncoder, AFailureOnAWorkerReachesTheCaller) {
   ASSERT_NE(file, nullptr);
   {
     BufferedWriter out(file);
-    BlockEncoder encoder(4);
+    BlockEncoder encoder(4, kItemsPerBlock);
     const auto failing = [](auto &, size_t begin, size_t) {
       if (begin > 0) throw std::runtime_error("block failed");
     };
-    EXPECT_THROW(encoder.write(out, 1000000, failing), std::runtime_error);
+    EXPECT_THROW(encoder.write(out, 100000, failing), std::runtime_error);
   }
   std::fclose(file);
 }

@@ -29,9 +29,12 @@ Scene makeFieldScene() {
   Layer &field = scene.layers.emplace_back();
   field.number = 1;
   field.name = "Field";
-  VertexMap &uv = field.vertexMap(LWVMAP_TXUV, "UV", 2);
-  VertexMap &weight = field.vertexMap(LWVMAP_WGHT, "Weight", 1);
-  VertexMap &sparse = field.vertexMap(LWVMAP_WGHT, "Every third", 1);
+  field.vertexMap(LWVMAP_TXUV, "UV", 2);
+  field.vertexMap(LWVMAP_WGHT, "Weight", 1);
+  field.vertexMap(LWVMAP_WGHT, "Every third", 1);
+  VertexMap &uv = field.vertexMaps[0];
+  VertexMap &weight = field.vertexMaps[1];
+  VertexMap &sparse = field.vertexMaps[2];
   for (uint32_t k = 0; k < 2 * kColumns; ++k) {
     field.addPoint({k * 0.01, k % 2 * 0.5, -0.25 * (k % 1000)});
     const float values[2] = {static_cast<float>(k % 2), static_cast<float>(k) / 7.0f};
