@@ -91,7 +91,7 @@ class BlockEncoder {
       finish(*current);
       const size_t nextBegin = begin + roundItems;
       if (nextBegin < count) start(*next, nextBegin, std::min(count, nextBegin + roundItems), encode);
-      for (const ByteBlock &block : current->blocks) out.write(block.data(), block.size());
+      for (const ByteBlock &block : current->blocks) out.writeUnbuffered(block.data(), block.size());
     }
   }
 
