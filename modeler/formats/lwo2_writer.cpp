@@ -125,8 +125,7 @@ bool checkPolygons(const Scene &scene, const Layer &layer, std::string &problem)
 
 bool checkMaps(const Layer &layer, std::string &problem) {
   for (const VertexMap &map : layer.vertexMaps) {
-    const bool pointsExist = std::all_of(map.entryPoint.begin(), map.entryPoint.end(),
-                                         [&](uint32_t point) { return point < layer.points.size(); });
+    const bool pointsExist = map.pointsCovered() <= layer.points.size();
     if (map.dimension < 0 || map.dimension > 0xFFFF || !pointsExist) {
       problem = layerName(layer) + ": map \"" + map.name + "\" cannot be written";
       return false;
@@ -359,7 +358,7 @@ void putMapEntry(Out &out, uint32_t point, const float *values, int dimension) {
 // the map: a run ascends, so past the map's last point none has.
 size_t pointsThatMayHaveValues(const LayerPart &part, const VertexMap &map) {
   if (part.points) return part.pointCount;
-  const size_t mapped = map.entryOfPoint.size();
+  const size_t mapped = map.pointsCovered();
   return std::min(part.pointCount, mapped - std::min<size_t>(part.firstPoint, mapped));
 }
 
@@ -375,7 +374,7 @@ void writeVertexMap(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &
   if (part.layer->points.size() == part.pointCount) {
     blocks.write(out, map.size(), [&](auto &sink, size_t begin, size_t end) {
       for (size_t entry = begin; entry < end; ++entry) {
-        putMapEntry(sink, map.entryPoint[entry], map.entryValues.data() + entry * width,
+        putMapEntry(sink, map.pointOf(entry), map.entryValues.data() + entry * width,
                     map.dimension);
       }
     });
@@ -384,8 +383,7 @@ void writeVertexMap(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &
   blocks.write(out, pointsThatMayHaveValues(part, map), [&](auto &sink, size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k) {
       const uint32_t point = part.layerPoint(k);
-      if (point >= map.entryOfPoint.size()) continue;
-      if (const int32_t entry = map.entryOfPoint[point]; entry >= 0) {
+      if (const int32_t entry = map.entryOf(point); entry >= 0) {
         putMapEntry(sink, static_cast<uint32_t>(k),
                     map.entryValues.data() + size_t(entry) * width, map.dimension);
       }

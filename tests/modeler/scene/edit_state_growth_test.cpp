@@ -56,10 +56,12 @@ TEST(EditStateGrowth, RoomForMoreOfTheSameKeepsEveryValue) {
   EXPECT_GE(layer.points.capacity(), 5u + 30u);
   EXPECT_GE(layer.corners.capacity(), 5u + 30u);
   EXPECT_GE(layer.polygons.capacity(), 2u + 10u);
+  // The UVs go point after point, so their map holds its values alone; the
+  // weights of "Wet" skip points and need their index arrays too.
   const VertexMap &uv = *layer.findVertexMap(LWVMAP_TXUV, "grass");
-  EXPECT_GE(uv.entryPoint.capacity(), 3u + 30u);
   EXPECT_GE(uv.entryValues.capacity(), 6u + 60u);
-  EXPECT_GE(uv.entryOfPoint.capacity(), 5u + 30u);
+  EXPECT_EQ(uv.entryPoint.capacity(), 0u);
+  EXPECT_EQ(uv.entryOfPoint.capacity(), 0u);
   const VertexMap &wet = *layer.findVertexMap(LWVMAP_WGHT, "Wet");
   EXPECT_GE(wet.entryPoint.capacity(), 2u + 10u);
   const DiscontinuousMap &seams = *layer.findDiscontinuousMap(LWVMAP_TXUV, "grass");
@@ -76,8 +78,12 @@ TEST(EditStateGrowth, RoomForMoreOfTheSameKeepsEveryValue) {
   EXPECT_EQ(layer.corners, want.corners);
   ASSERT_EQ(layer.vertexMaps.size(), want.vertexMaps.size());
   for (size_t m = 0; m < want.vertexMaps.size(); ++m) {
-    EXPECT_EQ(layer.vertexMaps[m].entryPoint, want.vertexMaps[m].entryPoint);
-    EXPECT_EQ(layer.vertexMaps[m].entryValues, want.vertexMaps[m].entryValues);
+    const VertexMap &map = layer.vertexMaps[m], &wanted = want.vertexMaps[m];
+    ASSERT_EQ(map.size(), wanted.size());
+    for (size_t entry = 0; entry < map.size(); ++entry) {
+      EXPECT_EQ(map.pointOf(entry), wanted.pointOf(entry));
+    }
+    EXPECT_EQ(map.entryValues, wanted.entryValues);
   }
   EXPECT_EQ(layer.discontinuousMaps[0].entryValues, want.discontinuousMaps[0].entryValues);
   EXPECT_EQ(layer.points.capacity(), room) << "the ten blades fit the room made";
