@@ -9,11 +9,17 @@ void VertexMap::set(uint32_t point, const float *values) {
     std::copy(values, values + width, existing);
     return;
   }
+  // Values first: should memory run out, no entry counts values it does not have.
+  entryValues.insert(entryValues.end(), values, values + width);
+  indexNextEntry(point);
+}
+
+
+void VertexMap::indexNextEntry(uint32_t point) {
   const bool startsRun = entryPoint.empty() && !isRun();
   if (startsRun || (isRun() && point == runFirst_ + runLength_ && runLength_ < INT32_MAX)) {
     if (startsRun) runFirst_ = point;
     ++runLength_;
-    entryValues.insert(entryValues.end(), values, values + width);
     return;
   }
   if (isRun()) endRun();
@@ -25,7 +31,6 @@ void VertexMap::set(uint32_t point, const float *values) {
     entryOfPoint[point] = entry;
   }
   entryPoint.push_back(point);
-  entryValues.insert(entryValues.end(), values, values + width);
 }
 
 void VertexMap::endRun() {

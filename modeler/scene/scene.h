@@ -44,6 +44,9 @@ struct VertexMap {
 
   // Sets (or replaces) the point's value.
   void set(uint32_t point, const float *values);
+  // Gives the next entry, whose values the caller has already put in
+  // entryValues, to a point that has no value yet.
+  void indexNextEntry(uint32_t point);
   // The point's values, or null when it has none.
   const float *find(uint32_t point) const;
   float *find(uint32_t point);
