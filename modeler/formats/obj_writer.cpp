@@ -96,15 +96,57 @@ bool written(const ScenePolygon &polygon) {
   return polygon.type == LWPOLTYPE_FACE && polygon.cornerCount >= 3;
 }
 
+// The vt or vn line of each point of a layer, or 0. When every point has
+// one they follow from the points' order and need no array.
+template <typename T>
+void release(std::vector<T> &values) {
+  std::vector<T>().swap(values);
+}
+
+class PointNumbers {
+ public:
+  // No point has a line.
+  void clear() {
+    everyPoint_ = false;
+    release(perPoint_);
+  }
+  // Numbers the points that has(point) picks, in point order from next on.
+  template <typename Has>
+  void number(uint32_t points, uint64_t &next, const Has &has) {
+    uint64_t having = 0;
+    for (uint32_t point = 0; point < points; ++point) having += has(point) ? 1 : 0;
+    clear();
+    first_ = next;
+    everyPoint_ = having == points;
+    if (!everyPoint_) {
+      perPoint_.assign(points, 0);
+      uint64_t line = next;
+      for (uint32_t point = 0; point < points; ++point) {
+        if (has(point)) perPoint_[point] = line++;
+      }
+    }
+    next += having;
+  }
+  uint64_t of(uint32_t point) const {
+    if (everyPoint_) return first_ + point;
+    return point < perPoint_.size() ? perPoint_[point] : 0;
+  }
+
+ private:
+  uint64_t first_ = 0;
+  bool everyPoint_ = false;
+  std::vector<uint64_t> perPoint_;
+};
+
 // OBJ indices count from 1 over the whole file.
 struct LayerIndices {
   uint64_t firstPoint = 1;              // of the layer's point 0
   uint64_t nextTexcoord = 1;            // for the next vt line
   uint64_t firstSeparate = 0;           // of the layer's first corner with a vt of its own
-  std::vector<uint64_t> pointTexcoord;  // per point: its vt, or 0
+  PointNumbers pointTexcoord;           // per point: its vt, or 0
   uint64_t nextNormal = 1;              // for the next vn line
   uint64_t firstSeparateNormal = 0;     // of the layer's first corner with a vn of its own
-  std::vector<uint64_t> pointNormal;    // per point: its vn, or 0
+  PointNumbers pointNormal;             // per point: its vn, or 0
 };
 
 // False, with nothing written, for a non-finite coordinate.
@@ -171,15 +213,14 @@ bool writeTexcoordLine(Out &out, const float *uv) {
 bool writeTexcoords(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer,
                     const std::vector<UvSource> &sources, LayerIndices &indices,
                     std::string &problem) {
-  indices.pointTexcoord.assign(sources.empty() ? 0 : layer.points.size(), 0);
+  indices.pointTexcoord.clear();
   if (sources.empty()) return true;
-  for (uint32_t point = 0; point < layer.points.size(); ++point) {
-    if (pointUv(sources, point)) indices.pointTexcoord[point] = indices.nextTexcoord++;
-  }
+  indices.pointTexcoord.number(static_cast<uint32_t>(layer.points.size()), indices.nextTexcoord,
+                               [&](uint32_t point) { return pointUv(sources, point) != nullptr; });
   FirstFailure nonFinite;
   blocks.write(out, layer.points.size(), [&](auto &sink, size_t begin, size_t end) {
     for (size_t point = begin; point < end; ++point) {
-      if (indices.pointTexcoord[point] == 0) continue;
+      if (indices.pointTexcoord.of(static_cast<uint32_t>(point)) == 0) continue;
       if (!writeTexcoordLine(sink, pointUv(sources, static_cast<uint32_t>(point)))) {
         nonFinite.note(point);
         return;
@@ -230,10 +271,8 @@ void writeNormalLine(Out &out, const float *normal) {
 // of a point whose polygons face back to back (see point_normals.h).
 void writeNormals(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer,
                   const PointNormals &normals, LayerIndices &indices) {
-  indices.pointNormal.assign(layer.points.size(), 0);
-  for (uint32_t point = 0; point < layer.points.size(); ++point) {
-    if (normals.perPoint.find(point)) indices.pointNormal[point] = indices.nextNormal++;
-  }
+  indices.pointNormal.number(static_cast<uint32_t>(layer.points.size()), indices.nextNormal,
+                             [&](uint32_t point) { return normals.perPoint.find(point) != nullptr; });
   blocks.write(out, layer.points.size(), [&](auto &sink, size_t begin, size_t end) {
     for (size_t point = begin; point < end; ++point) {
       if (const float *normal = normals.perPoint.find(static_cast<uint32_t>(point))) {
@@ -292,11 +331,11 @@ void writeFaces(Out &out, const Scene &scene, const Layer &layer,
     for (uint32_t k = 0; k < record.cornerCount; ++k) {
       out.put(' ');
       putNumber(out, indices.firstPoint + corners[k]);
-      uint64_t texcoord = sources.empty() ? 0 : indices.pointTexcoord[corners[k]];
+      uint64_t texcoord = indices.pointTexcoord.of(corners[k]);
       if (separateUvs && separateCornerUv(sources, corners[k], polygon)) {
         texcoord = nextSeparate++;
       }
-      uint64_t normal = indices.pointNormal[corners[k]];
+      uint64_t normal = indices.pointNormal.of(corners[k]);
       if (normals.perPolygon.size() && normals.perPolygon.find(corners[k], polygon)) {
         normal = nextSeparateNormal++;
       }
