@@ -124,6 +124,8 @@ TEST(EditStateGrowth, EachValueFindsItsOwnMap) {
       {LWVMAP_WGHT, "grass", 1, 3.0f, true},   {LWVMAP_TXUV, "grass", 2, 4.0f, true},
       {LWVMAP_WGHT, "Wet", 1, 5.0f, true},     {LWVMAP_WGHT, "SW_thick", 2, 6.0f, false},
       {LWVMAP_TXUV, "grass", 1, 7.0f, false},  {LWVMAP_WGHT, "SW_thick", 1, 8.0f, true},
+      // Names that one found last begins or ends are other maps.
+      {LWVMAP_WGHT, "SW_thic", 1, 9.0f, true}, {LWVMAP_WGHT, "SW_thickest", 1, 10.0f, true},
   };
   for (const Call &call : calls) {
     const float values[2] = {call.value, call.value};
@@ -131,7 +133,9 @@ TEST(EditStateGrowth, EachValueFindsItsOwnMap) {
     EXPECT_EQ(result == EDERR_NONE, call.accepted) << lwidText(call.type) << " " << call.name;
   }
   const Layer &layer = scene.layers[0];
-  ASSERT_EQ(layer.vertexMaps.size(), 4u);
+  ASSERT_EQ(layer.vertexMaps.size(), 6u);
+  EXPECT_EQ(layer.findVertexMap(LWVMAP_WGHT, "SW_thic")->find(2)[0], 9.0f);
+  EXPECT_EQ(layer.findVertexMap(LWVMAP_WGHT, "SW_thickest")->find(2)[0], 10.0f);
   EXPECT_EQ(layer.findVertexMap(LWVMAP_TXUV, "grass")->find(2)[0], 4.0f);
   EXPECT_EQ(layer.findVertexMap(LWVMAP_WGHT, "grass")->find(2)[0], 3.0f);
   EXPECT_EQ(layer.findVertexMap(LWVMAP_WGHT, "SW_thick")->find(2)[0], 8.0f);
