@@ -72,12 +72,14 @@ TEST(BlockEncoder, AFailureOnAWorkerReachesTheCaller) {
 }
 
 TEST(WriterThreads, ComeFromTheVariableOrEveryCore) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = std::min(std::max(1u, std::thread::hardware_concurrency()), 64u);
   const struct {
     const char *value;
     unsigned threads;
-  } cases[] = {{nullptr, cores}, {"1", 1}, {"6", 6}, {"0", cores}, {"", cores},
-               {"-2", cores},    {"3x", cores}, {"many", cores}};
+  } cases[] = {{nullptr, cores}, {"1", 1},          {"6", 6},
+               {"64", 64},       {"65", 64},        {"99999999999999999999999", 64},
+               {"0", cores},     {"", cores},       {"-2", cores},
+               {"-99999999999999999999999", cores}, {"3x", cores}, {"many", cores}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(unset)");
     ScopedWriterThreads threads(c.value);
