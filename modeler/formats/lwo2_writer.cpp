@@ -164,16 +164,42 @@ bool checkScene(const Scene &scene, std::string &problem) {
 
 // ---------------------------------------------------------------- layer parts
 
-// While a layer is split, each of its points has its index in the part being
-// written, or one of these.
-constexpr uint32_t kInNoPart = UINT32_MAX;         // no part so far has the point
-constexpr uint32_t kInEarlierPart = UINT32_MAX - 1;  // only earlier parts have it
+// A set of a layer's points, a bit for each.
+class PointBits {
+ public:
+  explicit PointBits(size_t points) : words_((points + 63) / 64, 0) {}
+  bool has(uint32_t point) const { return (words_[point / 64] >> (point % 64)) & 1; }
+  void add(uint32_t point) { words_[point / 64] |= uint64_t{1} << (point % 64); }
+  void remove(uint32_t point) { words_[point / 64] &= ~(uint64_t{1} << (point % 64)); }
+  // Empties the words that hold points low to high, which must hold every point of the set.
+  void clearSpan(uint32_t low, uint32_t high) {
+    std::fill(words_.begin() + low / 64, words_.begin() + high / 64 + 1, uint64_t{0});
+  }
+  uint64_t word(size_t index) const { return words_[index]; }
+
+ private:
+  std::vector<uint64_t> words_;
+};
+
+// The index of each point of a part of scattered points among them, in point
+// order: the part's points as bits, and per word from the first the count of
+// points in the words before.
+struct ScatteredIndex {
+  const PointBits *inPart = nullptr;
+  size_t firstWord = 0;
+  std::vector<uint32_t> before;
+
+  uint32_t local(uint32_t point) const {
+    const uint64_t below = inPart->word(point / 64) & ((uint64_t{1} << (point % 64)) - 1);
+    return before[point / 64 - firstWord] + static_cast<uint32_t>(std::popcount(below));
+  }
+};
 
 // What one LAYR chunk holds: a range of the layer's polygons and the points
 // they use. Most parts hold a run of consecutive points (a whole layer, or a
 // part of a field of blades), which keep their order and are indexed from the
 // run's first; a part of scattered points lists them by their index in the
-// layer, ascending, and localIndex gives each of them its index in the part.
+// layer, ascending, and its index gives each of them its index in the part.
 struct LayerPart {
   const Layer *layer = nullptr;
   int number = 0;
@@ -184,26 +210,29 @@ struct LayerPart {
   uint32_t firstPoint = 0;  // of a run
   size_t pointCount = 0;
   const std::vector<uint32_t> *points = nullptr;  // scattered points, else null
-  const std::vector<uint32_t> *localIndex = nullptr;
+  const ScatteredIndex *index = nullptr;
 
   uint32_t layerPoint(size_t k) const {
     return points ? (*points)[k] : firstPoint + static_cast<uint32_t>(k);
   }
   const Position &point(size_t k) const { return layer->points[layerPoint(k)]; }
-  uint32_t local(uint32_t point) const {
-    return points ? (*localIndex)[point] : point - firstPoint;
-  }
+  uint32_t local(uint32_t point) const { return points ? index->local(point) : point - firstPoint; }
 };
 
 // Cuts a layer that exceeds the limit into parts, front to back. A part takes
 // whole polygons in order while its points (the corners, and the points that
 // have per-polygon values in those polygons) and its polygons stay within the
 // limit; a point shared across a cut goes into both parts. Points that no
-// polygon uses fill the last part, then parts of their own.
+// polygon uses fill the last part, then parts of their own. Which points a
+// part has, and which any part had, are bits, so that splitting a layer of
+// millions of points takes little memory beside it.
 class LayerSplitter {
  public:
   LayerSplitter(const Layer &layer, uint32_t limit)
-      : layer_(layer), limit_(limit), localIndex_(layer.points.size(), kInNoPart) {}
+      : layer_(layer), limit_(limit), inPart_(layer.points.size()),
+        inSomePart_(layer.points.size()) {
+    index_.inPart = &inPart_;
+  }
 
   bool done() const {
     return nextPolygon_ == layer_.polygons.size() && nextLoosePoint_ == layer_.points.size();
@@ -223,50 +252,57 @@ class LayerSplitter {
       return false;
     }
     if (nextPolygon_ == layer_.polygons.size()) takeLoosePoints();
-    putPointsInOrder();
-    for (uint32_t k = 0; k < points_.size(); ++k) localIndex_[points_[k]] = k;
+    if (!isRun()) listScatteredPoints();
     return true;
   }
 
   uint32_t polygonBegin() const { return polygonBegin_; }
   uint32_t polygonEnd() const { return nextPolygon_; }
-  const std::vector<uint32_t> &points() const { return points_; }
-  const std::vector<uint32_t> &localIndex() const { return localIndex_; }
+  size_t pointCount() const { return count_; }
+  uint32_t firstPoint() const { return count_ == 0 ? 0 : low_; }
+  // The part's points when they are scattered, else null.
+  const std::vector<uint32_t> *scatteredPoints() const { return isRun() ? nullptr : &points_; }
+  const ScatteredIndex &index() const { return index_; }
 
  private:
+  bool isRun() const { return count_ == 0 || size_t{high_} - low_ + 1 == count_; }
+
   void release() {
-    for (uint32_t point : points_) localIndex_[point] = kInEarlierPart;
+    if (count_ != 0) inPart_.clearSpan(low_, high_);
+    count_ = 0;
+    low_ = UINT32_MAX;
+    high_ = 0;
     points_.clear();
   }
 
-  // A part's points mostly lie close together in the layer (a field of blades
-  // uses them in the order they were added), so collecting the marked ones
-  // across their span is cheaper than sorting; scattered points are sorted.
-  void putPointsInOrder() {
-    if (points_.empty()) return;
-    const auto [low, high] = std::minmax_element(points_.begin(), points_.end());
-    const uint32_t first = *low, last = *high;
-    if (last - first >= 8 * points_.size()) {
-      std::sort(points_.begin(), points_.end());
-      return;
-    }
-    points_.clear();
-    for (uint32_t point = first; point <= last; ++point) {
-      if (localIndex_[point] < kInEarlierPart) points_.push_back(point);
+  void listScatteredPoints() {
+    const size_t firstWord = low_ / 64, lastWord = high_ / 64;
+    index_.firstWord = firstWord;
+    index_.before.clear();
+    for (size_t word = firstWord; word <= lastWord; ++word) {
+      index_.before.push_back(static_cast<uint32_t>(points_.size()));
+      for (uint64_t bits = inPart_.word(word); bits != 0; bits &= bits - 1) {
+        points_.push_back(static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
+      }
     }
   }
 
   void takeIfNew(uint32_t point) {
-    if (localIndex_[point] < kInEarlierPart) return;
-    localIndex_[point] = 0;  // its index within the part is given once the part is complete
-    points_.push_back(point);
+    if (inPart_.has(point)) return;
+    inPart_.add(point);
+    inSomePart_.add(point);
+    ++count_;
+    low_ = std::min(low_, point);
+    high_ = std::max(high_, point);
+    added_.push_back(point);
   }
 
   // Adds the polygon's points to the part, or takes them out again and returns
   // false when they do not fit. They then count as in an earlier part, which
   // is sound: the polygon is the first of the next part, or the split fails.
   bool takePolygon(uint32_t polygon) {
-    const size_t before = points_.size();
+    const uint32_t low = low_, high = high_;
+    added_.clear();
     const ScenePolygon &record = layer_.polygons[polygon];
     const uint32_t *corners = layer_.cornersOf(record);
     for (uint32_t k = 0; k < record.cornerCount; ++k) takeIfNew(corners[k]);
@@ -277,9 +313,11 @@ class LayerSplitter {
         takeIfNew(map.entryPoint[entry]);
       }
     }
-    if (points_.size() > limit_) {
-      for (size_t k = before; k < points_.size(); ++k) localIndex_[points_[k]] = kInEarlierPart;
-      points_.resize(before);
+    if (count_ > limit_) {
+      for (uint32_t point : added_) inPart_.remove(point);
+      count_ -= added_.size();
+      low_ = low;
+      high_ = high;
       return false;
     }
     return true;
@@ -287,18 +325,24 @@ class LayerSplitter {
 
   void takeLoosePoints() {
     for (;;) {
-      while (nextLoosePoint_ < layer_.points.size() && localIndex_[nextLoosePoint_] != kInNoPart) {
+      while (nextLoosePoint_ < layer_.points.size() && inSomePart_.has(nextLoosePoint_)) {
         ++nextLoosePoint_;
       }
-      if (nextLoosePoint_ == layer_.points.size() || points_.size() == limit_) return;
+      if (nextLoosePoint_ == layer_.points.size() || count_ == limit_) return;
       takeIfNew(nextLoosePoint_++);
     }
   }
 
   const Layer &layer_;
   const uint32_t limit_;
-  std::vector<uint32_t> localIndex_;
-  std::vector<uint32_t> points_;
+  PointBits inPart_;
+  PointBits inSomePart_;
+  size_t count_ = 0;
+  uint32_t low_ = UINT32_MAX;  // the lowest and highest point of the part
+  uint32_t high_ = 0;
+  std::vector<uint32_t> added_;   // by the polygon being taken
+  std::vector<uint32_t> points_;  // of a part of scattered points, ascending
+  ScatteredIndex index_;
   uint32_t polygonBegin_ = 0;
   uint32_t nextPolygon_ = 0;
   uint32_t nextLoosePoint_ = 0;
@@ -517,13 +561,10 @@ bool writeSplitLayer(BufferedWriter &out, BlockEncoder &blocks, const Layer &lay
   LayerSplitter splitter(layer, limit);
   for (int partNumber = 1; !splitter.done(); ++partNumber) {
     if (!splitter.gather(problem)) return false;
-    const std::vector<uint32_t> &points = splitter.points();
     LayerPart part{&layer, layer.number, layer.parent, layer.name, splitter.polygonBegin(),
-                   splitter.polygonEnd(), points.empty() ? 0 : points.front(), points.size()};
-    if (!points.empty() && points.back() - points.front() + 1 != points.size()) {
-      part.points = &points;
-      part.localIndex = &splitter.localIndex();
-    }
+                   splitter.polygonEnd(), splitter.firstPoint(), splitter.pointCount()};
+    part.points = splitter.scatteredPoints();
+    part.index = &splitter.index();
     if (partNumber > 1) {
       if (nextFreeNumber > 0xFFFF) {
         problem = layerName(layer) + " needs more layers than LWO2 layer numbers allow";
