@@ -59,7 +59,8 @@ measure() {
     best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF {
       if (!seen || $1 < wall) { wall = $1; points = $3; size = $4 }
       if ($2 > peak) peak = $2; seen = 1 }
-      END { printf "%.2f %d %d %d\n", wall, peak, points, size }')
+      # %.0f: the %d of some awks stops at 2^31 - 1, and an OBJ of a million blades is bigger
+      END { printf "%.2f %.0f %.0f %.0f\n", wall, peak, points, size }')
   done
   echo "$best"
 }

@@ -26,6 +26,14 @@ void BufferedWriter::writePastBuffer(const void *bytes, size_t size) {
   used_ += size;
 }
 
+void BufferedWriter::writeUnbuffered(const void *bytes, size_t size) {
+  flush();
+  if (size == 0) return;
+  if (std::fwrite(bytes, 1, size, file_) != size) fail();
+  flushed_ += size;
+  if (flushed_ >= kStreamingStart) streamToDisk();
+}
+
 void BufferedWriter::overwrite(uint64_t at, const void *bytes, size_t size) {
   if (at >= flushed_ && at + size <= offset()) {
     std::memcpy(buffer_.data() + (at - flushed_), bytes, size);

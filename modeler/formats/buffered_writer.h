@@ -42,6 +42,9 @@ class BufferedWriter {
     return buffer_.data() + used_;
   }
   void commit(size_t size) { used_ += size; }
+  // Bytes gathered elsewhere (a block encoded on another thread) go straight
+  // to the file after what is buffered, without a copy into the buffer.
+  void writeUnbuffered(const void *bytes, size_t size);
 
   // Bytes written so far, counted from the start of the file.
   uint64_t offset() const { return flushed_ + used_; }

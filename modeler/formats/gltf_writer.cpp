@@ -3,12 +3,14 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 #include <unordered_map>
 #include <utility>
@@ -389,11 +391,32 @@ void addChannelAttribute(tinygltf::Model &model, tinygltf::Primitive &primitive,
                                            TINYGLTF_TARGET_ARRAY_BUFFER);
 }
 
+// What the primitive's values take in the buffer: colours go out as three
+// floats per value.
+size_t bufferBytes(const PrimitiveData &data, const std::vector<CornerChannel> &channels) {
+  size_t floats = data.positions.size();
+  for (size_t c = 0; c < channels.size(); ++c) {
+    if (!data.channelReached[c]) continue;
+    floats += data.channelValues[c].size() * (channels[c].kind == ChannelKind::Colour ? 3 : 1);
+  }
+  return floats * sizeof(float) + data.indices.size() * sizeof(uint32_t);
+}
+
+template <typename T>
+void release(std::vector<T> &values) {
+  std::vector<T>().swap(values);
+}
+
+// The buffer is made big enough at once, and each of the primitive's arrays
+// is let go once it is in the buffer, so that a field of millions of blades
+// is never held twice over, nor copied as the buffer grows.
 tinygltf::Primitive writePrimitive(GltfDocument &document, const Scene &scene,
-                                   const Layer &layer, const PrimitiveData &data,
+                                   const Layer &layer, PrimitiveData &data,
                                    const std::vector<CornerChannel> &channels) {
   tinygltf::Model &model = document.model;
   const size_t vertexCount = data.vertexCount();
+  std::vector<unsigned char> &buffer = model.buffers[0].data;
+  buffer.reserve(buffer.size() + bufferBytes(data, channels));
   tinygltf::Primitive primitive;
   primitive.mode = TINYGLTF_MODE_TRIANGLES;
   primitive.material = materialOf(document, scene, data.surfaceTag);
@@ -405,12 +428,14 @@ tinygltf::Primitive writePrimitive(GltfDocument &document, const Scene &scene,
                                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TARGET_ARRAY_BUFFER);
   setPositionBounds(model.accessors[position], data.positions);
   primitive.attributes["POSITION"] = position;
+  release(data.positions);
 
   int texcoordCount = 0;
   for (size_t c = 0; c < channels.size(); ++c) {
     if (!data.channelReached[c]) continue;
     addChannelAttribute(model, primitive, channels[c], data.channelValues[c], vertexCount,
                         texcoordCount);
+    release(data.channelValues[c]);
   }
 
   primitive.indices =
@@ -464,6 +489,10 @@ tinygltf::Model buildModel(const Scene &scene) {
   return std::move(document.model);
 }
 
+// A .glb keeps its lengths in 32 bits.
+const char *const kTooLargeForGlb =
+    "the mesh is too large for a .glb file (4 GiB at most); write .gltf instead";
+
 bool hasBinaryName(const std::string &path) { return lowerExtension(path) == ".glb"; }
 
 // Lets the serialiser's stream write straight into the file, so that the
@@ -500,9 +529,103 @@ bool serialise(const tinygltf::Model &model, bool binary, std::FILE *file, std::
     problem = "the glTF document could not be written";
     return false;
   }
-  // A .glb keeps its lengths in 32 bits.
   if (binary && buffer.written() > std::numeric_limits<uint32_t>::max()) {
-    problem = "the mesh is too large for a .glb file (4 GiB at most); write .gltf instead";
+    problem = kTooLargeForGlb;
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- .glb
+
+// A .glb is a 12-byte header, the JSON chunk (padded with blanks to 4 bytes)
+// and the BIN chunk (padded with zeros).
+constexpr uint32_t kGlbMagic = 0x46546C67;  // "glTF"
+constexpr uint32_t kGlbJson = 0x4E4F534A;   // "JSON"
+constexpr uint32_t kGlbBin = 0x004E4942;    // "BIN\0"
+constexpr size_t kGlbHeader = 12, kGlbChunkHeader = 8;
+
+uint32_t paddingTo4(size_t size) { return static_cast<uint32_t>((4 - size % 4) % 4); }
+
+// The document's JSON as tinygltf writes it into a .glb, without the padding.
+bool glbJson(const tinygltf::Model &model, std::string &json) {
+  std::ostringstream stream;
+  tinygltf::TinyGLTF serialiser;
+  if (!serialiser.WriteGltfSceneToStream(&model, stream, false, true)) return false;
+  const std::string glb = stream.str();
+  uint32_t length = 0;
+  if (glb.size() < kGlbHeader + kGlbChunkHeader) return false;
+  std::memcpy(&length, glb.data() + kGlbHeader, 4);
+  if (glb.size() < kGlbHeader + kGlbChunkHeader + length) return false;
+  json = glb.substr(kGlbHeader + kGlbChunkHeader, length);
+  while (!json.empty() && json.back() == ' ') json.pop_back();
+  return true;
+}
+
+// The JSON of the document with its binary buffer taken out, given the
+// buffer's length back; false when the JSON is not as expected.
+bool jsonWithBufferLength(const tinygltf::Model &withoutData, uint64_t length, std::string &json) {
+  if (!glbJson(withoutData, json)) return false;
+  const std::string empty = R"("buffers":[{"byteLength":0}])";
+  const size_t at = json.find(empty);
+  if (at == std::string::npos || json.find(empty, at + 1) != std::string::npos) return false;
+  json.replace(at, empty.size(), R"("buffers":[{"byteLength":)" + std::to_string(length) + "}]");
+  return true;
+}
+
+void putGlbWord(std::FILE *file, uint32_t value, bool &ok) {
+  static_assert(std::endian::native == std::endian::little, "a .glb is little-endian");
+  ok = ok && std::fwrite(&value, 4, 1, file) == 1;
+}
+
+uint64_t glbSize(const std::string &json, const std::vector<unsigned char> &bin) {
+  const uint64_t jsonChunk = json.size() + paddingTo4(json.size());
+  const uint64_t binChunk = bin.size() + paddingTo4(bin.size());
+  return kGlbHeader + kGlbChunkHeader + jsonChunk + (bin.empty() ? 0 : kGlbChunkHeader + binChunk);
+}
+
+// The whole file; its size fits 32 bits.
+bool writeGlb(std::FILE *file, const std::string &json, const std::vector<unsigned char> &bin) {
+  const uint64_t jsonChunk = json.size() + paddingTo4(json.size());
+  const uint64_t binChunk = bin.size() + paddingTo4(bin.size());
+  bool ok = true;
+  putGlbWord(file, kGlbMagic, ok);
+  putGlbWord(file, 2, ok);
+  putGlbWord(file, static_cast<uint32_t>(glbSize(json, bin)), ok);
+  putGlbWord(file, static_cast<uint32_t>(jsonChunk), ok);
+  putGlbWord(file, kGlbJson, ok);
+  ok = ok && std::fwrite(json.data(), 1, json.size(), file) == json.size();
+  ok = ok && std::fwrite("   ", 1, paddingTo4(json.size()), file) == paddingTo4(json.size());
+  if (bin.empty()) return ok;
+  putGlbWord(file, static_cast<uint32_t>(binChunk), ok);
+  putGlbWord(file, kGlbBin, ok);
+  ok = ok && std::fwrite(bin.data(), 1, bin.size(), file) == bin.size();
+  const char zeros[4] = {};
+  return ok && std::fwrite(zeros, 1, paddingTo4(bin.size()), file) == paddingTo4(bin.size());
+}
+
+// tinygltf writes a .glb from a copy of the whole binary buffer, gigabytes
+// for a field of millions of blades. So the JSON is made with the buffer
+// taken out and its length put back, and the container is written here with
+// the BIN chunk straight from the buffer: tinygltf's bytes, without the copy.
+// A document this cannot take (more buffers, images, a JSON other than
+// expected) goes through tinygltf whole.
+bool serialiseGlb(tinygltf::Model &model, std::FILE *file, std::string &problem) {
+  if (model.buffers.size() != 1 || !model.buffers[0].uri.empty() || !model.images.empty()) {
+    return serialise(model, true, file, problem);
+  }
+  std::vector<unsigned char> bin = std::move(model.buffers[0].data);
+  model.buffers[0].data.clear();
+  std::string json;
+  const bool expected = jsonWithBufferLength(model, bin.size(), json);
+  model.buffers[0].data = std::move(bin);
+  if (!expected) return serialise(model, true, file, problem);
+  if (glbSize(json, model.buffers[0].data) > std::numeric_limits<uint32_t>::max()) {
+    problem = kTooLargeForGlb;
+    return false;
+  }
+  if (!writeGlb(file, json, model.buffers[0].data)) {
+    problem = "the glTF document could not be written";
     return false;
   }
   return true;
@@ -512,11 +635,11 @@ bool serialise(const tinygltf::Model &model, bool binary, std::FILE *file, std::
 
 bool writeGltfFile(const std::string &path, const Scene &scene, std::string &error) {
   const bool binary = hasBinaryName(path);
-  const tinygltf::Model model = buildModel(scene);
+  tinygltf::Model model = buildModel(scene);
   return writeFileAtomically(
       path,
       [&](std::FILE *file, std::string &problem) {
-        return serialise(model, binary, file, problem);
+        return binary ? serialiseGlb(model, file, problem) : serialise(model, false, file, problem);
       },
       error);
 }

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "formats/atomic_file.h"
+#include "formats/block_encoder.h"
 #include "formats/buffered_writer.h"
 #include "formats/lwo2_chunks.h"
+#include "formats/writer_threads.h"
 
 namespace {
 
@@ -28,19 +30,23 @@ uint32_t bigEndian32(uint32_t value) {
   return value;
 }
 
-void putU2(BufferedWriter &out, uint32_t value) {
+template <typename Out>
+void putU2(Out &out, uint32_t value) {
   const uint16_t stored = bigEndian16(value);
   out.write(&stored, 2);
 }
 
-void putU4(BufferedWriter &out, uint32_t value) {
+template <typename Out>
+void putU4(Out &out, uint32_t value) {
   const uint32_t stored = bigEndian32(value);
   out.write(&stored, 4);
 }
 
-void putF4(BufferedWriter &out, float value) { putU4(out, std::bit_cast<uint32_t>(value)); }
+template <typename Out>
+void putF4(Out &out, float value) { putU4(out, std::bit_cast<uint32_t>(value)); }
 
-void putVx(BufferedWriter &out, uint32_t index) {
+template <typename Out>
+void putVx(Out &out, uint32_t index) {
   if (index < kLwoShortIndexLimit) {
     putU2(out, index);
   } else {
@@ -48,12 +54,14 @@ void putVx(BufferedWriter &out, uint32_t index) {
   }
 }
 
-void putS0(BufferedWriter &out, const std::string &text) {
+template <typename Out>
+void putS0(Out &out, const std::string &text) {
   out.write(text.c_str(), text.size() + 1);
   if ((text.size() + 1) & 1) out.put('\0');
 }
 
-void putVector(BufferedWriter &out, const Position &position) {
+template <typename Out>
+void putVector(Out &out, const Position &position) {
   uint32_t stored[3];
   for (int axis = 0; axis < 3; ++axis) {
     stored[axis] = bigEndian32(std::bit_cast<uint32_t>(static_cast<float>(position[axis])));
@@ -81,6 +89,9 @@ class ChunkScope {
   BufferedWriter &out_;
   uint64_t lengthOffset_ = 0;
 };
+
+// Points take 12 bytes, map entries, polygons and tags a few more.
+constexpr size_t kItemsPerBlock = size_t{1} << 17;
 
 // ---------------------------------------------------------------- limits
 
@@ -114,8 +125,7 @@ bool checkPolygons(const Scene &scene, const Layer &layer, std::string &problem)
 
 bool checkMaps(const Layer &layer, std::string &problem) {
   for (const VertexMap &map : layer.vertexMaps) {
-    const bool pointsExist = std::all_of(map.entryPoint.begin(), map.entryPoint.end(),
-                                         [&](uint32_t point) { return point < layer.points.size(); });
+    const bool pointsExist = map.pointsCovered() <= layer.points.size();
     if (map.dimension < 0 || map.dimension > 0xFFFF || !pointsExist) {
       problem = layerName(layer) + ": map \"" + map.name + "\" cannot be written";
       return false;
@@ -154,16 +164,42 @@ bool checkScene(const Scene &scene, std::string &problem) {
 
 // ---------------------------------------------------------------- layer parts
 
-// While a layer is split, each of its points has its index in the part being
-// written, or one of these.
-constexpr uint32_t kInNoPart = UINT32_MAX;         // no part so far has the point
-constexpr uint32_t kInEarlierPart = UINT32_MAX - 1;  // only earlier parts have it
+// A set of a layer's points, a bit for each.
+class PointBits {
+ public:
+  explicit PointBits(size_t points) : words_((points + 63) / 64, 0) {}
+  bool has(uint32_t point) const { return (words_[point / 64] >> (point % 64)) & 1; }
+  void add(uint32_t point) { words_[point / 64] |= uint64_t{1} << (point % 64); }
+  void remove(uint32_t point) { words_[point / 64] &= ~(uint64_t{1} << (point % 64)); }
+  // Empties the words that hold points low to high, which must hold every point of the set.
+  void clearSpan(uint32_t low, uint32_t high) {
+    std::fill(words_.begin() + low / 64, words_.begin() + high / 64 + 1, uint64_t{0});
+  }
+  uint64_t word(size_t index) const { return words_[index]; }
+
+ private:
+  std::vector<uint64_t> words_;
+};
+
+// The index of each point of a part of scattered points among them, in point
+// order: the part's points as bits, and per word from the first the count of
+// points in the words before.
+struct ScatteredIndex {
+  const PointBits *inPart = nullptr;
+  size_t firstWord = 0;
+  std::vector<uint32_t> before;
+
+  uint32_t local(uint32_t point) const {
+    const uint64_t below = inPart->word(point / 64) & ((uint64_t{1} << (point % 64)) - 1);
+    return before[point / 64 - firstWord] + static_cast<uint32_t>(std::popcount(below));
+  }
+};
 
 // What one LAYR chunk holds: a range of the layer's polygons and the points
 // they use. Most parts hold a run of consecutive points (a whole layer, or a
 // part of a field of blades), which keep their order and are indexed from the
 // run's first; a part of scattered points lists them by their index in the
-// layer, ascending, and localIndex gives each of them its index in the part.
+// layer, ascending, and its index gives each of them its index in the part.
 struct LayerPart {
   const Layer *layer = nullptr;
   int number = 0;
@@ -174,26 +210,29 @@ struct LayerPart {
   uint32_t firstPoint = 0;  // of a run
   size_t pointCount = 0;
   const std::vector<uint32_t> *points = nullptr;  // scattered points, else null
-  const std::vector<uint32_t> *localIndex = nullptr;
+  const ScatteredIndex *index = nullptr;
 
   uint32_t layerPoint(size_t k) const {
     return points ? (*points)[k] : firstPoint + static_cast<uint32_t>(k);
   }
   const Position &point(size_t k) const { return layer->points[layerPoint(k)]; }
-  uint32_t local(uint32_t point) const {
-    return points ? (*localIndex)[point] : point - firstPoint;
-  }
+  uint32_t local(uint32_t point) const { return points ? index->local(point) : point - firstPoint; }
 };
 
 // Cuts a layer that exceeds the limit into parts, front to back. A part takes
 // whole polygons in order while its points (the corners, and the points that
 // have per-polygon values in those polygons) and its polygons stay within the
 // limit; a point shared across a cut goes into both parts. Points that no
-// polygon uses fill the last part, then parts of their own.
+// polygon uses fill the last part, then parts of their own. Which points a
+// part has, and which any part had, are bits, so that splitting a layer of
+// millions of points takes little memory beside it.
 class LayerSplitter {
  public:
   LayerSplitter(const Layer &layer, uint32_t limit)
-      : layer_(layer), limit_(limit), localIndex_(layer.points.size(), kInNoPart) {}
+      : layer_(layer), limit_(limit), inPart_(layer.points.size()),
+        inSomePart_(layer.points.size()) {
+    index_.inPart = &inPart_;
+  }
 
   bool done() const {
     return nextPolygon_ == layer_.polygons.size() && nextLoosePoint_ == layer_.points.size();
@@ -213,50 +252,57 @@ class LayerSplitter {
       return false;
     }
     if (nextPolygon_ == layer_.polygons.size()) takeLoosePoints();
-    putPointsInOrder();
-    for (uint32_t k = 0; k < points_.size(); ++k) localIndex_[points_[k]] = k;
+    if (!isRun()) listScatteredPoints();
     return true;
   }
 
   uint32_t polygonBegin() const { return polygonBegin_; }
   uint32_t polygonEnd() const { return nextPolygon_; }
-  const std::vector<uint32_t> &points() const { return points_; }
-  const std::vector<uint32_t> &localIndex() const { return localIndex_; }
+  size_t pointCount() const { return count_; }
+  uint32_t firstPoint() const { return count_ == 0 ? 0 : low_; }
+  // The part's points when they are scattered, else null.
+  const std::vector<uint32_t> *scatteredPoints() const { return isRun() ? nullptr : &points_; }
+  const ScatteredIndex &index() const { return index_; }
 
  private:
+  bool isRun() const { return count_ == 0 || size_t{high_} - low_ + 1 == count_; }
+
   void release() {
-    for (uint32_t point : points_) localIndex_[point] = kInEarlierPart;
+    if (count_ != 0) inPart_.clearSpan(low_, high_);
+    count_ = 0;
+    low_ = UINT32_MAX;
+    high_ = 0;
     points_.clear();
   }
 
-  // A part's points mostly lie close together in the layer (a field of blades
-  // uses them in the order they were added), so collecting the marked ones
-  // across their span is cheaper than sorting; scattered points are sorted.
-  void putPointsInOrder() {
-    if (points_.empty()) return;
-    const auto [low, high] = std::minmax_element(points_.begin(), points_.end());
-    const uint32_t first = *low, last = *high;
-    if (last - first >= 8 * points_.size()) {
-      std::sort(points_.begin(), points_.end());
-      return;
-    }
-    points_.clear();
-    for (uint32_t point = first; point <= last; ++point) {
-      if (localIndex_[point] < kInEarlierPart) points_.push_back(point);
+  void listScatteredPoints() {
+    const size_t firstWord = low_ / 64, lastWord = high_ / 64;
+    index_.firstWord = firstWord;
+    index_.before.clear();
+    for (size_t word = firstWord; word <= lastWord; ++word) {
+      index_.before.push_back(static_cast<uint32_t>(points_.size()));
+      for (uint64_t bits = inPart_.word(word); bits != 0; bits &= bits - 1) {
+        points_.push_back(static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
+      }
     }
   }
 
   void takeIfNew(uint32_t point) {
-    if (localIndex_[point] < kInEarlierPart) return;
-    localIndex_[point] = 0;  // its index within the part is given once the part is complete
-    points_.push_back(point);
+    if (inPart_.has(point)) return;
+    inPart_.add(point);
+    inSomePart_.add(point);
+    ++count_;
+    low_ = std::min(low_, point);
+    high_ = std::max(high_, point);
+    added_.push_back(point);
   }
 
   // Adds the polygon's points to the part, or takes them out again and returns
   // false when they do not fit. They then count as in an earlier part, which
   // is sound: the polygon is the first of the next part, or the split fails.
   bool takePolygon(uint32_t polygon) {
-    const size_t before = points_.size();
+    const uint32_t low = low_, high = high_;
+    added_.clear();
     const ScenePolygon &record = layer_.polygons[polygon];
     const uint32_t *corners = layer_.cornersOf(record);
     for (uint32_t k = 0; k < record.cornerCount; ++k) takeIfNew(corners[k]);
@@ -267,9 +313,11 @@ class LayerSplitter {
         takeIfNew(map.entryPoint[entry]);
       }
     }
-    if (points_.size() > limit_) {
-      for (size_t k = before; k < points_.size(); ++k) localIndex_[points_[k]] = kInEarlierPart;
-      points_.resize(before);
+    if (count_ > limit_) {
+      for (uint32_t point : added_) inPart_.remove(point);
+      count_ -= added_.size();
+      low_ = low;
+      high_ = high;
       return false;
     }
     return true;
@@ -277,18 +325,24 @@ class LayerSplitter {
 
   void takeLoosePoints() {
     for (;;) {
-      while (nextLoosePoint_ < layer_.points.size() && localIndex_[nextLoosePoint_] != kInNoPart) {
+      while (nextLoosePoint_ < layer_.points.size() && inSomePart_.has(nextLoosePoint_)) {
         ++nextLoosePoint_;
       }
-      if (nextLoosePoint_ == layer_.points.size() || points_.size() == limit_) return;
+      if (nextLoosePoint_ == layer_.points.size() || count_ == limit_) return;
       takeIfNew(nextLoosePoint_++);
     }
   }
 
   const Layer &layer_;
   const uint32_t limit_;
-  std::vector<uint32_t> localIndex_;
-  std::vector<uint32_t> points_;
+  PointBits inPart_;
+  PointBits inSomePart_;
+  size_t count_ = 0;
+  uint32_t low_ = UINT32_MAX;  // the lowest and highest point of the part
+  uint32_t high_ = 0;
+  std::vector<uint32_t> added_;   // by the polygon being taken
+  std::vector<uint32_t> points_;  // of a part of scattered points, ascending
+  ScatteredIndex index_;
   uint32_t polygonBegin_ = 0;
   uint32_t nextPolygon_ = 0;
   uint32_t nextLoosePoint_ = 0;
@@ -310,9 +364,11 @@ void writeLayerHeader(BufferedWriter &out, const LayerPart &part) {
   if (part.parent >= 0) putU2(out, static_cast<uint32_t>(part.parent));
 }
 
-void writePoints(BufferedWriter &out, const LayerPart &part) {
+void writePoints(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &part) {
   ChunkScope chunk(out, kIdPnts);
-  for (size_t k = 0; k < part.pointCount; ++k) putVector(out, part.point(k));
+  blocks.write(out, part.pointCount, [&](auto &sink, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) putVector(sink, part.point(k));
+  });
 }
 
 // fmin and fmax pass over NaN, so a NaN point does not spoil the box.
@@ -336,37 +392,47 @@ void writeMapHeader(BufferedWriter &out, LWID type, int dimension, const std::st
   putS0(out, name);
 }
 
-void putMapEntry(BufferedWriter &out, uint32_t point, const float *values, int dimension) {
+template <typename Out>
+void putMapEntry(Out &out, uint32_t point, const float *values, int dimension) {
   putVx(out, point);
   for (int k = 0; k < dimension; ++k) putF4(out, values[k]);
+}
+
+// The part's points from the first up to the last that may have a value in
+// the map: a run ascends, so past the map's last point none has.
+size_t pointsThatMayHaveValues(const LayerPart &part, const VertexMap &map) {
+  if (part.points) return part.pointCount;
+  const size_t mapped = map.pointsCovered();
+  return std::min(part.pointCount, mapped - std::min<size_t>(part.firstPoint, mapped));
 }
 
 // A part that holds every point of its layer (a whole layer always does)
 // writes the entries in the order they were set; a part of a split layer in
 // the order of its points, so that writing a part costs its own points, not
 // the whole map.
-void writeVertexMap(BufferedWriter &out, const LayerPart &part, const VertexMap &map) {
+void writeVertexMap(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &part,
+                    const VertexMap &map) {
   ChunkScope chunk(out, kIdVmap);
   writeMapHeader(out, map.type, map.dimension, map.name);
   const size_t width = static_cast<size_t>(map.dimension);
   if (part.layer->points.size() == part.pointCount) {
-    for (size_t entry = 0; entry < map.size(); ++entry) {
-      putMapEntry(out, map.entryPoint[entry], map.entryValues.data() + entry * width,
-                  map.dimension);
-    }
+    blocks.write(out, map.size(), [&](auto &sink, size_t begin, size_t end) {
+      for (size_t entry = begin; entry < end; ++entry) {
+        putMapEntry(sink, map.pointOf(entry), map.entryValues.data() + entry * width,
+                    map.dimension);
+      }
+    });
     return;
   }
-  for (size_t k = 0; k < part.pointCount; ++k) {
-    const uint32_t point = part.layerPoint(k);
-    if (point >= map.entryOfPoint.size()) {
-      if (!part.points) break;  // a run ascends: no later point has a value either
-      continue;
+  blocks.write(out, pointsThatMayHaveValues(part, map), [&](auto &sink, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      const uint32_t point = part.layerPoint(k);
+      if (const int32_t entry = map.entryOf(point); entry >= 0) {
+        putMapEntry(sink, static_cast<uint32_t>(k),
+                    map.entryValues.data() + size_t(entry) * width, map.dimension);
+      }
     }
-    if (const int32_t entry = map.entryOfPoint[point]; entry >= 0) {
-      putMapEntry(out, static_cast<uint32_t>(k), map.entryValues.data() + size_t(entry) * width,
-                  map.dimension);
-    }
-  }
+  });
 }
 
 // ---------------------------------------------------------------- polygon runs
@@ -396,33 +462,38 @@ DiscontinuousMapWalk walkByPolygon(const DiscontinuousMap &map) {
   return walk;
 }
 
-void writePolygons(BufferedWriter &out, const LayerPart &part, uint32_t begin, uint32_t end) {
+void writePolygons(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &part,
+                   uint32_t begin, uint32_t end) {
   const Layer &layer = *part.layer;
   ChunkScope chunk(out, kIdPols);
   putU4(out, layer.polygons[begin].type);
-  for (uint32_t index = begin; index < end; ++index) {
-    const ScenePolygon &polygon = layer.polygons[index];
-    putU2(out, polygon.cornerCount);
-    const uint32_t *corners = layer.cornersOf(polygon);
-    for (uint32_t corner = 0; corner < polygon.cornerCount; ++corner) {
-      putVx(out, part.local(corners[corner]));
+  blocks.write(out, end - begin, [&](auto &sink, size_t first, size_t last) {
+    for (size_t index = begin + first; index < begin + last; ++index) {
+      const ScenePolygon &polygon = layer.polygons[index];
+      putU2(sink, polygon.cornerCount);
+      const uint32_t *corners = layer.cornersOf(polygon);
+      for (uint32_t corner = 0; corner < polygon.cornerCount; ++corner) {
+        putVx(sink, part.local(corners[corner]));
+      }
     }
-  }
+  });
 }
 
-void writePolygonTags(BufferedWriter &out, const Layer &layer, uint32_t begin, uint32_t end,
-                      LWID type, int32_t ScenePolygon::*tag) {
+void writePolygonTags(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer,
+                      uint32_t begin, uint32_t end, LWID type, int32_t ScenePolygon::*tag) {
   const auto tagged = [&](const ScenePolygon &polygon) { return polygon.*tag != kNoTag; };
   const auto first = layer.polygons.begin() + begin, last = layer.polygons.begin() + end;
   if (std::none_of(first, last, tagged)) return;
   ChunkScope chunk(out, kIdPtag);
   putU4(out, type);
-  for (uint32_t index = begin; index < end; ++index) {
-    const ScenePolygon &polygon = layer.polygons[index];
-    if (!tagged(polygon)) continue;
-    putVx(out, index - begin);
-    putU2(out, static_cast<uint32_t>(polygon.*tag));
-  }
+  blocks.write(out, end - begin, [&](auto &sink, size_t first, size_t last) {
+    for (size_t k = first; k < last; ++k) {
+      const ScenePolygon &polygon = layer.polygons[begin + k];
+      if (!tagged(polygon)) continue;
+      putVx(sink, static_cast<uint32_t>(k));
+      putU2(sink, static_cast<uint32_t>(polygon.*tag));
+    }
+  });
 }
 
 void writeDiscontinuousRun(BufferedWriter &out, const LayerPart &part,
@@ -446,15 +517,15 @@ uint32_t runEnd(const Layer &layer, uint32_t begin, uint32_t partEnd) {
   return end;
 }
 
-void writePolygonRuns(BufferedWriter &out, const LayerPart &part,
+void writePolygonRuns(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &part,
                       std::vector<DiscontinuousMapWalk> &walks) {
   const Layer &layer = *part.layer;
   for (uint32_t begin = part.polygonBegin, end = 0; begin < part.polygonEnd; begin = end) {
     end = runEnd(layer, begin, part.polygonEnd);
-    writePolygons(out, part, begin, end);
-    writePolygonTags(out, layer, begin, end, LWPTAG_SURF, &ScenePolygon::surfaceTag);
-    writePolygonTags(out, layer, begin, end, LWPTAG_PART, &ScenePolygon::partTag);
-    writePolygonTags(out, layer, begin, end, LWPTAG_COLR, &ScenePolygon::colourTag);
+    writePolygons(out, blocks, part, begin, end);
+    writePolygonTags(out, blocks, layer, begin, end, LWPTAG_SURF, &ScenePolygon::surfaceTag);
+    writePolygonTags(out, blocks, layer, begin, end, LWPTAG_PART, &ScenePolygon::partTag);
+    writePolygonTags(out, blocks, layer, begin, end, LWPTAG_COLR, &ScenePolygon::colourTag);
     for (DiscontinuousMapWalk &walk : walks) writeDiscontinuousRun(out, part, walk, begin, end);
   }
 }
@@ -462,20 +533,20 @@ void writePolygonRuns(BufferedWriter &out, const LayerPart &part,
 // ---------------------------------------------------------------- layers
 
 // Per-polygon maps with no values in the part get an empty VMAD, so that their names survive.
-void writeLayerPart(BufferedWriter &out, const LayerPart &part,
+void writeLayerPart(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &part,
                     std::vector<DiscontinuousMapWalk> &walks) {
   writeLayerHeader(out, part);
   if (part.pointCount != 0) {
-    writePoints(out, part);
+    writePoints(out, blocks, part);
     writeBoundingBox(out, part);
   }
-  for (const VertexMap &map : part.layer->vertexMaps) writeVertexMap(out, part, map);
+  for (const VertexMap &map : part.layer->vertexMaps) writeVertexMap(out, blocks, part, map);
   for (const DiscontinuousMapWalk &walk : walks) {
     if (walk.hasEntryBefore(part.polygonEnd)) continue;
     ChunkScope chunk(out, kIdVmad);
     writeMapHeader(out, walk.map->type, walk.map->dimension, walk.map->name);
   }
-  writePolygonRuns(out, part, walks);
+  writePolygonRuns(out, blocks, part, walks);
 }
 
 std::string continuationName(const Layer &layer, int partNumber) {
@@ -484,19 +555,16 @@ std::string continuationName(const Layer &layer, int partNumber) {
 }
 
 // The layer as its parts; continuations take the numbers from nextFreeNumber on.
-bool writeSplitLayer(BufferedWriter &out, const Layer &layer, uint32_t limit,
+bool writeSplitLayer(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer, uint32_t limit,
                      std::vector<DiscontinuousMapWalk> &walks, int &nextFreeNumber,
                      std::string &problem) {
   LayerSplitter splitter(layer, limit);
   for (int partNumber = 1; !splitter.done(); ++partNumber) {
     if (!splitter.gather(problem)) return false;
-    const std::vector<uint32_t> &points = splitter.points();
     LayerPart part{&layer, layer.number, layer.parent, layer.name, splitter.polygonBegin(),
-                   splitter.polygonEnd(), points.empty() ? 0 : points.front(), points.size()};
-    if (!points.empty() && points.back() - points.front() + 1 != points.size()) {
-      part.points = &points;
-      part.localIndex = &splitter.localIndex();
-    }
+                   splitter.polygonEnd(), splitter.firstPoint(), splitter.pointCount()};
+    part.points = splitter.scatteredPoints();
+    part.index = &splitter.index();
     if (partNumber > 1) {
       if (nextFreeNumber > 0xFFFF) {
         problem = layerName(layer) + " needs more layers than LWO2 layer numbers allow";
@@ -506,22 +574,22 @@ bool writeSplitLayer(BufferedWriter &out, const Layer &layer, uint32_t limit,
       part.parent = layer.number;
       part.name = continuationName(layer, partNumber);
     }
-    writeLayerPart(out, part, walks);
+    writeLayerPart(out, blocks, part, walks);
   }
   return true;
 }
 
-bool writeLayer(BufferedWriter &out, const Layer &layer, uint32_t limit, int &nextFreeNumber,
-                std::string &problem) {
+bool writeLayer(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer, uint32_t limit,
+                int &nextFreeNumber, std::string &problem) {
   std::vector<DiscontinuousMapWalk> walks;
   for (const DiscontinuousMap &map : layer.discontinuousMaps) walks.push_back(walkByPolygon(map));
   if (layer.points.size() > limit || layer.polygons.size() > limit) {
-    return writeSplitLayer(out, layer, limit, walks, nextFreeNumber, problem);
+    return writeSplitLayer(out, blocks, layer, limit, walks, nextFreeNumber, problem);
   }
   const LayerPart whole{&layer, layer.number, layer.parent, layer.name,
                         0, static_cast<uint32_t>(layer.polygons.size()),
                         0, layer.points.size()};
-  writeLayerPart(out, whole, walks);
+  writeLayerPart(out, blocks, whole, walks);
   return true;
 }
 
@@ -565,13 +633,14 @@ int firstFreeLayerNumber(const Scene &scene) {
 
 bool writeForm(std::FILE *file, const Scene &scene, uint32_t layerLimit, std::string &problem) {
   BufferedWriter out(file);
+  BlockEncoder blocks(writerThreads(), kItemsPerBlock);
   {
     ChunkScope form(out, kIdForm);
     putU4(out, kIdLwo2);
     writeTags(out, scene);
     int nextFreeNumber = firstFreeLayerNumber(scene);
     for (const Layer &layer : scene.layers) {
-      if (!writeLayer(out, layer, layerLimit, nextFreeNumber, problem)) return false;
+      if (!writeLayer(out, blocks, layer, layerLimit, nextFreeNumber, problem)) return false;
     }
     for (const Surface &surface : surfacesToWrite(scene)) writeSurface(out, surface);
   }

@@ -1,5 +1,6 @@
 #include "formats/obj_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,14 +8,16 @@
 #include <vector>
 
 #include "formats/atomic_file.h"
+#include "formats/block_encoder.h"
 #include "formats/buffered_writer.h"
 #include "formats/point_normals.h"
 #include "formats/weight_colour.h"
+#include "formats/writer_threads.h"
 
 namespace {
 
-template <typename Number>
-void putNumber(BufferedWriter &out, Number value) {
+template <typename Out, typename Number>
+void putNumber(Out &out, Number value) {
   constexpr size_t kRoom = 32;
   char *begin = out.reserve(kRoom);
   const auto result = std::to_chars(begin, begin + kRoom, value);
@@ -22,11 +25,15 @@ void putNumber(BufferedWriter &out, Number value) {
 }
 
 // Names end at the line's end in OBJ, so control characters in them become '_'.
-void putName(BufferedWriter &out, const std::string &name) {
+template <typename Out>
+void putName(Out &out, const std::string &name) {
   for (char character : name) {
     out.put(static_cast<unsigned char>(character) < 0x20 || character == 0x7F ? '_' : character);
   }
 }
+
+// A `v` line with a colour takes up to a hundred bytes, an `f` line about as many.
+constexpr size_t kLinesPerBlock = size_t{1} << 14;
 
 // ---------------------------------------------------------------- UV sources
 
@@ -68,6 +75,12 @@ const float *cornerUv(const std::vector<UvSource> &sources, uint32_t point, uint
   return nullptr;
 }
 
+// Only a per-polygon UV can give a corner a vt of its own.
+bool mayHaveSeparateUvs(const std::vector<UvSource> &sources) {
+  return std::any_of(sources.begin(), sources.end(),
+                     [](const UvSource &source) { return source.perPolygon != nullptr; });
+}
+
 // The corner's UV when it needs a vt of its own, else null.
 const float *separateCornerUv(const std::vector<UvSource> &sources, uint32_t point,
                               uint32_t polygon) {
@@ -83,24 +96,65 @@ bool written(const ScenePolygon &polygon) {
   return polygon.type == LWPOLTYPE_FACE && polygon.cornerCount >= 3;
 }
 
+// The vt or vn line of each point of a layer, or 0. When every point has
+// one they follow from the points' order and need no array.
+template <typename T>
+void release(std::vector<T> &values) {
+  std::vector<T>().swap(values);
+}
+
+class PointNumbers {
+ public:
+  // No point has a line.
+  void clear() {
+    everyPoint_ = false;
+    release(perPoint_);
+  }
+  // Numbers the points that has(point) picks, in point order from next on.
+  template <typename Has>
+  void number(uint32_t points, uint64_t &next, const Has &has) {
+    uint64_t having = 0;
+    for (uint32_t point = 0; point < points; ++point) having += has(point) ? 1 : 0;
+    clear();
+    first_ = next;
+    everyPoint_ = having == points;
+    if (!everyPoint_) {
+      perPoint_.assign(points, 0);
+      uint64_t line = next;
+      for (uint32_t point = 0; point < points; ++point) {
+        if (has(point)) perPoint_[point] = line++;
+      }
+    }
+    next += having;
+  }
+  uint64_t of(uint32_t point) const {
+    if (everyPoint_) return first_ + point;
+    return point < perPoint_.size() ? perPoint_[point] : 0;
+  }
+
+ private:
+  uint64_t first_ = 0;
+  bool everyPoint_ = false;
+  std::vector<uint64_t> perPoint_;
+};
+
 // OBJ indices count from 1 over the whole file.
 struct LayerIndices {
   uint64_t firstPoint = 1;              // of the layer's point 0
   uint64_t nextTexcoord = 1;            // for the next vt line
   uint64_t firstSeparate = 0;           // of the layer's first corner with a vt of its own
-  std::vector<uint64_t> pointTexcoord;  // per point: its vt, or 0
+  PointNumbers pointTexcoord;           // per point: its vt, or 0
   uint64_t nextNormal = 1;              // for the next vn line
   uint64_t firstSeparateNormal = 0;     // of the layer's first corner with a vn of its own
-  std::vector<uint64_t> pointNormal;    // per point: its vn, or 0
+  PointNumbers pointNormal;             // per point: its vn, or 0
 };
 
-bool writeVertexLine(BufferedWriter &out, const Layer &layer,
-                     const std::vector<const VertexMap *> &colourWeights, uint32_t point,
-                     std::string &problem) {
+// False, with nothing written, for a non-finite coordinate.
+template <typename Out>
+bool writeVertexLine(Out &out, const Layer &layer,
+                     const std::vector<const VertexMap *> &colourWeights, uint32_t point) {
   const Position &position = layer.points[point];
   if (!std::isfinite(position[0]) || !std::isfinite(position[1]) || !std::isfinite(position[2])) {
-    problem = "point " + std::to_string(point) + " of layer " + std::to_string(layer.number) +
-              " has a non-finite coordinate";
     return false;
   }
   out.text("v ");
@@ -120,12 +174,32 @@ bool writeVertexLine(BufferedWriter &out, const Layer &layer,
   return true;
 }
 
-bool writeTexcoordLine(BufferedWriter &out, const float *uv, const Layer &layer,
-                       std::string &problem) {
-  if (!std::isfinite(uv[0]) || !std::isfinite(uv[1])) {
-    problem = "layer " + std::to_string(layer.number) + " has a non-finite UV";
-    return false;
-  }
+bool writeVertexLines(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer,
+                      std::string &problem) {
+  const std::vector<const VertexMap *> weights = colourWeights(layer);
+  FirstFailure nonFinite;
+  blocks.write(out, layer.points.size(), [&](auto &sink, size_t begin, size_t end) {
+    for (size_t point = begin; point < end; ++point) {
+      if (!writeVertexLine(sink, layer, weights, static_cast<uint32_t>(point))) {
+        nonFinite.note(point);
+        return;
+      }
+    }
+  });
+  if (!nonFinite.any()) return true;
+  problem = "point " + std::to_string(nonFinite.item()) + " of layer " +
+            std::to_string(layer.number) + " has a non-finite coordinate";
+  return false;
+}
+
+std::string nonFiniteUv(const Layer &layer) {
+  return "layer " + std::to_string(layer.number) + " has a non-finite UV";
+}
+
+// False, with nothing written, for a non-finite UV.
+template <typename Out>
+bool writeTexcoordLine(Out &out, const float *uv) {
+  if (!std::isfinite(uv[0]) || !std::isfinite(uv[1])) return false;
   out.text("vt ");
   putNumber(out, uv[0]);
   out.put(' ');
@@ -134,18 +208,31 @@ bool writeTexcoordLine(BufferedWriter &out, const float *uv, const Layer &layer,
   return true;
 }
 
-bool writeTexcoords(BufferedWriter &out, const Layer &layer, const std::vector<UvSource> &sources,
-                    LayerIndices &indices, std::string &problem) {
-  indices.pointTexcoord.assign(sources.empty() ? 0 : layer.points.size(), 0);
+// The points' vt lines, numbered first so that blocks of them can be written
+// apart; then, in the order the faces will use them, the corners of their own.
+bool writeTexcoords(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer,
+                    const std::vector<UvSource> &sources, LayerIndices &indices,
+                    std::string &problem) {
+  indices.pointTexcoord.clear();
   if (sources.empty()) return true;
-  for (uint32_t point = 0; point < layer.points.size(); ++point) {
-    const float *uv = pointUv(sources, point);
-    if (!uv) continue;
-    if (!writeTexcoordLine(out, uv, layer, problem)) return false;
-    indices.pointTexcoord[point] = indices.nextTexcoord++;
+  indices.pointTexcoord.number(static_cast<uint32_t>(layer.points.size()), indices.nextTexcoord,
+                               [&](uint32_t point) { return pointUv(sources, point) != nullptr; });
+  FirstFailure nonFinite;
+  blocks.write(out, layer.points.size(), [&](auto &sink, size_t begin, size_t end) {
+    for (size_t point = begin; point < end; ++point) {
+      if (indices.pointTexcoord.of(static_cast<uint32_t>(point)) == 0) continue;
+      if (!writeTexcoordLine(sink, pointUv(sources, static_cast<uint32_t>(point)))) {
+        nonFinite.note(point);
+        return;
+      }
+    }
+  });
+  if (nonFinite.any()) {
+    problem = nonFiniteUv(layer);
+    return false;
   }
-  // The corners of their own, in the order the faces will use them.
   indices.firstSeparate = indices.nextTexcoord;
+  if (!mayHaveSeparateUvs(sources)) return true;
   for (uint32_t polygon = 0; polygon < layer.polygons.size(); ++polygon) {
     const ScenePolygon &record = layer.polygons[polygon];
     if (!written(record)) continue;
@@ -153,7 +240,10 @@ bool writeTexcoords(BufferedWriter &out, const Layer &layer, const std::vector<U
     for (uint32_t k = 0; k < record.cornerCount; ++k) {
       const float *uv = separateCornerUv(sources, corners[k], polygon);
       if (!uv) continue;
-      if (!writeTexcoordLine(out, uv, layer, problem)) return false;
+      if (!writeTexcoordLine(out, uv)) {
+        problem = nonFiniteUv(layer);
+        return false;
+      }
       ++indices.nextTexcoord;
     }
   }
@@ -167,7 +257,8 @@ std::string materialName(const Scene &scene, int32_t surfaceTag) {
   return surfaceTag == kNoTag ? std::string(kDefaultMaterial) : scene.tags[size_t(surfaceTag)];
 }
 
-void writeNormalLine(BufferedWriter &out, const float *normal) {
+template <typename Out>
+void writeNormalLine(Out &out, const float *normal) {
   out.text("vn");
   for (int axis = 0; axis < 3; ++axis) {
     out.put(' ');
@@ -178,15 +269,17 @@ void writeNormalLine(BufferedWriter &out, const float *normal) {
 
 // A vn per point that its polygons share, then, in face order, one per corner
 // of a point whose polygons face back to back (see point_normals.h).
-void writeNormals(BufferedWriter &out, const Layer &layer, const PointNormals &normals,
-                  LayerIndices &indices) {
-  indices.pointNormal.assign(layer.points.size(), 0);
-  for (uint32_t point = 0; point < layer.points.size(); ++point) {
-    const float *normal = normals.perPoint.find(point);
-    if (!normal) continue;
-    writeNormalLine(out, normal);
-    indices.pointNormal[point] = indices.nextNormal++;
-  }
+void writeNormals(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer,
+                  const PointNormals &normals, LayerIndices &indices) {
+  indices.pointNormal.number(static_cast<uint32_t>(layer.points.size()), indices.nextNormal,
+                             [&](uint32_t point) { return normals.perPoint.find(point) != nullptr; });
+  blocks.write(out, layer.points.size(), [&](auto &sink, size_t begin, size_t end) {
+    for (size_t point = begin; point < end; ++point) {
+      if (const float *normal = normals.perPoint.find(static_cast<uint32_t>(point))) {
+        writeNormalLine(sink, normal);
+      }
+    }
+  });
   indices.firstSeparateNormal = indices.nextNormal;
   if (normals.perPolygon.size() == 0) return;
   for (uint32_t polygon = 0; polygon < layer.polygons.size(); ++polygon) {
@@ -202,8 +295,8 @@ void writeNormals(BufferedWriter &out, const Layer &layer, const PointNormals &n
   }
 }
 
-void writeSurfaceChange(BufferedWriter &out, const Scene &scene, int32_t surfaceTag,
-                        int32_t &current) {
+template <typename Out>
+void writeSurfaceChange(Out &out, const Scene &scene, int32_t surfaceTag, int32_t &current) {
   if (surfaceTag == current) return;
   current = surfaceTag;
   out.text("usemtl ");
@@ -211,13 +304,25 @@ void writeSurfaceChange(BufferedWriter &out, const Scene &scene, int32_t surface
   out.put('\n');
 }
 
-// A material stays in force across `o` lines, so currentSurface runs over the whole file.
-void writeFaces(BufferedWriter &out, const Scene &scene, const Layer &layer,
+// What the faces from a polygon on take from the ones before it: the
+// material in force and the next vt and vn of the corners of their own.
+struct FaceState {
+  int32_t surface = kNoTag;
+  uint64_t nextSeparate = 0;
+  uint64_t nextSeparateNormal = 0;
+};
+
+// The faces of polygons [begin, end).
+template <typename Out>
+void writeFaces(Out &out, const Scene &scene, const Layer &layer,
                 const std::vector<UvSource> &sources, const PointNormals &normals,
-                const LayerIndices &indices, int32_t &currentSurface) {
-  uint64_t nextSeparate = indices.firstSeparate;
-  uint64_t nextSeparateNormal = indices.firstSeparateNormal;
-  for (uint32_t polygon = 0; polygon < layer.polygons.size(); ++polygon) {
+                const LayerIndices &indices, size_t begin, size_t end, FaceState &state) {
+  int32_t &currentSurface = state.surface;
+  uint64_t &nextSeparate = state.nextSeparate;
+  uint64_t &nextSeparateNormal = state.nextSeparateNormal;
+  const bool separateUvs = mayHaveSeparateUvs(sources);
+  for (size_t index = begin; index < end; ++index) {
+    const auto polygon = static_cast<uint32_t>(index);
     const ScenePolygon &record = layer.polygons[polygon];
     if (!written(record)) continue;
     writeSurfaceChange(out, scene, record.surfaceTag, currentSurface);
@@ -226,11 +331,11 @@ void writeFaces(BufferedWriter &out, const Scene &scene, const Layer &layer,
     for (uint32_t k = 0; k < record.cornerCount; ++k) {
       out.put(' ');
       putNumber(out, indices.firstPoint + corners[k]);
-      uint64_t texcoord = sources.empty() ? 0 : indices.pointTexcoord[corners[k]];
-      if (!sources.empty() && separateCornerUv(sources, corners[k], polygon)) {
+      uint64_t texcoord = indices.pointTexcoord.of(corners[k]);
+      if (separateUvs && separateCornerUv(sources, corners[k], polygon)) {
         texcoord = nextSeparate++;
       }
-      uint64_t normal = indices.pointNormal[corners[k]];
+      uint64_t normal = indices.pointNormal.of(corners[k]);
       if (normals.perPolygon.size() && normals.perPolygon.find(corners[k], polygon)) {
         normal = nextSeparateNormal++;
       }
@@ -245,20 +350,50 @@ void writeFaces(BufferedWriter &out, const Scene &scene, const Layer &layer,
   }
 }
 
-bool writeLayer(BufferedWriter &out, const Scene &scene, const Layer &layer,
-                LayerIndices &indices, int32_t &currentSurface, std::string &problem) {
+// The material in force after polygon `before` - 1: that of the last face
+// written before it, else the one the layer starts with.
+int32_t surfaceInForce(const Layer &layer, size_t before, int32_t atStart) {
+  while (before > 0) {
+    const ScenePolygon &polygon = layer.polygons[--before];
+    if (written(polygon)) return polygon.surfaceTag;
+  }
+  return atStart;
+}
+
+// A material stays in force across `o` lines, so currentSurface runs over the
+// whole file. Without corners of their own, a block of faces needs nothing
+// but the material before it, so blocks of faces are written apart.
+void writeAllFaces(BufferedWriter &out, BlockEncoder &blocks, const Scene &scene,
+                   const Layer &layer, const std::vector<UvSource> &sources,
+                   const PointNormals &normals, const LayerIndices &indices,
+                   int32_t &currentSurface) {
+  const size_t count = layer.polygons.size();
+  if (mayHaveSeparateUvs(sources) || normals.perPolygon.size() != 0) {
+    FaceState state{currentSurface, indices.firstSeparate, indices.firstSeparateNormal};
+    writeFaces(out, scene, layer, sources, normals, indices, 0, count, state);
+    currentSurface = state.surface;
+    return;
+  }
+  const int32_t atStart = currentSurface;
+  blocks.write(out, count, [&](auto &sink, size_t begin, size_t end) {
+    FaceState state{surfaceInForce(layer, begin, atStart)};
+    writeFaces(sink, scene, layer, sources, normals, indices, begin, end, state);
+  });
+  currentSurface = surfaceInForce(layer, count, atStart);
+}
+
+bool writeLayer(BufferedWriter &out, BlockEncoder &blocks, const Scene &scene,
+                const Layer &layer, LayerIndices &indices, int32_t &currentSurface,
+                std::string &problem) {
   out.text("o ");
   putName(out, layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name);
   out.put('\n');
-  const std::vector<const VertexMap *> weights = colourWeights(layer);
-  for (uint32_t point = 0; point < layer.points.size(); ++point) {
-    if (!writeVertexLine(out, layer, weights, point, problem)) return false;
-  }
+  if (!writeVertexLines(out, blocks, layer, problem)) return false;
   const std::vector<UvSource> sources = uvSources(layer);
-  if (!writeTexcoords(out, layer, sources, indices, problem)) return false;
+  if (!writeTexcoords(out, blocks, layer, sources, indices, problem)) return false;
   const PointNormals normals = pointNormals(layer);
-  writeNormals(out, layer, normals, indices);
-  writeFaces(out, scene, layer, sources, normals, indices, currentSurface);
+  writeNormals(out, blocks, layer, normals, indices);
+  writeAllFaces(out, blocks, scene, layer, sources, normals, indices, currentSurface);
   indices.firstPoint += layer.points.size();
   return true;
 }
@@ -273,8 +408,9 @@ bool writeObjBody(std::FILE *file, const Scene &scene, const std::string &materi
   out.put('\n');
   LayerIndices indices;
   int32_t currentSurface = kNoTag;
+  BlockEncoder blocks(writerThreads(), kLinesPerBlock);
   for (const Layer &layer : scene.layers) {
-    if (!writeLayer(out, scene, layer, indices, currentSurface, problem)) return false;
+    if (!writeLayer(out, blocks, scene, layer, indices, currentSurface, problem)) return false;
   }
   out.flush();
   if (out.failed()) {

@@ -74,7 +74,6 @@ PointNormals pointNormals(const Layer &layer) {
   // point order, never past a sum still to be read.
   constexpr double kCancelled = 1e-4;
   VertexMap &perPoint = normals.perPoint;
-  perPoint.entryOfPoint.assign(pointCount, -1);
   std::vector<bool> cancelled(pointCount, false);
   bool anyCancelled = false;
   size_t entries = 0;
@@ -88,8 +87,8 @@ PointNormals pointNormals(const Layer &layer) {
     }
     const std::array<float, 3> value = unit(sum);
     std::copy(value.begin(), value.end(), sums.begin() + std::ptrdiff_t(3 * entries));
-    perPoint.entryOfPoint[point] = static_cast<int32_t>(entries++);
-    perPoint.entryPoint.push_back(point);
+    perPoint.indexNextEntry(point);
+    ++entries;
   }
   sums.resize(3 * entries);
   if (!anyCancelled) return normals;

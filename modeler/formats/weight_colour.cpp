@@ -25,7 +25,6 @@ VertexMap weightColours(const Layer &layer) {
   colours.dimension = 1;
   const std::vector<const VertexMap *> weights = colourWeights(layer);
   if (weights.empty()) return colours;
-  colours.entryPoint.reserve(layer.points.size());
   colours.entryValues.reserve(layer.points.size());
   for (uint32_t point = 0; point < layer.points.size(); ++point) {
     const float grey = weightColour(weights, point);

@@ -4,25 +4,6 @@
 
 namespace {
 
-// Keeps the entries of points before the mark, in their order.
-void cutVertexMap(VertexMap &map, size_t points) {
-  const size_t width = static_cast<size_t>(map.dimension);
-  size_t kept = 0;
-  for (size_t entry = 0; entry < map.entryPoint.size(); ++entry) {
-    if (map.entryPoint[entry] >= points) continue;
-    map.entryPoint[kept] = map.entryPoint[entry];
-    std::copy_n(map.entryValues.begin() + entry * width, width,
-                map.entryValues.begin() + kept * width);
-    ++kept;
-  }
-  map.entryPoint.resize(kept);
-  map.entryValues.resize(kept * width);
-  map.entryOfPoint.assign(points < map.entryOfPoint.size() ? points : map.entryOfPoint.size(), -1);
-  for (size_t entry = 0; entry < kept; ++entry) {
-    map.entryOfPoint[map.entryPoint[entry]] = static_cast<int32_t>(entry);
-  }
-}
-
 // Keeps the entries of points and polygons before the mark, and rebuilds
 // each polygon's chain of entries, newest first as set() leaves it.
 void cutDiscontinuousMap(DiscontinuousMap &map, size_t points, size_t polygons) {
@@ -102,7 +83,7 @@ bool cutBackToMark(Scene &scene, const SceneMark &mark) {
   layer.corners.resize(corners);
   layer.vertexMaps.resize(mark.vertexMaps);
   layer.discontinuousMaps.resize(mark.discontinuousMaps);
-  for (VertexMap &map : layer.vertexMaps) cutVertexMap(map, mark.points);
+  for (VertexMap &map : layer.vertexMaps) map.keepPointsBelow(mark.points);
   for (DiscontinuousMap &map : layer.discontinuousMaps) {
     cutDiscontinuousMap(map, mark.points, mark.polygons);
   }

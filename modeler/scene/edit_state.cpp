@@ -50,6 +50,16 @@ LWPolID polygonId(bool background, uint32_t index) {
 
 bool inMask(int layers, int layer) { return (layers & layer) != 0; }
 
+// held == text in one pass and no call: a build compares a tool's names to
+// the ones it used last tens of millions of times. A held text with a NUL
+// inside equals no C string.
+bool sameText(const std::string &held, const char *text) {
+  for (size_t i = 0; i < held.size(); ++i) {
+    if (text[i] != held[i] || text[i] == '\0') return false;
+  }
+  return text[held.size()] == '\0';
+}
+
 // Room for the vector to grow by what it grew since it was markedSize long,
 // that many times more; at least as much as the vector holds now.
 // False when that room cannot be had.
@@ -289,7 +299,7 @@ struct EditStateCallbacks {
   }
 
   static int32_t cachedTag(MeshEditState &s, MeshEditState::TagCache &cache, const char *text) {
-    if (cache.index == kNoTag || cache.text != text) {
+    if (cache.index == kNoTag || !sameText(cache.text, text)) {
       cache.text = text;
       cache.index = s.scene_.tagIndex(cache.text);
     }
@@ -300,7 +310,7 @@ struct EditStateCallbacks {
   // colour for it.
   static int32_t surfaceTag(MeshEditState &s, const char *surface) {
     const char *name = (surface && *surface) ? surface : kDefaultSurface;
-    if (s.surfaceCache_.index != kNoTag && s.surfaceCache_.text == name) {
+    if (s.surfaceCache_.index != kNoTag && sameText(s.surfaceCache_.text, name)) {
       return s.surfaceCache_.index;
     }
     const bool created = !s.scene_.findSurface(name);
@@ -381,7 +391,7 @@ struct EditStateCallbacks {
   static VertexMap &foregroundVertexMap(MeshEditState &s, LWID type, const char *name, int dim) {
     std::vector<VertexMap> &maps = s.foreground_.vertexMaps;
     for (const size_t recent : s.recentVertexMaps_) {
-      if (recent < maps.size() && maps[recent].type == type && maps[recent].name == name) {
+      if (recent < maps.size() && maps[recent].type == type && sameText(maps[recent].name, name)) {
         return maps[recent];
       }
     }

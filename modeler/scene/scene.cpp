@@ -1,6 +1,7 @@
 #include "scene/scene.h"
 
 #include <algorithm>
+#include <numeric>
 
 void VertexMap::set(uint32_t point, const float *values) {
   const size_t width = static_cast<size_t>(dimension);
@@ -8,6 +9,20 @@ void VertexMap::set(uint32_t point, const float *values) {
     std::copy(values, values + width, existing);
     return;
   }
+  // Values first: should memory run out, no entry counts values it does not have.
+  entryValues.insert(entryValues.end(), values, values + width);
+  indexNextEntry(point);
+}
+
+
+void VertexMap::indexNextEntry(uint32_t point) {
+  const bool startsRun = entryPoint.empty() && !isRun();
+  if (startsRun || (isRun() && point == runFirst_ + runLength_ && runLength_ < INT32_MAX)) {
+    if (startsRun) runFirst_ = point;
+    ++runLength_;
+    return;
+  }
+  if (isRun()) endRun();
   const int32_t entry = static_cast<int32_t>(entryPoint.size());
   if (entryOfPoint.size() == point) {
     entryOfPoint.push_back(entry);  // the common case: values set as the points are added
@@ -16,16 +31,54 @@ void VertexMap::set(uint32_t point, const float *values) {
     entryOfPoint[point] = entry;
   }
   entryPoint.push_back(point);
-  entryValues.insert(entryValues.end(), values, values + width);
+}
+
+void VertexMap::endRun() {
+  entryPoint.resize(runLength_);
+  std::iota(entryPoint.begin(), entryPoint.end(), runFirst_);
+  entryOfPoint.assign(size_t{runFirst_} + runLength_, -1);
+  std::iota(entryOfPoint.begin() + runFirst_, entryOfPoint.end(), 0);
+  runLength_ = 0;
+}
+
+int32_t VertexMap::entryOf(uint32_t point) const {
+  if (isRun()) {
+    return point >= runFirst_ && point - runFirst_ < runLength_ ? static_cast<int32_t>(point - runFirst_)
+                                                                : -1;
+  }
+  return point < entryOfPoint.size() ? entryOfPoint[point] : -1;
 }
 
 const float *VertexMap::find(uint32_t point) const {
-  if (point >= entryOfPoint.size() || entryOfPoint[point] < 0) return nullptr;
-  return entryValues.data() + static_cast<size_t>(entryOfPoint[point]) * dimension;
+  const int32_t entry = entryOf(point);
+  return entry < 0 ? nullptr : entryValues.data() + static_cast<size_t>(entry) * dimension;
 }
 
 float *VertexMap::find(uint32_t point) {
   return const_cast<float *>(static_cast<const VertexMap *>(this)->find(point));
+}
+
+void VertexMap::keepPointsBelow(size_t points) {
+  const size_t width = static_cast<size_t>(dimension);
+  if (isRun()) {
+    runLength_ = points > runFirst_ ? std::min(runLength_, points - runFirst_) : 0;
+    entryValues.resize(runLength_ * width);
+    return;
+  }
+  size_t kept = 0;
+  for (size_t entry = 0; entry < entryPoint.size(); ++entry) {
+    if (entryPoint[entry] >= points) continue;
+    entryPoint[kept] = entryPoint[entry];
+    std::copy_n(entryValues.begin() + static_cast<std::ptrdiff_t>(entry * width), width,
+                entryValues.begin() + static_cast<std::ptrdiff_t>(kept * width));
+    ++kept;
+  }
+  entryPoint.resize(kept);
+  entryValues.resize(kept * width);
+  entryOfPoint.assign(std::min(points, entryOfPoint.size()), -1);
+  for (size_t entry = 0; entry < kept; ++entry) {
+    entryOfPoint[entryPoint[entry]] = static_cast<int32_t>(entry);
+  }
 }
 
 int32_t DiscontinuousMap::findEntry(uint32_t point, uint32_t polygon) const {

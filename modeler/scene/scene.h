@@ -27,20 +27,48 @@ struct ScenePolygon {
 };
 
 // Per-point values of one map (VMAP): entries in the order they were set.
+// A build sets values point after point, so while every entry so far belongs
+// to the point after the previous entry's, the entries are kept as that run
+// (its first point and length) and the two index arrays stay empty: a field
+// of millions of blades then holds its maps' values and nothing more. The
+// first value that breaks the run fills the arrays in. Read the entries'
+// points through pointOf and entryOf; code that builds a map without set()
+// may fill the arrays itself, in step with entryValues.
 struct VertexMap {
   LWID type = LWVMAP_TXUV;
   std::string name;
   int dimension = 0;
-  std::vector<uint32_t> entryPoint;   // point index of each entry
+  std::vector<uint32_t> entryPoint;   // point index of each entry; empty for a run
   std::vector<float> entryValues;     // dimension values per entry
-  std::vector<int32_t> entryOfPoint;  // per point: its entry, or -1; grown on demand
+  std::vector<int32_t> entryOfPoint;  // per point: its entry, or -1; grown on demand; empty for a run
 
   // Sets (or replaces) the point's value.
   void set(uint32_t point, const float *values);
+  // Gives the next entry, whose values the caller has already put in
+  // entryValues, to a point that has no value yet.
+  void indexNextEntry(uint32_t point);
   // The point's values, or null when it has none.
   const float *find(uint32_t point) const;
   float *find(uint32_t point);
-  size_t size() const { return entryPoint.size(); }
+  size_t size() const { return isRun() ? runLength_ : entryPoint.size(); }
+  // The point of an entry (below size()).
+  uint32_t pointOf(size_t entry) const {
+    return isRun() ? runFirst_ + static_cast<uint32_t>(entry) : entryPoint[entry];
+  }
+  // The point's entry, or -1.
+  int32_t entryOf(uint32_t point) const;
+  // One past the highest point that may have a value.
+  size_t pointsCovered() const { return isRun() ? size_t{runFirst_} + runLength_ : entryOfPoint.size(); }
+  // Keeps the values of points below `points`, in their order.
+  void keepPointsBelow(size_t points);
+
+ private:
+  bool isRun() const { return runLength_ != 0; }
+  // Fills in the index arrays from the run and leaves it.
+  void endRun();
+
+  uint32_t runFirst_ = 0;
+  size_t runLength_ = 0;  // the entries of a run; 0 once the arrays hold them
 };
 
 // Per-polygon values of one map (VMAD): a point's value inside one polygon.

@@ -90,13 +90,11 @@ void copyMaps(const Layer &source, const LayerMark &mark, const std::vector<uint
   for (const VertexMap &map : source.vertexMaps) {
     VertexMap *copy = nullptr;
     for (size_t e = 0; e < map.size(); ++e) {
-      const uint32_t point = mapping[map.entryPoint[e]];
+      const uint32_t point = mapping[map.pointOf(e)];
       if (point == kUnmapped) continue;
       if (!copy) {
         copy = &target.vertexMap(map.type, map.name, map.dimension);
-        copy->entryPoint.reserve(map.size() - e);
         copy->entryValues.reserve((map.size() - e) * size_t(map.dimension));
-        copy->entryOfPoint.reserve(target.points.size());
       }
       copy->set(point, &map.entryValues[e * size_t(map.dimension)]);
     }

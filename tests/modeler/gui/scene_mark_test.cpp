@@ -44,7 +44,10 @@ void expectSameLayer(const Layer &actual, const Layer &expected) {
   ASSERT_EQ(actual.vertexMaps.size(), expected.vertexMaps.size());
   for (size_t i = 0; i < actual.vertexMaps.size(); ++i) {
     EXPECT_EQ(actual.vertexMaps[i].name, expected.vertexMaps[i].name);
-    EXPECT_EQ(actual.vertexMaps[i].entryPoint, expected.vertexMaps[i].entryPoint);
+    ASSERT_EQ(actual.vertexMaps[i].size(), expected.vertexMaps[i].size());
+    for (size_t entry = 0; entry < actual.vertexMaps[i].size(); ++entry) {
+      EXPECT_EQ(actual.vertexMaps[i].pointOf(entry), expected.vertexMaps[i].pointOf(entry));
+    }
     EXPECT_EQ(actual.vertexMaps[i].entryValues, expected.vertexMaps[i].entryValues);
   }
   ASSERT_EQ(actual.discontinuousMaps.size(), expected.discontinuousMaps.size());

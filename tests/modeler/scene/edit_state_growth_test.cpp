@@ -56,10 +56,12 @@ TEST(EditStateGrowth, RoomForMoreOfTheSameKeepsEveryValue) {
   EXPECT_GE(layer.points.capacity(), 5u + 30u);
   EXPECT_GE(layer.corners.capacity(), 5u + 30u);
   EXPECT_GE(layer.polygons.capacity(), 2u + 10u);
+  // The UVs go point after point, so their map holds its values alone; the
+  // weights of "Wet" skip points and need their index arrays too.
   const VertexMap &uv = *layer.findVertexMap(LWVMAP_TXUV, "grass");
-  EXPECT_GE(uv.entryPoint.capacity(), 3u + 30u);
   EXPECT_GE(uv.entryValues.capacity(), 6u + 60u);
-  EXPECT_GE(uv.entryOfPoint.capacity(), 5u + 30u);
+  EXPECT_EQ(uv.entryPoint.capacity(), 0u);
+  EXPECT_EQ(uv.entryOfPoint.capacity(), 0u);
   const VertexMap &wet = *layer.findVertexMap(LWVMAP_WGHT, "Wet");
   EXPECT_GE(wet.entryPoint.capacity(), 2u + 10u);
   const DiscontinuousMap &seams = *layer.findDiscontinuousMap(LWVMAP_TXUV, "grass");
@@ -76,8 +78,12 @@ TEST(EditStateGrowth, RoomForMoreOfTheSameKeepsEveryValue) {
   EXPECT_EQ(layer.corners, want.corners);
   ASSERT_EQ(layer.vertexMaps.size(), want.vertexMaps.size());
   for (size_t m = 0; m < want.vertexMaps.size(); ++m) {
-    EXPECT_EQ(layer.vertexMaps[m].entryPoint, want.vertexMaps[m].entryPoint);
-    EXPECT_EQ(layer.vertexMaps[m].entryValues, want.vertexMaps[m].entryValues);
+    const VertexMap &map = layer.vertexMaps[m], &wanted = want.vertexMaps[m];
+    ASSERT_EQ(map.size(), wanted.size());
+    for (size_t entry = 0; entry < map.size(); ++entry) {
+      EXPECT_EQ(map.pointOf(entry), wanted.pointOf(entry));
+    }
+    EXPECT_EQ(map.entryValues, wanted.entryValues);
   }
   EXPECT_EQ(layer.discontinuousMaps[0].entryValues, want.discontinuousMaps[0].entryValues);
   EXPECT_EQ(layer.points.capacity(), room) << "the ten blades fit the room made";
@@ -118,6 +124,8 @@ TEST(EditStateGrowth, EachValueFindsItsOwnMap) {
       {LWVMAP_WGHT, "grass", 1, 3.0f, true},   {LWVMAP_TXUV, "grass", 2, 4.0f, true},
       {LWVMAP_WGHT, "Wet", 1, 5.0f, true},     {LWVMAP_WGHT, "SW_thick", 2, 6.0f, false},
       {LWVMAP_TXUV, "grass", 1, 7.0f, false},  {LWVMAP_WGHT, "SW_thick", 1, 8.0f, true},
+      // Names that one found last begins or ends are other maps.
+      {LWVMAP_WGHT, "SW_thic", 1, 9.0f, true}, {LWVMAP_WGHT, "SW_thickest", 1, 10.0f, true},
   };
   for (const Call &call : calls) {
     const float values[2] = {call.value, call.value};
@@ -125,7 +133,9 @@ TEST(EditStateGrowth, EachValueFindsItsOwnMap) {
     EXPECT_EQ(result == EDERR_NONE, call.accepted) << lwidText(call.type) << " " << call.name;
   }
   const Layer &layer = scene.layers[0];
-  ASSERT_EQ(layer.vertexMaps.size(), 4u);
+  ASSERT_EQ(layer.vertexMaps.size(), 6u);
+  EXPECT_EQ(layer.findVertexMap(LWVMAP_WGHT, "SW_thic")->find(2)[0], 9.0f);
+  EXPECT_EQ(layer.findVertexMap(LWVMAP_WGHT, "SW_thickest")->find(2)[0], 10.0f);
   EXPECT_EQ(layer.findVertexMap(LWVMAP_TXUV, "grass")->find(2)[0], 4.0f);
   EXPECT_EQ(layer.findVertexMap(LWVMAP_WGHT, "grass")->find(2)[0], 3.0f);
   EXPECT_EQ(layer.findVertexMap(LWVMAP_WGHT, "SW_thick")->find(2)[0], 8.0f);

@@ -230,7 +230,8 @@ TEST_F(EditStateTest, AdditionsGoToTheForegroundInCallOrder) {
             (std::vector<uint32_t>{6, 7, 8}));
   const VertexMap *uvMap = fg().findVertexMap(LWVMAP_TXUV, "grass");
   ASSERT_NE(uvMap, nullptr);
-  EXPECT_EQ(uvMap->entryPoint, std::vector<uint32_t>{8});
+  ASSERT_EQ(uvMap->size(), 1u);
+  EXPECT_EQ(uvMap->pointOf(0), 8u);
   EXPECT_EQ(fg().findVertexMap(LWVMAP_WGHT, "SW_thick")->find(6)[0], 0.25f);
   const DiscontinuousMap *seams = fg().findDiscontinuousMap(LWVMAP_TXUV, "grass");
   ASSERT_NE(seams, nullptr);

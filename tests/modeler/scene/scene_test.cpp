@@ -12,11 +12,66 @@ TEST(VertexMap, SetReplacesAndFindsByPoint) {
   map.set(2, second);
   map.set(7, replaced);
   EXPECT_EQ(map.size(), 2u);
-  EXPECT_EQ(map.entryPoint, (std::vector<uint32_t>{7, 2}));
+  EXPECT_EQ(map.pointOf(0), 7u);
+  EXPECT_EQ(map.pointOf(1), 2u);
   EXPECT_EQ(map.find(7)[1], 6.0f);
   EXPECT_EQ(map.find(2)[0], 3.0f);
   EXPECT_EQ(map.find(3), nullptr);
   EXPECT_EQ(map.find(1000), nullptr);
+}
+
+// Values set point after point are held as a run, with no index arrays,
+// until one breaks it; either way every point finds its value, the entries
+// keep their order and cutting keeps the points below the cut.
+TEST(VertexMap, ARunAndWhatBreaksItFindTheSameValues) {
+  const struct {
+    const char *name;
+    std::vector<uint32_t> points;  // set in this order, value = 10 * step
+    bool run;
+  } cases[] = {
+      {"a run from 0", {0, 1, 2, 3, 4}, true},
+      {"a run from 5 with a value replaced", {5, 6, 7, 6, 8}, true},
+      {"a gap", {0, 1, 3, 4}, false},
+      {"an earlier point", {4, 5, 6, 2}, false},
+      {"a run after a break", {9, 0, 1, 2, 3}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    VertexMap map;
+    map.dimension = 1;
+    std::vector<uint32_t> order;  // the points in the order of their first value
+    std::vector<float> latest(16, -1.0f);
+    for (size_t step = 0; step < c.points.size(); ++step) {
+      const float value = 10.0f * static_cast<float>(step);
+      map.set(c.points[step], &value);
+      if (latest[c.points[step]] < 0) order.push_back(c.points[step]);
+      latest[c.points[step]] = value;
+    }
+    EXPECT_EQ(map.entryPoint.empty(), c.run);
+    ASSERT_EQ(map.size(), order.size());
+    for (size_t entry = 0; entry < order.size(); ++entry) {
+      EXPECT_EQ(map.pointOf(entry), order[entry]);
+      EXPECT_EQ(map.entryOf(order[entry]), static_cast<int32_t>(entry));
+    }
+    for (uint32_t point = 0; point < latest.size(); ++point) {
+      const float *found = map.find(point);
+      EXPECT_EQ(found ? *found : -1.0f, latest[point]) << "point " << point;
+    }
+    EXPECT_LE(map.pointsCovered(), 10u);
+
+    map.keepPointsBelow(4);
+    std::vector<uint32_t> kept;
+    for (uint32_t point : order) {
+      if (point < 4) kept.push_back(point);
+    }
+    ASSERT_EQ(map.size(), kept.size());
+    for (size_t entry = 0; entry < kept.size(); ++entry) {
+      EXPECT_EQ(map.pointOf(entry), kept[entry]);
+      EXPECT_EQ(*map.find(kept[entry]), latest[kept[entry]]);
+    }
+    EXPECT_EQ(map.find(4), nullptr);
+    EXPECT_EQ(map.entryValues.size(), kept.size());
+  }
 }
 
 // Entries of many polygons interleaved, some replaced: each (point, polygon)
