@@ -111,8 +111,13 @@ FacingCount countSidewaysFaces(const Layer &layer) {
     const Position n = newellNormal(layer, polygon);
     const double squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
     if (!(squared > 0)) continue;
+    const double area = std::sqrt(squared) / 2;  // Newell's normal is twice the area long
     ++count.selected;
-    if (2 * n[1] * n[1] < squared) ++count.sideways;
+    count.selectedArea += area;
+    if (2 * n[1] * n[1] < squared) {
+      ++count.sideways;
+      count.sidewaysArea += area;
+    }
   }
   return count;
 }
@@ -128,9 +133,10 @@ std::string sidewaysAdvice(const std::string &fileName) {
 
 std::string sidewaysWarning(const Layer &layer, const std::string &fileName) {
   const FacingCount count = countSidewaysFaces(layer);
-  if (2 * count.sideways <= count.selected) return "";
+  if (!(2 * count.sidewaysArea > count.selectedArea)) return "";
+  const int percent = static_cast<int>(100 * count.sidewaysArea / count.selectedArea);
   return "warning: " + fileName + ": " + std::to_string(count.sideways) + " of " +
-         std::to_string(count.selected) +
-         " selected polygons face sideways, so the grass grows along the ground, not up; " +
+         std::to_string(count.selected) + " selected polygons, " + std::to_string(percent) +
+         "% of their area, face sideways, so the grass grows along the ground, not up; " +
          sidewaysAdvice(fileName);
 }

@@ -72,14 +72,18 @@ struct Bounds {
 Bounds layerBounds(const Layer &layer);
 
 // How many of the layer's selected faces face sideways (their normal nearer
-// the horizontal than the vertical), and how many selected faces it has.
+// the horizontal than the vertical), how many selected faces it has, and
+// their areas. The areas decide: a ground's own faces outweigh thin blades
+// standing on it, however many there are.
 struct FacingCount {
   size_t sideways = 0;
   size_t selected = 0;
+  double sidewaysArea = 0;
+  double selectedArea = 0;
 };
 FacingCount countSidewaysFaces(const Layer &layer);
 
-// A warning naming the file when most selected faces of the layer face
+// A warning naming the file when most of the selected faces' area faces
 // sideways, as a Z-up ground read as Y up does, with what to do about it
 // for the file's format (--up z, or the export where --up does not apply);
 // "" otherwise.

@@ -67,7 +67,8 @@ TEST(FrameEndToEnd, UpZTurnsAZUpGroundAndOtherwiseTheRunWarns) {
   const CommandResult sideways = runSwardsmith(
       directory, {"grow", ground, "-o", directory.path("wall.lwo"), "--grass-count", "5"});
   EXPECT_EQ(sideways.status, 0) << sideways.err;
-  EXPECT_NE(sideways.err.find("1 of 1 selected polygons face sideways"), std::string::npos)
+  EXPECT_NE(sideways.err.find("1 of 1 selected polygons, 100% of their area, face sideways"),
+            std::string::npos)
       << sideways.err;
   EXPECT_NE(sideways.err.find("--up z"), std::string::npos) << sideways.err;
 

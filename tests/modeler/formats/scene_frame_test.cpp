@@ -175,8 +175,9 @@ TEST(UpAxis, UpZTurnsAGroundThatDoesNotStateItsAxisAndTheWarningGoes) {
     EXPECT_EQ(!warning.empty(), c.sideways) << warning;
     if (c.sideways) {
       EXPECT_EQ(warning, "warning: " + path +
-                             ": 1 of 1 selected polygons face sideways, so the grass grows along "
-                             "the ground, not up; a ground made Z up needs --up z");
+                             ": 1 of 1 selected polygons, 100% of their area, face sideways, so "
+                             "the grass grows along the ground, not up; a ground made Z up "
+                             "needs --up z");
     }
   }
 }
@@ -247,12 +248,15 @@ TEST(UpAxis, SidewaysCountsOnlySelectedFacesAndNeedsAMajority) {
   FacingCount count = countSidewaysFaces(layer);
   EXPECT_EQ(count.sideways, 2u);
   EXPECT_EQ(count.selected, 4u);
-  EXPECT_EQ(sidewaysWarning(layer, "g.obj"), "");  // half is not most
+  EXPECT_DOUBLE_EQ(count.sidewaysArea, 2.0);
+  EXPECT_NEAR(count.selectedArea, 2.5 + 1 / std::cos(40 * M_PI / 180), 1e-12);
+  EXPECT_NE(sidewaysWarning(layer, "g.obj"), "");  // 2 of 3.8 square units
 
-  layer.polygons[2].selected = false;
+  layer.polygons[0].selected = false;  // 1 of 2.8 square units: not most
   count = countSidewaysFaces(layer);
   EXPECT_EQ(count.selected, 3u);
-  EXPECT_NE(sidewaysWarning(layer, "g.obj"), "");
+  EXPECT_EQ(sidewaysWarning(layer, "g.obj"), "");
+  layer.polygons[0].selected = true;
 
   // Where --up does not apply, the warning does not suggest it.
   for (const char *file : {"g.glb", "g.fbx", "g.LWO"}) {
@@ -264,6 +268,28 @@ TEST(UpAxis, SidewaysCountsOnlySelectedFacesAndNeedsAMajority) {
               std::string::npos)
         << warning;
   }
+}
+
+// Grass already grown on a ground: most polygons stand up, but the ground's
+// area lies flat, so the ground is not taken for one made Z up.
+TEST(UpAxis, ThinUprightBladesDoNotOutweighTheGround) {
+  Scene scene;
+  Layer &layer = scene.layers.emplace_back();
+  const uint32_t a = layer.addPoint({0, 0, 0}), b = layer.addPoint({0, 0, 4}),
+                 c = layer.addPoint({4, 0, 4}), d = layer.addPoint({4, 0, 0});
+  const uint32_t ground[] = {a, b, c, d};
+  layer.addPolygon(LWPOLTYPE_FACE, ground, 4, kNoTag);
+  for (int i = 0; i < 50; ++i) {
+    const double x = 0.05 * i;
+    const uint32_t p = layer.addPoint({x, 0, 1}), q = layer.addPoint({x + 0.01, 0, 1}),
+                   r = layer.addPoint({x + 0.01, 0.3, 1}), s = layer.addPoint({x, 0.3, 1});
+    const uint32_t blade[] = {p, q, r, s};
+    layer.addPolygon(LWPOLTYPE_FACE, blade, 4, kNoTag);
+  }
+  const FacingCount count = countSidewaysFaces(layer);
+  EXPECT_EQ(count.sideways, 50u);
+  EXPECT_EQ(count.selected, 51u);
+  EXPECT_EQ(sidewaysWarning(layer, "grown.lwo"), "");
 }
 
 Bounds boundsOf(const std::string &path, SceneRead &read) {
