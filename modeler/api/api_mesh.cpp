@@ -23,7 +23,7 @@ void indexSurfaces(swardsmith_mesh &mesh) {
     int32_t &index = indexOfTag[size_t(tag)];
     if (index < 0) {
       index = static_cast<int32_t>(mesh.surfaceNames.size());
-      mesh.surfaceNames.push_back(mesh.scene.tags[size_t(tag)]);
+      mesh.surfaceNames.push_back(mesh.scene.tagName(tag));
     }
     mesh.surfaceOfPolygon[i] = index;
   }
@@ -67,7 +67,7 @@ bool pointMapValues(const Layer &layer, LWID type, const std::string &name, floa
                     uint8_t *present) {
   const VertexMap *map = layer.findVertexMap(type, name);
   if (!map) return false;
-  const size_t width = static_cast<size_t>(map->dimension);
+  const size_t width = map->width();
   for (uint32_t point = 0; point < layer.points.size(); ++point) {
     const float *value = map->find(point);
     float *out = values + point * width;
@@ -86,7 +86,7 @@ bool cornerMapValues(const Layer &layer, LWID type, const std::string &name, flo
   const VertexMap *map = layer.findVertexMap(type, name);
   if (!map) return false;
   const DiscontinuousMap *seams = layer.findDiscontinuousMap(type, name);
-  const size_t width = static_cast<size_t>(map->dimension);
+  const size_t width = map->width();
   size_t at = 0;
   for (uint32_t polygon = 0; polygon < layer.polygons.size(); ++polygon) {
     const ScenePolygon &record = layer.polygons[polygon];

@@ -34,7 +34,7 @@ std::string quoted(const std::string &text) { return "\"" + text + "\""; }
 
 std::string surfaceName(const Scene &scene, const ScenePolygon &polygon) {
   const int32_t tag = polygon.surfaceTag;
-  return tag >= 0 && size_t(tag) < scene.tags.size() ? scene.tags[size_t(tag)] : "Default";
+  return tag >= 0 && size_t(tag) < scene.tags.size() ? scene.tagName(tag) : "Default";
 }
 
 // "a (3), b (1)" in order of first appearance.

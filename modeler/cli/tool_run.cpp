@@ -23,7 +23,7 @@ std::string quotedNames(const std::vector<std::string> &names) {
 
 std::string surfaceOf(const Scene &scene, const ScenePolygon &polygon) {
   const int32_t tag = polygon.surfaceTag;
-  return tag >= 0 && size_t(tag) < scene.tags.size() ? scene.tags[size_t(tag)] : kDefaultSurface;
+  return tag >= 0 && size_t(tag) < scene.tags.size() ? scene.tagName(tag) : kDefaultSurface;
 }
 
 // The surfaces of the layer in the order they first appear.

@@ -130,9 +130,9 @@ struct GltfCheck {
     if (!found->is_string()) return fail(owner + " has a uri that is not a string");
     const std::string uri = found->get<std::string>();
     if (isDataUri(uri)) {
-      std::string problem;
-      const std::string_view text = dataUriBase64(uri, problem);
-      if (!problem.empty()) return fail(owner + " has " + problem);
+      std::string uriProblem;
+      const std::string_view text = dataUriBase64(uri, uriProblem);
+      if (!uriProblem.empty()) return fail(owner + " has " + uriProblem);
       if (fileSize) *fileSize = text.size() / 4 * 3;
       return true;
     }

@@ -33,7 +33,7 @@ enum class ChannelKind { Texcoord, Normal, Colour, Weight, Root };
 // values of the same name, either of which may be missing.
 struct CornerChannel {
   ChannelKind kind = ChannelKind::Weight;
-  int dimension = 0;
+  size_t dimension = 0;
   const VertexMap *perPoint = nullptr;
   const DiscontinuousMap *perPolygon = nullptr;
   std::string attribute;  // the custom attribute of a weight map
@@ -223,7 +223,7 @@ class VertexBuilder {
       }
       if (!values && channel.perPoint) values = channel.perPoint->find(point);
       cornerReached_[c] = values != nullptr;
-      for (int d = 0; d < channel.dimension; ++d) out[d] = values ? values[d] : 0.0f;
+      for (size_t d = 0; d < channel.dimension; ++d) out[d] = values ? values[d] : 0.0f;
       if (channel.kind == ChannelKind::Texcoord) out[1] = 1.0f - out[1];
       out += channel.dimension;
     }
@@ -233,7 +233,7 @@ class VertexBuilder {
   bool vertexHoldsCornerValues(const PrimitiveData &primitive, uint32_t vertex) const {
     const float *expected = cornerValues_.data();
     for (size_t c = 0; c < channels_.size(); ++c) {
-      const int dimension = channels_[c].dimension;
+      const size_t dimension = channels_[c].dimension;
       const float *held = &primitive.channelValues[c][size_t(vertex) * dimension];
       if (std::memcmp(held, expected, sizeof(float) * dimension) != 0) return false;
       expected += dimension;
@@ -249,7 +249,7 @@ class VertexBuilder {
     }
     const float *values = cornerValues_.data();
     for (size_t c = 0; c < channels_.size(); ++c) {
-      const int dimension = channels_[c].dimension;
+      const size_t dimension = channels_[c].dimension;
       primitive.channelValues[c].insert(primitive.channelValues[c].end(), values,
                                         values + dimension);
       if (cornerReached_[c]) primitive.channelReached[c] = true;
@@ -344,7 +344,7 @@ int materialOf(GltfDocument &document, const Scene &scene, int32_t surfaceTag) {
   if (found != document.materialOfSurfaceTag.end()) return found->second;
 
   tinygltf::Material material;
-  const std::string &surfaceName = scene.tags[surfaceTag];
+  const std::string &surfaceName = scene.tagName(surfaceTag);
   material.name = asUtf8(surfaceName);
   const Surface *surface = scene.findSurface(surfaceName);
   const std::array<float, 3> colour = surface ? surface->colour : Surface{}.colour;
@@ -426,7 +426,7 @@ tinygltf::Primitive writePrimitive(GltfDocument &document, const Scene &scene,
 
   const int position = addAccessor(model, data.positions, vertexCount, TINYGLTF_TYPE_VEC3,
                                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TARGET_ARRAY_BUFFER);
-  setPositionBounds(model.accessors[position], data.positions);
+  setPositionBounds(model.accessors.back(), data.positions);
   primitive.attributes["POSITION"] = position;
   release(data.positions);
 

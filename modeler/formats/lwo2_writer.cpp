@@ -63,7 +63,7 @@ void putS0(Out &out, const std::string &text) {
 template <typename Out>
 void putVector(Out &out, const Position &position) {
   uint32_t stored[3];
-  for (int axis = 0; axis < 3; ++axis) {
+  for (size_t axis = 0; axis < 3; ++axis) {
     stored[axis] = bigEndian32(std::bit_cast<uint32_t>(static_cast<float>(position[axis])));
   }
   out.write(stored, sizeof stored);
@@ -307,11 +307,10 @@ class LayerSplitter {
     const uint32_t *corners = layer_.cornersOf(record);
     for (uint32_t k = 0; k < record.cornerCount; ++k) takeIfNew(corners[k]);
     for (const DiscontinuousMap &map : layer_.discontinuousMaps) {
-      if (polygon >= map.firstEntryOfPolygon.size()) continue;
-      for (int32_t entry = map.firstEntryOfPolygon[polygon]; entry >= 0;
-           entry = map.nextEntryOfSamePolygon[entry]) {
+      map.visitEntriesOf(polygon, [&](uint32_t entry) {
         takeIfNew(map.entryPoint[entry]);
-      }
+        return false;
+      });
     }
     if (count_ > limit_) {
       for (uint32_t point : added_) inPart_.remove(point);
@@ -376,7 +375,7 @@ void writeBoundingBox(BufferedWriter &out, const LayerPart &part) {
   Position low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
   for (size_t k = 0; k < part.pointCount; ++k) {
     const Position &position = part.point(k);
-    for (int axis = 0; axis < 3; ++axis) {
+    for (size_t axis = 0; axis < 3; ++axis) {
       low[axis] = std::fmin(low[axis], position[axis]);
       high[axis] = std::fmax(high[axis], position[axis]);
     }
@@ -414,7 +413,7 @@ void writeVertexMap(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &
                     const VertexMap &map) {
   ChunkScope chunk(out, kIdVmap);
   writeMapHeader(out, map.type, map.dimension, map.name);
-  const size_t width = static_cast<size_t>(map.dimension);
+  const size_t width = map.width();
   if (part.layer->points.size() == part.pointCount) {
     blocks.write(out, map.size(), [&](auto &sink, size_t begin, size_t end) {
       for (size_t entry = begin; entry < end; ++entry) {
@@ -482,8 +481,8 @@ void writePolygons(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &p
 void writePolygonTags(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer,
                       uint32_t begin, uint32_t end, LWID type, int32_t ScenePolygon::*tag) {
   const auto tagged = [&](const ScenePolygon &polygon) { return polygon.*tag != kNoTag; };
-  const auto first = layer.polygons.begin() + begin, last = layer.polygons.begin() + end;
-  if (std::none_of(first, last, tagged)) return;
+  const auto firstPolygon = layer.polygons.begin() + begin, lastPolygon = layer.polygons.begin() + end;
+  if (std::none_of(firstPolygon, lastPolygon, tagged)) return;
   ChunkScope chunk(out, kIdPtag);
   putU4(out, type);
   blocks.write(out, end - begin, [&](auto &sink, size_t first, size_t last) {
@@ -506,8 +505,8 @@ void writeDiscontinuousRun(BufferedWriter &out, const LayerPart &part,
     const uint32_t entry = walk.order[walk.next];
     putVx(out, part.local(map.entryPoint[entry]));
     putVx(out, map.entryPolygon[entry] - begin);
-    const float *values = map.entryValues.data() + size_t{entry} * map.dimension;
-    for (int k = 0; k < map.dimension; ++k) putF4(out, values[k]);
+    const float *values = map.entryValues.data() + size_t{entry} * map.width();
+    for (size_t k = 0; k < map.width(); ++k) putF4(out, values[k]);
   }
 }
 
@@ -601,7 +600,7 @@ std::vector<Surface> surfacesToWrite(const Scene &scene) {
   std::vector<bool> usedAsSurface(scene.tags.size(), false);
   for (const Layer &layer : scene.layers) {
     for (const ScenePolygon &polygon : layer.polygons) {
-      if (polygon.surfaceTag != kNoTag) usedAsSurface[polygon.surfaceTag] = true;
+      if (polygon.surfaceTag != kNoTag) usedAsSurface[static_cast<size_t>(polygon.surfaceTag)] = true;
     }
   }
   for (size_t tag = 0; tag < scene.tags.size(); ++tag) {

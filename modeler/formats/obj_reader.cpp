@@ -107,19 +107,22 @@ bool isCorner(std::string_view token, const DefinedCounts &counts) {
 }
 
 // At least `least` numbers; the first `capacity` of them go to values.
+// The messages are built with append: GCC 12 at -O3 wrongly reports -Wrestrict
+// for a literal + std::string (GCC bug 105651).
 bool checkNumbers(std::string_view keyword, Words &words, int least, double *values, int capacity,
                   std::string &problem) {
   int count = 0;
   for (std::string_view word; words.next(word); ++count) {
     double value = 0.0;
     if (!isNumber(word, value)) {
-      problem = "\"" + std::string(word) + "\" is not a finite number";
+      problem = std::string(1, '"').append(word).append("\" is not a finite number");
       return false;
     }
     if (count < capacity) values[count] = value;
   }
   if (count < least) {
-    problem = "'" + std::string(keyword) + "' needs " + std::to_string(least) + " numbers";
+    problem = std::string(1, '\'').append(keyword).append("' needs ");
+    problem.append(std::to_string(least)).append(" numbers");
     return false;
   }
   return true;

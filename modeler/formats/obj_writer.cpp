@@ -114,7 +114,7 @@ class PointNumbers {
   template <typename Has>
   void number(uint32_t points, uint64_t &next, const Has &has) {
     uint64_t having = 0;
-    for (uint32_t point = 0; point < points; ++point) having += has(point) ? 1 : 0;
+    for (uint32_t point = 0; point < points; ++point) having += has(point) ? 1u : 0u;
     clear();
     first_ = next;
     everyPoint_ = having == points;
@@ -254,7 +254,7 @@ bool writeTexcoords(BufferedWriter &out, BlockEncoder &blocks, const Layer &laye
 const char *const kDefaultMaterial = "Default";
 
 std::string materialName(const Scene &scene, int32_t surfaceTag) {
-  return surfaceTag == kNoTag ? std::string(kDefaultMaterial) : scene.tags[size_t(surfaceTag)];
+  return surfaceTag == kNoTag ? std::string(kDefaultMaterial) : scene.tagName(surfaceTag);
 }
 
 template <typename Out>

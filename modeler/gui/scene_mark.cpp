@@ -7,14 +7,13 @@ namespace {
 // Keeps the entries of points and polygons before the mark, and rebuilds
 // each polygon's chain of entries, newest first as set() leaves it.
 void cutDiscontinuousMap(DiscontinuousMap &map, size_t points, size_t polygons) {
-  const size_t width = static_cast<size_t>(map.dimension);
+  const size_t width = map.width();
   size_t kept = 0;
   for (size_t entry = 0; entry < map.entryPoint.size(); ++entry) {
     if (map.entryPoint[entry] >= points || map.entryPolygon[entry] >= polygons) continue;
     map.entryPoint[kept] = map.entryPoint[entry];
     map.entryPolygon[kept] = map.entryPolygon[entry];
-    std::copy_n(map.entryValues.begin() + entry * width, width,
-                map.entryValues.begin() + kept * width);
+    std::copy_n(map.entryValues.data() + entry * width, width, map.entryValues.data() + kept * width);
     ++kept;
   }
   map.entryPoint.resize(kept);

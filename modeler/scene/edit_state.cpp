@@ -130,7 +130,7 @@ struct EditStateCallbacks {
   static const char *surfaceOf(const MeshEditState &s, const ScenePolygon &polygon) {
     const int32_t tag = polygon.surfaceTag;
     if (tag < 0 || static_cast<size_t>(tag) >= s.scene_.tags.size()) return kDefaultSurface;
-    return s.scene_.tags[static_cast<size_t>(tag)].c_str();
+    return s.scene_.tagName(tag).c_str();
   }
 
   static void fillPolygonInfo(const MeshEditState &s, const Layer &layer, bool background,
@@ -328,7 +328,7 @@ struct EditStateCallbacks {
     pending.erase(found);
     std::array<float, 3> colour{};
     if (namedColour(tag, colour)) {
-      s.scene_.surface(s.scene_.tags[size_t(polygon.surfaceTag)]).colour = colour;
+      s.scene_.surface(s.scene_.tagName(polygon.surfaceTag)).colour = colour;
     }
   }
 
@@ -458,7 +458,7 @@ bool MeshEditState::reserveRepeats(double repeats) {
   for (size_t m = 0; m < layer.vertexMaps.size(); ++m) {
     VertexMap &map = layer.vertexMaps[m];
     const size_t entries = m < mark.vertexMapEntries.size() ? mark.vertexMapEntries[m] : 0;
-    const size_t width = static_cast<size_t>(map.dimension);
+    const size_t width = map.width();
     made &= reserveGrowth(map.entryPoint, entries, repeats);
     made &= reserveGrowth(map.entryValues, entries * width, repeats);
     made &=
@@ -468,7 +468,7 @@ bool MeshEditState::reserveRepeats(double repeats) {
     DiscontinuousMap &map = layer.discontinuousMaps[m];
     const size_t entries =
         m < mark.discontinuousMapEntries.size() ? mark.discontinuousMapEntries[m] : 0;
-    const size_t width = static_cast<size_t>(map.dimension);
+    const size_t width = map.width();
     made &= reserveGrowth(map.entryPoint, entries, repeats);
     made &= reserveGrowth(map.entryPolygon, entries, repeats);
     made &= reserveGrowth(map.entryValues, entries * width, repeats);

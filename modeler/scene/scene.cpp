@@ -51,7 +51,7 @@ int32_t VertexMap::entryOf(uint32_t point) const {
 
 const float *VertexMap::find(uint32_t point) const {
   const int32_t entry = entryOf(point);
-  return entry < 0 ? nullptr : entryValues.data() + static_cast<size_t>(entry) * dimension;
+  return entry < 0 ? nullptr : entryValues.data() + static_cast<size_t>(entry) * width();
 }
 
 float *VertexMap::find(uint32_t point) {
@@ -59,7 +59,7 @@ float *VertexMap::find(uint32_t point) {
 }
 
 void VertexMap::keepPointsBelow(size_t points) {
-  const size_t width = static_cast<size_t>(dimension);
+  const size_t width = this->width();
   if (isRun()) {
     runLength_ = points > runFirst_ ? std::min(runLength_, points - runFirst_) : 0;
     entryValues.resize(runLength_ * width);
@@ -82,19 +82,20 @@ void VertexMap::keepPointsBelow(size_t points) {
 }
 
 int32_t DiscontinuousMap::findEntry(uint32_t point, uint32_t polygon) const {
-  if (polygon >= firstEntryOfPolygon.size()) return -1;
-  for (int32_t entry = firstEntryOfPolygon[polygon]; entry >= 0;
-       entry = nextEntryOfSamePolygon[entry]) {
-    if (entryPoint[entry] == point) return entry;
-  }
-  return -1;
+  int32_t found = -1;
+  visitEntriesOf(polygon, [&](uint32_t entry) {
+    if (entryPoint[entry] != point) return false;
+    found = static_cast<int32_t>(entry);
+    return true;
+  });
+  return found;
 }
 
 void DiscontinuousMap::set(uint32_t point, uint32_t polygon, const float *values) {
-  const size_t width = static_cast<size_t>(dimension);
+  const size_t width = this->width();
   const int32_t existing = findEntry(point, polygon);
   if (existing >= 0) {
-    std::copy(values, values + width, entryValues.begin() + existing * width);
+    std::copy(values, values + width, entryValues.data() + static_cast<size_t>(existing) * width);
     return;
   }
   if (firstEntryOfPolygon.size() <= polygon) {
@@ -110,7 +111,7 @@ void DiscontinuousMap::set(uint32_t point, uint32_t polygon, const float *values
 
 const float *DiscontinuousMap::find(uint32_t point, uint32_t polygon) const {
   const int32_t entry = findEntry(point, polygon);
-  return entry < 0 ? nullptr : entryValues.data() + static_cast<size_t>(entry) * dimension;
+  return entry < 0 ? nullptr : entryValues.data() + static_cast<size_t>(entry) * width();
 }
 
 uint32_t Layer::addPoint(const Position &position) {
@@ -154,20 +155,20 @@ Map &findOrAddMap(std::vector<Map> &maps, LWID type, const std::string &name, in
 
 }  // namespace
 
-VertexMap &Layer::vertexMap(LWID type, const std::string &name, int dimension) {
-  return findOrAddMap(vertexMaps, type, name, dimension);
+VertexMap &Layer::vertexMap(LWID type, const std::string &mapName, int dimension) {
+  return findOrAddMap(vertexMaps, type, mapName, dimension);
 }
 
-DiscontinuousMap &Layer::discontinuousMap(LWID type, const std::string &name, int dimension) {
-  return findOrAddMap(discontinuousMaps, type, name, dimension);
+DiscontinuousMap &Layer::discontinuousMap(LWID type, const std::string &mapName, int dimension) {
+  return findOrAddMap(discontinuousMaps, type, mapName, dimension);
 }
 
-const VertexMap *Layer::findVertexMap(LWID type, const std::string &name) const {
-  return findMap(vertexMaps, type, name);
+const VertexMap *Layer::findVertexMap(LWID type, const std::string &mapName) const {
+  return findMap(vertexMaps, type, mapName);
 }
 
-const DiscontinuousMap *Layer::findDiscontinuousMap(LWID type, const std::string &name) const {
-  return findMap(discontinuousMaps, type, name);
+const DiscontinuousMap *Layer::findDiscontinuousMap(LWID type, const std::string &mapName) const {
+  return findMap(discontinuousMaps, type, mapName);
 }
 
 int32_t Scene::tagIndex(const std::string &tag) {

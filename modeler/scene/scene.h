@@ -50,6 +50,8 @@ struct VertexMap {
   // The point's values, or null when it has none.
   const float *find(uint32_t point) const;
   float *find(uint32_t point);
+  // The values per entry, as a count.
+  size_t width() const { return static_cast<size_t>(dimension); }
   size_t size() const { return isRun() ? runLength_ : entryPoint.size(); }
   // The point of an entry (below size()).
   uint32_t pointOf(size_t entry) const {
@@ -89,6 +91,17 @@ struct DiscontinuousMap {
   const float *find(uint32_t point, uint32_t polygon) const;
   // The entry of (point, polygon), or -1.
   int32_t findEntry(uint32_t point, uint32_t polygon) const;
+  // Calls visit(entry) for each entry of the polygon, newest first, until it returns true.
+  template <typename Visit>
+  void visitEntriesOf(uint32_t polygon, const Visit &visit) const {
+    if (polygon >= firstEntryOfPolygon.size()) return;
+    for (int32_t entry = firstEntryOfPolygon[polygon]; entry >= 0;
+         entry = nextEntryOfSamePolygon[static_cast<size_t>(entry)]) {
+      if (visit(static_cast<uint32_t>(entry))) return;
+    }
+  }
+  // The values per entry, as a count.
+  size_t width() const { return static_cast<size_t>(dimension); }
   size_t size() const { return entryPoint.size(); }
 };
 
@@ -112,10 +125,10 @@ struct Layer {
     return corners.data() + polygon.firstCorner;
   }
   // The map of that type and name, made when missing.
-  VertexMap &vertexMap(LWID type, const std::string &name, int dimension);
-  DiscontinuousMap &discontinuousMap(LWID type, const std::string &name, int dimension);
-  const VertexMap *findVertexMap(LWID type, const std::string &name) const;
-  const DiscontinuousMap *findDiscontinuousMap(LWID type, const std::string &name) const;
+  VertexMap &vertexMap(LWID type, const std::string &mapName, int dimension);
+  DiscontinuousMap &discontinuousMap(LWID type, const std::string &mapName, int dimension);
+  const VertexMap *findVertexMap(LWID type, const std::string &mapName) const;
+  const DiscontinuousMap *findDiscontinuousMap(LWID type, const std::string &mapName) const;
 };
 
 struct Surface {
@@ -130,6 +143,8 @@ struct Scene {
 
   // The tag's index, added when missing.
   int32_t tagIndex(const std::string &tag);
+  // The tag at an index tagIndex gave (never kNoTag).
+  const std::string &tagName(int32_t tag) const { return tags[static_cast<size_t>(tag)]; }
   // The surface of that name, added (with a default colour) when missing.
   Surface &surface(const std::string &name);
   const Surface *findSurface(const std::string &name) const;

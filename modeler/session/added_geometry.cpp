@@ -18,7 +18,7 @@ class TagCopier {
   int32_t tag(int32_t tag) {
     if (tag < 0 || size_t(tag) >= from_.tags.size()) return kNoTag;
     int32_t &copied = copied_[size_t(tag)];
-    if (copied == kUnknown) copied = to_.tagIndex(from_.tags[size_t(tag)]);
+    if (copied == kUnknown) copied = to_.tagIndex(from_.tagName(tag));
     return copied;
   }
 
@@ -26,7 +26,7 @@ class TagCopier {
     const int32_t copied = this->tag(tag);
     if (copied == kNoTag || surfaceCopied_.count(copied)) return copied;
     surfaceCopied_.insert(copied);
-    const std::string &name = to_.tags[size_t(copied)];
+    const std::string &name = to_.tagName(copied);
     if (const Surface *surface = from_.findSurface(name)) {
       to_.surface(name).colour = surface->colour;
     } else {

@@ -39,7 +39,7 @@ RasterColour polygonColour(const SceneView &view, const Layer &layer, const Scen
                            RasterColour layerColour) {
   const bool grass = polygon.colourTag >= 0 &&
                      static_cast<size_t>(polygon.colourTag) < view.scene->tags.size() &&
-                     view.scene->tags[size_t(polygon.colourTag)] == kGrassColourTag;
+                     view.scene->tagName(polygon.colourTag) == kGrassColourTag;
   const RasterColour base = grass ? picture_colours::kGrass : layerColour;
   const double facing = std::abs(dot(polygonNormal(layer, polygon), kTowardsLight));
   return shaded(base, kAmbient + (1 - kAmbient) * facing);

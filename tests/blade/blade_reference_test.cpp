@@ -248,18 +248,20 @@ std::string addPoint(P p) {
   return "addPoint " + number(p.x) + " " + number(p.y) + " " + number(p.z);
 }
 
+// Appended, not joined with +: GCC 12 at -O3 wrongly reports -Wrestrict for
+// a literal + std::string (GCC bug 105651).
 std::string value(int point, const char *map, std::vector<float> values, int polygon = -1) {
   std::string entry = polygon < 0 ? "pntVMap " + std::to_string(point)
                                   : "pntVPMap " + std::to_string(point) + " " +
                                         std::to_string(polygon);
   entry += map;
-  for (float v : values) entry += " " + number(v);
+  for (float v : values) entry.append(" ").append(number(v));
   return entry;
 }
 
 std::string face(const std::vector<int> &points) {
   std::string entry = "addFace turf";
-  for (int p : points) entry += " " + std::to_string(p);
+  for (int p : points) entry.append(" ").append(std::to_string(p));
   return entry;
 }
 

@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         ThreadCase{"still.glb",
                    {"--grass-count", "2000", "--random-seed", "9", "--crook", "0",
                     "--size-variation", "0", "--segment-count", "2"}}),
-    [](const ::testing::TestParamInfo<ThreadCase> &info) {
-      std::string name = info.param.output;
+    [](const ::testing::TestParamInfo<ThreadCase> &testInfo) {
+      std::string name = testInfo.param.output;
       for (char &c : name) {
         if (c == '.') c = '_';
       }

@@ -172,13 +172,15 @@ struct RecordingHostCallbacks {
                       number(position[2]));
     return addedPointId(static_cast<int>(h.addedPoints.size()) - 1);
   }
+  // Entries are appended, not joined with +: GCC 12 at -O3 wrongly reports
+  // -Wrestrict for a literal + std::string (GCC bug 105651).
   static LWPolID addFace(EDStateRef, const char *surface, int numPnts, const LWPntID *points) {
     RecordingHost &h = editHost();
     RecordedPolygon polygon{surface ? surface : "", {}};
     std::string entry = "addFace " + polygon.surface;
     for (int i = 0; i < numPnts; ++i) {
       polygon.points.push_back(addedPointIndex(points[i]));
-      entry += " " + std::to_string(polygon.points.back());
+      entry.append(" ").append(std::to_string(polygon.points.back()));
     }
     h.addedPolygons.push_back(polygon);
     h.trace.push_back(entry);
@@ -199,7 +201,7 @@ struct RecordingHostCallbacks {
     std::string entry = (polygon ? "pntVPMap " : "pntVMap ") + std::to_string(record.point);
     if (polygon) entry += " " + std::to_string(record.polygon);
     entry += " " + fourLetters(type) + " " + record.name;
-    for (float v : record.values) entry += " " + number(v);
+    for (float v : record.values) entry.append(" ").append(number(v));
     h.mapValues.push_back(std::move(record));
     h.trace.push_back(entry);
   }
