@@ -22,14 +22,14 @@ enum Travel : uint8_t { kNeither = 0, kRead = 1, kWritten = 2, kBoth = 3 };
 
 // Where a format's up axis comes from.
 enum class UpRule {
-  yUp,     // Y up by the format's own convention or specification
+  yUp,     // Y up, as the format itself defines
   stated,  // the file states it and is turned Y up as it is read
   chosen,  // the file does not say: --up (default y)
 };
 
 // Where a format's unit comes from.
 enum class UnitRule {
-  metres,  // by the format's specification
+  metres,  // metres, as the format itself defines
   stated,  // the file states it and is scaled to metres as it is read
   assumed, // the file does not say: taken as metres
 };

@@ -1,7 +1,6 @@
 #include "swardsmith/api.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "support/address_space_cap.h"
 
 namespace {
 
@@ -265,22 +266,11 @@ TEST(LibraryGrow, ACancelledBuildKeepsTheBladesMade) {
   EXPECT_EQ(swardsmith_result_blades(session.get()), 500u);
 }
 
-// The address space in use now, from /proc.
-uint64_t addressSpaceInUse() {
-  unsigned long long pages = 0;
-  std::FILE *statm = std::fopen("/proc/self/statm", "r");
-  if (statm && std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
-  if (statm) std::fclose(statm);
-  return pages * uint64_t(sysconf(_SC_PAGESIZE));
-}
-
 // Under a capped address space, in a child process: exits 0 when the grow
 // answers out of memory and hands back no grass; its message goes to
 // standard error.
 [[noreturn]] void growUnderCap(swardsmith_session *session) {
-  const rlim_t cap = addressSpaceInUse() + (uint64_t{64} << 20);
-  const rlimit limit{cap, cap};
-  if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+  if (!capAddressSpace(uint64_t{64} << 20)) std::_Exit(3);
   const int status = swardsmith_grow(session, nullptr, nullptr);
   std::fprintf(stderr, "%s: %s\n", swardsmith_status_text(status), swardsmith_last_error());
   std::_Exit(status == SWARDSMITH_ERROR_OUT_OF_MEMORY && !swardsmith_result(session) ? 0 : 1);

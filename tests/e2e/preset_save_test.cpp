@@ -32,12 +32,7 @@ pid_t startWithOwnError(const ScratchDirectory &dir, const std::vector<std::stri
   dup2(nothing, STDIN_FILENO);
   dup2(nothing, STDOUT_FILENO);
   dup2(errFile, STDERR_FILENO);
-  std::vector<char *> argv{const_cast<char *>(SWARDSMITH_EXE)};
-  for (const std::string &argument : arguments)
-    argv.push_back(const_cast<char *>(argument.c_str()));
-  argv.push_back(nullptr);
-  execv(SWARDSMITH_EXE, argv.data());
-  _exit(127);
+  swardsmith_e2e::execSwardsmith(arguments);
 }
 
 std::vector<std::string> saveCommand(const std::string &shelf, const std::string &name, int i,

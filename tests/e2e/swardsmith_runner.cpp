@@ -32,6 +32,14 @@ ScratchDirectory::~ScratchDirectory() {
   fs::remove_all(root_, ignored);
 }
 
+void execSwardsmith(const std::vector<std::string> &arguments) {
+  std::vector<char *> argv{const_cast<char *>(SWARDSMITH_EXE)};
+  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(SWARDSMITH_EXE, argv.data());
+  _exit(127);
+}
+
 pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::string> &arguments,
                       uint64_t memoryLimit) {
   const std::string out = directory.path("out.txt");
@@ -51,12 +59,7 @@ pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::
   dup2(nothing, STDIN_FILENO);
   dup2(outFile, STDOUT_FILENO);
   dup2(errFile, STDERR_FILENO);
-  std::vector<char *> argv;
-  argv.push_back(const_cast<char *>(SWARDSMITH_EXE));
-  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
-  argv.push_back(nullptr);
-  execv(SWARDSMITH_EXE, argv.data());
-  _exit(127);
+  execSwardsmith(arguments);
 }
 
 CommandResult waitForSwardsmith(const ScratchDirectory &directory, pid_t child) {
@@ -90,12 +93,7 @@ TerminalRun::TerminalRun(const ScratchDirectory &directory,
   dup2(nothing, STDIN_FILENO);
   dup2(nothing, STDOUT_FILENO);
   dup2(slave, STDERR_FILENO);
-  std::vector<char *> argv{const_cast<char *>(SWARDSMITH_EXE)};
-  for (const std::string &argument : arguments)
-    argv.push_back(const_cast<char *>(argument.c_str()));
-  argv.push_back(nullptr);
-  execv(SWARDSMITH_EXE, argv.data());
-  _exit(127);
+  execSwardsmith(arguments);
 }
 
 TerminalRun::~TerminalRun() {

@@ -47,6 +47,10 @@ pid_t startSwardsmith(const ScratchDirectory &directory, const std::vector<std::
                       uint64_t memoryLimit = 0);
 CommandResult waitForSwardsmith(const ScratchDirectory &directory, pid_t child);
 
+// In a child process set up by the caller: becomes swardsmith with the
+// arguments (exit status 127 when it cannot).
+[[noreturn]] void execSwardsmith(const std::vector<std::string> &arguments);
+
 // A run whose standard error is a terminal, so that its progress shows and
 // a test can wait for a line of it before it signals.
 class TerminalRun {

@@ -1,4 +1,5 @@
-// Helpers shared by the file format tests: a scratch directory and raw file bytes.
+// Helpers shared by the file format tests: a scratch directory, raw file
+// bytes and polygons added from a list of corners.
 #pragma once
 
 #include <unistd.h>
@@ -6,10 +7,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "scene/scene.h"
 
 // The end-to-end tests have a ScratchDirectory of their own in the same test
 // program; the inline namespace keeps the two classes apart at link time
@@ -50,4 +54,9 @@ inline std::vector<uint8_t> fileBytes(const std::string &path) {
 
 inline void writeText(const std::string &path, const std::string &text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+inline void addPolygon(Layer &layer, LWID type, std::initializer_list<uint32_t> corners,
+                       int32_t surface) {
+  layer.addPolygon(type, std::data(corners), static_cast<uint32_t>(corners.size()), surface);
 }

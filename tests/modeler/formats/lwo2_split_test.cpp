@@ -20,10 +20,6 @@ constexpr uint32_t kLoosePoints = 150;
 // original index.
 uint32_t originalIndex(const Position &position) { return static_cast<uint32_t>(position[0]); }
 
-void addPolygon(Layer &layer, LWID type, std::initializer_list<uint32_t> corners, int32_t surface) {
-  layer.addPolygon(type, std::data(corners), static_cast<uint32_t>(corners.size()), surface);
-}
-
 // Layer 0 "Base" and layer 7 "Rocks" are small; layer 2 "Meadow" holds 272
 // points and 70 polygons. Without the scattered extras (triangles back to
 // point 0, a per-polygon value of a point that is no corner, points no

@@ -11,10 +11,6 @@ namespace {
 
 // ---------------------------------------------------------------- scenes
 
-void addPolygon(Layer &layer, LWID type, std::initializer_list<uint32_t> corners, int32_t surface) {
-  layer.addPolygon(type, std::data(corners), static_cast<uint32_t>(corners.size()), surface);
-}
-
 // Layer 0 mixes polygon types (FACE, CURV, FACE, PTCH, FACE, FACE) so that the
 // polygons go out in several POLS runs, with per-polygon UVs in a later run.
 // Layer 3 is big enough for four-byte point and polygon indices. Layer 4 is empty.

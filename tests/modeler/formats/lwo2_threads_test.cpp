@@ -13,10 +13,6 @@ namespace {
 
 constexpr uint32_t kColumns = 350000;  // two rows: 700000 points, enough to share among threads
 
-void addPolygon(Layer &layer, LWID type, std::initializer_list<uint32_t> corners, int32_t surface) {
-  layer.addPolygon(type, std::data(corners), static_cast<uint32_t>(corners.size()), surface);
-}
-
 // A strip of quadrilaterals, each with a triangle over it, a few of them
 // curves; now and then a triangle back to point 0, so that a split leaves
 // parts of scattered points. Runs and parts are long enough to be shared.

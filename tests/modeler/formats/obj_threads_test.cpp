@@ -13,10 +13,6 @@ namespace {
 
 constexpr uint32_t kColumns = 60000;  // two rows: 120000 points, enough to share among threads
 
-void addPolygon(Layer &layer, LWID type, std::initializer_list<uint32_t> corners, int32_t surface) {
-  layer.addPolygon(type, std::data(corners), static_cast<uint32_t>(corners.size()), surface);
-}
-
 // A strip of quadrilaterals whose surface changes in runs of every length
 // (so that blocks start inside a run, on a change, and after curves and
 // lines that OBJ leaves out), with UVs and weights; with seams, a per-polygon

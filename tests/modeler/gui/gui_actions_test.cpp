@@ -4,14 +4,13 @@
 #include "gui/gui_actions.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 
 #include "modeler/gui/gui_fixture.h"
+#include "support/address_space_cap.h"
 
 #ifdef SWARDSMITH_MODULE_PATH
 
@@ -21,15 +20,6 @@ constexpr uint32_t kGrasses = 0x8002;
 constexpr uint32_t kPreviewGrasses = 0x8023;
 constexpr uint32_t kSegments = 0x8003;
 constexpr uint32_t kRandomSeed = 0x8013;
-
-// The address space in use now, from /proc.
-uint64_t addressSpaceInUse() {
-  unsigned long long pages = 0;
-  std::FILE *statm = std::fopen("/proc/self/statm", "r");
-  if (statm && std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
-  if (statm) std::fclose(statm);
-  return pages * uint64_t(sysconf(_SC_PAGESIZE));
-}
 
 [[noreturn]] void failChild(const char *what) {
   std::fprintf(stderr, "%s\n", what);
@@ -91,9 +81,7 @@ TEST_F(GuiActionsTest, MakeGrassAddsTheGrassAndUndoTakesItOutAgain) {
 // an error is shown; the status, the error and whether the tool runs go to
 // standard error.
 [[noreturn]] void makeGrassUnderCap(GuiState &state, const Layer &before) {
-  const rlim_t cap = addressSpaceInUse() + (uint64_t{64} << 20);
-  const rlimit limit{cap, cap};
-  if (setrlimit(RLIMIT_AS, &limit) != 0) failChild("no cap");
+  if (!capAddressSpace(uint64_t{64} << 20)) failChild("no cap");
   pressNamedPanelButton(state, "Make grass");
   runToolFrame(state);
   const Layer &after = state.session->foregroundLayer();

@@ -24,11 +24,11 @@ TEST(SuggestedSavePath, IsANewNameBesideTheScene) {
     const char *suggested;
   };
   const Case cases[] = {
-      {"/work/ground.lwo", "", "/work/ground-grass.lwo"},
+      {"/fields/ground.lwo", "", "/fields/ground-grass.lwo"},
       {"ground.obj", "", "ground-grass.obj"},
-      {"/work/Field.LWO", "", "/work/Field-grass.LWO"},
-      {"/work/scan.ply", "", "/work/scan-grass.lwo"},  // saved in a format the window writes
-      {"/work/ground.lwo", "/out/lawn.obj", "/out/lawn.obj"},  // then where it was saved
+      {"/fields/Field.LWO", "", "/fields/Field-grass.LWO"},
+      {"/fields/scan.ply", "", "/fields/scan-grass.lwo"},  // saved in a format the window writes
+      {"/fields/ground.lwo", "/out/lawn.obj", "/out/lawn.obj"},  // then where it was saved
       {"", "", "/home/me/demo-grass.lwo"},  // the demo scene, in the working directory
   };
   for (const Case &c : cases) {

@@ -3,30 +3,14 @@
 // that cannot be had is reported, not ignored. The allocations fail for real
 // under a capped address space, in a child process of the test's own.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "scene/edit_state.h"
+#include "support/address_space_cap.h"
 
 namespace {
-
-// The address space in use now, from /proc.
-uint64_t addressSpaceInUse() {
-  unsigned long long pages = 0;
-  std::FILE *statm = std::fopen("/proc/self/statm", "r");
-  if (statm && std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
-  if (statm) std::fclose(statm);
-  return pages * uint64_t(sysconf(_SC_PAGESIZE));
-}
-
-void capAddressSpace(uint64_t extra) {
-  const rlim_t cap = addressSpaceInUse() + extra;
-  const rlimit limit{cap, cap};
-  if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
-}
 
 // Adds points until one is refused; exits 0 when that happened without a
 // throw, was remembered, and every later addition is refused too.
@@ -35,7 +19,7 @@ void capAddressSpace(uint64_t extra) {
   scene.layers.emplace_back().number = 1;
   MeshEditState edit(scene, scene.layers[0], nullptr);
   MeshEditOp &op = *edit.op();
-  capAddressSpace(uint64_t{64} << 20);
+  if (!capAddressSpace(uint64_t{64} << 20)) std::_Exit(3);
   const double position[3] = {0, 0, 0};
   LWPntID first = op.addPoint(op.state, position);
   LWPntID last = first;
@@ -55,7 +39,7 @@ void capAddressSpace(uint64_t extra) {
   edit.markGrowth();
   const double position[3] = {0, 0, 0};
   for (int i = 0; i < 100; ++i) op.addPoint(op.state, position);
-  capAddressSpace(uint64_t{64} << 20);
+  if (!capAddressSpace(uint64_t{64} << 20)) std::_Exit(3);
   const bool refused = !edit.reserveRepeats(1e7);  // 1e9 more points: 24 GB
   const bool fits = edit.reserveRepeats(10);
   std::_Exit(refused && fits && scene.layers[0].points.size() == 100 ? 0 : 1);
