@@ -370,14 +370,20 @@ void writePoints(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &par
   });
 }
 
-// fmin and fmax pass over NaN, so a NaN point does not spoil the box.
+// A NaN coordinate is passed over, so that it does not spoil the box, and of
+// two equal values the later one is kept (so -0 and +0 land as they come):
+// written out as comparisons, the rule is the same on every machine, where
+// the library's fmin and fmax differ on signed zeros.
+double lowerOf(double low, double value) { return low < value || value != value ? low : value; }
+double higherOf(double high, double value) { return high > value || value != value ? high : value; }
+
 void writeBoundingBox(BufferedWriter &out, const LayerPart &part) {
   Position low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
   for (size_t k = 0; k < part.pointCount; ++k) {
     const Position &position = part.point(k);
     for (size_t axis = 0; axis < 3; ++axis) {
-      low[axis] = std::fmin(low[axis], position[axis]);
-      high[axis] = std::fmax(high[axis], position[axis]);
+      low[axis] = lowerOf(low[axis], position[axis]);
+      high[axis] = higherOf(high[axis], position[axis]);
     }
   }
   ChunkScope chunk(out, kIdBbox);
