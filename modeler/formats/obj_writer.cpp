@@ -1,6 +1,7 @@
 #include "formats/obj_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,34 @@ void putNumber(Out &out, Number value) {
   char *begin = out.reserve(kRoom);
   const auto result = std::to_chars(begin, begin + kRoom, value);
   out.commit(static_cast<size_t>(result.ptr - begin));
+}
+
+// A number's text, kept to be written again: a line often repeats a number
+// (a grey colour's three channels, a corner whose point, vt and vn share an
+// index), and copying its digits is cheaper than forming them anew.
+struct NumberText {
+  std::array<char, 32> digits;
+  size_t size = 0;
+
+  template <typename Number>
+  explicit NumberText(Number value) {
+    size = static_cast<size_t>(std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr -
+                               digits.data());
+  }
+  template <typename Out>
+  void putTo(Out &out) const {
+    out.write(digits.data(), size);
+  }
+};
+
+// An index of a corner, copying the point's digits when it is the same number.
+template <typename Out>
+void putIndex(Out &out, uint64_t index, uint64_t pointIndex, const NumberText &pointText) {
+  if (index == pointIndex) {
+    pointText.putTo(out);
+  } else {
+    putNumber(out, index);
+  }
 }
 
 // Names end at the line's end in OBJ, so control characters in them become '_'.
@@ -164,10 +193,10 @@ bool writeVertexLine(Out &out, const Layer &layer,
   out.put(' ');
   putNumber(out, position[2]);
   if (!colourWeights.empty()) {
-    const float grey = weightColour(colourWeights, point);
+    const NumberText grey(weightColour(colourWeights, point));
     for (int channel = 0; channel < 3; ++channel) {
       out.put(' ');
-      putNumber(out, grey);
+      grey.putTo(out);
     }
   }
   out.put('\n');
@@ -330,7 +359,9 @@ void writeFaces(Out &out, const Scene &scene, const Layer &layer,
     const uint32_t *corners = layer.cornersOf(record);
     for (uint32_t k = 0; k < record.cornerCount; ++k) {
       out.put(' ');
-      putNumber(out, indices.firstPoint + corners[k]);
+      const uint64_t pointIndex = indices.firstPoint + corners[k];
+      const NumberText pointText(pointIndex);
+      pointText.putTo(out);
       uint64_t texcoord = indices.pointTexcoord.of(corners[k]);
       if (separateUvs && separateCornerUv(sources, corners[k], polygon)) {
         texcoord = nextSeparate++;
@@ -340,10 +371,10 @@ void writeFaces(Out &out, const Scene &scene, const Layer &layer,
         normal = nextSeparateNormal++;
       }
       if (texcoord != 0 || normal != 0) out.put('/');
-      if (texcoord != 0) putNumber(out, texcoord);
+      if (texcoord != 0) putIndex(out, texcoord, pointIndex, pointText);
       if (normal != 0) {
         out.put('/');
-        putNumber(out, normal);
+        putIndex(out, normal, pointIndex, pointText);
       }
     }
     out.put('\n');
