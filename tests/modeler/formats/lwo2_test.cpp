@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -168,6 +170,39 @@ TEST(Lwo2RoundTrip, SecondTripGivesTheSameBytes) {
   const Scene read = writeAndReadBack(makeRichScene(), directory.file("first.lwo"));
   writeAndReadBack(read, directory.file("second.lwo"));
   EXPECT_EQ(fileBytes(directory.file("first.lwo")), fileBytes(directory.file("second.lwo")));
+}
+
+// The BBOX chunk's six floats, low corner then high, or none without one.
+std::vector<float> boundingBox(const std::vector<uint8_t> &bytes) {
+  const char id[4] = {'B', 'B', 'O', 'X'};
+  const auto at = std::search(bytes.begin(), bytes.end(), std::begin(id), std::end(id));
+  if (bytes.end() - at < 32) return {};
+  std::vector<float> box;
+  for (auto value = at + 8; value != at + 32; value += 4) {
+    const uint32_t bits = uint32_t{value[0]} << 24 | uint32_t{value[1]} << 16 |
+                          uint32_t{value[2]} << 8 | uint32_t{value[3]};
+    box.push_back(std::bit_cast<float>(bits));
+  }
+  return box;
+}
+
+// The box is the same on every machine: a NaN coordinate is passed over and
+// of equal values the later one counts, so zeros of either sign land as they come.
+TEST(Lwo2Writer, BoundingBoxPassesOverNaNAndTakesEqualValuesInOrder) {
+  ScratchDirectory directory;
+  Scene scene;
+  Layer &layer = scene.layers.emplace_back();
+  layer.addPoint({1.0, std::nan(""), -0.0});
+  layer.addPoint({-2.0, 3.0, 0.0});
+  layer.addPoint({0.5, -1.0, 0.0});
+  std::string error;
+  ASSERT_TRUE(writeLwo2File(directory.file("box.lwo"), scene, error)) << error;
+  const std::vector<float> box = boundingBox(fileBytes(directory.file("box.lwo")));
+  ASSERT_EQ(box.size(), 6u);
+  EXPECT_EQ(std::vector<float>(box.begin(), box.begin() + 2), (std::vector<float>{-2.0f, -1.0f}));
+  EXPECT_EQ(std::vector<float>(box.begin() + 3, box.begin() + 5), (std::vector<float>{1.0f, 3.0f}));
+  EXPECT_FALSE(std::signbit(box[2])) << "low z";
+  EXPECT_FALSE(std::signbit(box[5])) << "high z";
 }
 
 TEST(Lwo2Writer, RefusesWhatTheFormatCannotHoldAndKeepsTheOldFile) {
