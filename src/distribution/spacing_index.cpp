@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -13,6 +14,16 @@ constexpr double kZMargin = 1.0 + 1e-9;
 // And to at least this, so that a squared z distance outside the window is
 // never so small that its rounding among the subnormal numbers counts.
 constexpr double kSmallestZMargin = 1e-157;
+
+constexpr uintptr_t kCacheLine = 64;
+
+void prefetchLine(const void *address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
 
 // Monotone in v: a root between two values falls into a cell between theirs,
 // which is what lets a window of values become a window of cells.
@@ -53,6 +64,8 @@ int64_t SpacingIndex::cellZ(double z) const {
   return cellOf(z, bounds_.minZ, inverseCell_, rows_);
 }
 
+void SpacingIndex::reserve(size_t roots) { extraRoots_.reserve(roots); }
+
 void SpacingIndex::add(const Vector3D &root) {
   Cell &cell = cells_[static_cast<size_t>(cellZ(root.z) * columns_ + cellX(root.x))];
   if (cell.roots++ == 0) {
@@ -74,19 +87,35 @@ bool SpacingIndex::cellHasRootTooClose(const Cell &cell, const Vector3D &p, doub
   return false;
 }
 
-bool SpacingIndex::hasRootTooClose(const Vector3D &p, double d) const {
-  // A spacing of 0, a negative one or NaN rejects on no root.
-  if (!(d > 0.0)) return false;
+SpacingIndex::Window SpacingIndex::windowOf(const Vector3D &p, double d) const {
   // A root can reject only when p.x - d < q.x <= p.x + d (those very sums),
   // and only when |p.z - q.z| < d; outside the z window it is farther than d.
   const double zMargin = std::max(d * kZMargin, kSmallestZMargin);
-  const int64_t loX = cellX(p.x - d), hiX = cellX(p.x + d);
-  const int64_t loZ = cellZ(p.z - zMargin), hiZ = cellZ(p.z + zMargin);
-  for (int64_t row = loZ; row <= hiZ; ++row) {
+  return {cellX(p.x - d), cellX(p.x + d), cellZ(p.z - zMargin), cellZ(p.z + zMargin)};
+}
+
+bool SpacingIndex::hasRootTooClose(const Vector3D &p, double d) const {
+  // A spacing of 0, a negative one or NaN rejects on no root.
+  if (!(d > 0.0)) return false;
+  const Window w = windowOf(p, d);
+  for (int64_t row = w.loZ; row <= w.hiZ; ++row) {
     const Cell *cells = &cells_[static_cast<size_t>(row * columns_)];
-    for (int64_t column = loX; column <= hiX; ++column) {
+    for (int64_t column = w.loX; column <= w.hiX; ++column) {
       if (cellHasRootTooClose(cells[column], p, d)) return true;
     }
   }
   return false;
+}
+
+void SpacingIndex::prefetch(const Vector3D &p, double d) const {
+  if (!(d > 0.0)) return;
+  const Window w = windowOf(p, d);
+  for (int64_t row = w.loZ; row <= w.hiZ; ++row) {
+    const Cell *cells = &cells_[static_cast<size_t>(row * columns_)];
+    const uintptr_t last = reinterpret_cast<uintptr_t>(cells + w.hiX + 1) - 1;
+    for (uintptr_t line = reinterpret_cast<uintptr_t>(cells + w.loX) & ~(kCacheLine - 1);
+         line <= last; line += kCacheLine) {
+      prefetchLine(reinterpret_cast<const void *>(line));
+    }
+  }
 }

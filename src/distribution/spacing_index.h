@@ -5,6 +5,7 @@
 // the roots it passes over are provably ones that test would not reject on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,9 +36,15 @@ class SpacingIndex {
   static constexpr double kCoordinateLimit = 1e150;
   SpacingIndex(const GridBounds &bounds, double cellSize, int64_t maxCells);
 
+  // Room for this many roots, so that adding them never moves the ones
+  // already added.
+  void reserve(size_t roots);
   void add(const Vector3D &root);
   // True when some added root q has rootTooClose(p, d, q).
   bool hasRootTooClose(const Vector3D &p, double d) const;
+  // Starts loading the cells that hasRootTooClose(p, d) will read, so that a
+  // query made a little later finds them in the cache. Changes no answer.
+  void prefetch(const Vector3D &p, double d) const;
 
  private:
   // A cell holds its first root in place, so that a window of cells is read
@@ -53,6 +60,11 @@ class SpacingIndex {
   };
   int64_t cellX(double x) const;
   int64_t cellZ(double z) const;
+  // The cells a query at p with spacing d reads: columns and rows inclusive.
+  struct Window {
+    int64_t loX, hiX, loZ, hiZ;
+  };
+  Window windowOf(const Vector3D &p, double d) const;
   bool cellHasRootTooClose(const Cell &cell, const Vector3D &p, double d) const;
 
   GridBounds bounds_;
