@@ -85,9 +85,11 @@ int64_t spotArrayEntries(const GrassSettings &settings) {
   return int64_t{bladeSegmentCount(settings)} + 1;
 }
 
-// Besides its node and arrays, each blade costs up to two index cells and a
-// chained root copy (32 bytes each), its place in the node list and, while
-// the list is linked, its x, bucket, sort entry and order (32 bytes).
+// Besides its node and arrays, each blade costs up to two index cells (16
+// bytes each), its exact root in the index (32), its place in the node list
+// (8) and, while the list is linked, its x, bucket, sort entry and order
+// (32). The figure stays above that sum and is not lowered to it, so that the
+// largest run that fits the limit stays the same.
 constexpr int64_t kIndexBytesPerBlade = 3 * 32 + 8 + 2 * 16;
 
 // ---------------------------------------------------------------- one blade
@@ -242,11 +244,12 @@ class ListWalkRoots {
 };
 
 // Roots kept in placement order and in a spacing index; linked in x order
-// (equal x in placement order, as insertByX leaves it) once placement ends. Each polygon is laid flat, measured and its slope taken once.
+// (equal x in placement order, as insertByX leaves it) once placement ends.
+// Each polygon is laid flat, measured and its slope taken once.
 class IndexedRoots {
  public:
-  IndexedRoots(const CaptureStore &store, const GridBounds &bounds,
-               double cellSize, int32_t bladeCount, size_t arrayEntries)
+  IndexedRoots(const CaptureStore &store, const GridBounds &bounds, double cellSize,
+               int32_t bladeCount, size_t arrayEntries)
       : store_(store),
         arrayEntries_(arrayEntries),
         index_(bounds, cellSize,

@@ -94,7 +94,8 @@ SpacingIndex::SpacingIndex(const GridBounds &bounds, double cellSize, int64_t ma
     rows_ = static_cast<int64_t>(cellsAcross(depth, cellSize));
     inverseCell_ = 1.0 / cellSize;
   }
-  cells_.resize(static_cast<size_t>(columns_ * rows_), Cell{{kNoRoot, kNoRoot}, {0, 0}, {0, 0}, -1});
+  cells_.resize(static_cast<size_t>(columns_ * rows_),
+                Cell{{kNoRoot, kNoRoot}, {0, 0}, {0, 0}, -1});
 }
 
 int64_t SpacingIndex::cellX(double x) const {
@@ -159,8 +160,12 @@ bool SpacingIndex::probeOf(const Vector3D &p, double d, Probe &probe) const {
   probe.x = (p.x - bounds_.minX) * inverseCell_;
   probe.z = (p.z - bounds_.minZ) * inverseCell_;
   probe.y = (p.y - firstY_) * inverseCell_;
-  probe.spacing = d * inverseCell_;
-  probe.xSlack = kDoubleRounding * (std::fabs(p.x) + d) * inverseCell_;
+  const double spacing = d * inverseCell_;
+  probe.sure = spacing * spacing * (1.0 - kSureMargin);
+  probe.surelyNot = spacing * spacing * (1.0 + kSureMargin);
+  // Less the rounding of p.x - d and p.x + d, in cells.
+  probe.xReach =
+      spacing * (1.0 - kSureMargin) - kDoubleRounding * (std::fabs(p.x) + d) * inverseCell_;
   return std::fabs(probe.x) <= kFarthestCells && std::fabs(probe.z) <= kFarthestCells &&
          std::fabs(probe.y) <= kFarthestCells;
 }
@@ -173,9 +178,6 @@ bool SpacingIndex::summaryHasRootTooClose(const Cell &cell, int64_t column, int6
                                           double d) const {
   if (noRoot(cell.y[0])) return chainHasRootTooClose(cell, p, d);
   const double a = probe.x - static_cast<double>(column), b = probe.z - static_cast<double>(row);
-  const double squared = probe.spacing * probe.spacing;
-  const double sure = squared * (1.0 - kSureMargin), surelyNot = squared * (1.0 + kSureMargin);
-  const double xReach = probe.spacing * (1.0 - kSureMargin) - probe.xSlack;
   bool unsure = false;
   for (size_t k = 0; k < 2 && !noRoot(cell.y[k]); ++k) {
     const double qx = cell.x[k] * kQuantum, qz = cell.z[k] * kQuantum;
@@ -184,9 +186,9 @@ bool SpacingIndex::summaryHasRootTooClose(const Cell &cell, int64_t column, int6
     const double dy = std::fabs(probe.y - fy), ySlack = std::fabs(fy) * kFloatRounding + kUnitSlack;
     const Reach y{std::max(0.0, dy - ySlack), dy + ySlack};
     const double least = x.least * x.least + y.least * y.least + z.least * z.least;
-    if (least >= surelyNot) continue;
+    if (least >= probe.surelyNot) continue;
     const double most = x.most * x.most + y.most * y.most + z.most * z.most;
-    if (most <= sure && x.most <= xReach) return true;
+    if (most <= probe.sure && x.most <= probe.xReach) return true;
     unsure = true;
   }
   return unsure && chainHasRootTooClose(cell, p, d);

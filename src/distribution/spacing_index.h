@@ -68,11 +68,12 @@ class SpacingIndex {
     Vector3D position;
     int32_t previous;  // the cell's root added before this one, or -1
   };
-  // A candidate in the units of the summaries.
+  // A candidate in the units of the summaries, and what it takes of a
+  // squared distance in cells to be surely below d squared or surely not.
   struct Probe {
     double x, y, z;  // in cells from the grid's corner (y: from the first root)
-    double spacing;  // d in cells
-    double xSlack;   // the rounding of p.x - d and p.x + d, in cells
+    double sure, surelyNot;
+    double xReach;  // the x distance in cells surely inside the walk's x window
   };
   // The cells a query at p with spacing d reads: columns and rows inclusive.
   struct Window {

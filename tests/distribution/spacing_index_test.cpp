@@ -131,8 +131,8 @@ TEST(SpacingIndex, SummarisedCellsAnswerWhatTheWalkAnswersAtTheirBounds) {
     double cell;
     double height;  // of the roots' y range
   };
-  const Field fields[] = {{0.0, 1.0, 0.05, 0.2},    {1e6, 1.0, 0.05, 0.2},  {-3e9, 40.0, 0.7, 3.0},
-                          {1e-3, 1e-4, 7e-6, 1e-5}, {5.0, 2.0, 0.1, 5e3},   {0.0, 1e80, 3e78, 1e79}};
+  const Field fields[] = {{0.0, 1.0, 0.05, 0.2},  {1e6, 1.0, 0.05, 0.2},    {-3e9, 40.0, 0.7, 3.0},
+                          {5.0, 2.0, 0.1, 5e3},   {1e-3, 1e-4, 7e-6, 1e-5}, {0.0, 1e80, 3e78, 1e79}};
   for (const Field &f : fields) {
     SpacingIndex index({f.offset, f.offset, f.offset + f.size, f.offset + f.size}, f.cell, 1 << 16);
     BladeList sorted;
@@ -147,9 +147,10 @@ TEST(SpacingIndex, SummarisedCellsAnswerWhatTheWalkAnswersAtTheirBounds) {
                       f.offset + unit(rng) * f.size};
     };
     for (int i = 0; i < 150; ++i) add(inField());
-    for (int i = 0; i < 4; ++i) add(roots[5].sum({f.cell * 0.1 * i, 0.0, f.cell * 0.05}));  // crowded
-    add({f.offset - f.size, 0.0, f.offset + f.size * 2});  // outside the grid
-    add({f.offset + f.size * 0.5, f.height * 1e4, f.offset + f.size * 0.5});  // far up
+    // A crowded cell, a root outside the grid and one far up.
+    for (int i = 0; i < 4; ++i) add(roots[5].sum({f.cell * 0.1 * i, 0.0, f.cell * 0.05}));
+    add({f.offset - f.size, 0.0, f.offset + f.size * 2});
+    add({f.offset + f.size * 0.5, f.height * 1e4, f.offset + f.size * 0.5});
 
     for (const double d : {f.cell * 0.3, f.cell * 0.8, f.cell * 1.7}) {
       std::vector<Vector3D> candidates;
