@@ -193,7 +193,7 @@ void placeOneBlade(Roots &roots, const PlacementRun &run) {
     if (settings.sizeByArea) area = roots.polygonArea(polygon);
     const double weight = candidateWeight(run, polygon);
     if (candidates > settings.iterations) break;
-    if (roots.accepts(candidate, area, weight, candidateSpacing(run, candidates), run)) break;
+    if (roots.accepts(candidate, area, weight, candidates, run)) break;
   }
   orientSpot(roots.take(candidate.point), candidate.polygon, area, run);
 }
@@ -229,10 +229,11 @@ class ListWalkRoots {
   }
   double polygonArea(int32_t polygon) { return sourcePolygonArea(store_.at(polygon)); }
   double polygonAngle(int32_t polygon) { return angleFromUp(store_.at(polygon).normal); }
-  bool accepts(const Candidate &candidate, double area, double weight, double spacing,
+  // Whether the given candidate of the blade (counting from 1) is taken.
+  bool accepts(const Candidate &candidate, double area, double weight, int64_t number,
                const PlacementRun &run) {
-    return spacingTest(candidate.point, area, weight, spacing, run.settings, run.meanArea,
-                       run.random, list_.head());
+    return spacingTest(candidate.point, area, weight, candidateSpacing(run, number), run.settings,
+                       run.meanArea, run.random, list_.head());
   }
   BladeSpot &take(const Vector3D &point) { return *insertByX(point, list_, arrayEntries_); }
   void finish(BladeList &list) { list = std::move(list_); }
@@ -287,18 +288,27 @@ class IndexedRoots {
       if (f.valid && f.before.state() == run.random.state() &&
           f.before.drawCount() == run.random.drawCount()) {
         run.random = f.after;
+        drawnQuery_ = f.query;
+        drawnForeseen_ = true;
         return f.candidate;
       }
     }
+    drawnForeseen_ = false;
     return ::drawCandidate(*this, run, run.random);
   }
-  bool accepts(const Candidate &candidate, double area, double weight, double spacing,
+  // Whether the given candidate of the blade (counting from 1) is taken.
+  bool accepts(const Candidate &candidate, double area, double weight, int64_t number,
                const PlacementRun &run) {
-    const std::optional<double> d =
-        scaledSpacing(area, weight, spacing, run.settings, run.meanArea, run.random);
+    const std::optional<double> d = scaledSpacing(area, weight, candidateSpacing(run, number),
+                                                  run.settings, run.meanArea, run.random);
     if (!d) return false;
-    foresee(foreseen_[0], run.random, spacing, run);
-    if (index_.hasRootTooClose(candidate.point, *d)) return false;
+    foresee(foreseen_[0], run.random, candidateSpacing(run, number + 1), run);
+    // The query worked out with the candidate serves when the size and
+    // density steps left its spacing as it was.
+    const bool asForeseen = drawnForeseen_ && drawnQuery_.spacing() == *d;
+    if (index_.hasRootTooClose(asForeseen ? drawnQuery_ : index_.queryAt(candidate.point, *d))) {
+      return false;
+    }
     RandomSource afterTaking = run.random;
     afterTaking.jumpAhead(drawsOnTaking(candidate.polygon));
     foresee(foreseen_[1], afterTaking, candidateSpacing(run, 1), run);
@@ -332,6 +342,7 @@ class IndexedRoots {
     RandomSource before{0};
     RandomSource after{0};
     Candidate candidate;
+    SpacingIndex::Query query;  // at the spacing the candidate is guessed to be tested at
   };
   // The query of a test waits for the cells it reads; meanwhile the cells of
   // the blade's next candidate, needed should the test reject, are loaded.
@@ -344,7 +355,8 @@ class IndexedRoots {
     f.after = from;
     f.candidate = ::drawCandidate(*this, run, f.after);
     f.valid = true;
-    index_.prefetch(f.candidate.point, spacing);
+    f.query = index_.queryAt(f.candidate.point, spacing);
+    index_.prefetch(f.query);
   }
 
   struct PolygonCache {
@@ -361,6 +373,9 @@ class IndexedRoots {
   BladeList list_;                 // owns the nodes
   std::vector<BladeSpot *> nodes_;  // in placement order
   Foreseen foreseen_[2];
+  // The query worked out with the candidate drawn last, when it was foreseen.
+  SpacingIndex::Query drawnQuery_;
+  bool drawnForeseen_ = false;
 };
 
 bool placesBlades(const CaptureStore &store, const GrassSettings &settings) {

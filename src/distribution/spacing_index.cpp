@@ -194,19 +194,35 @@ bool SpacingIndex::summaryHasRootTooClose(const Cell &cell, int64_t column, int6
   return unsure && chainHasRootTooClose(cell, p, d);
 }
 
+SpacingIndex::Query SpacingIndex::queryAt(const Vector3D &p, double d) const {
+  Query query;
+  query.p_ = p;
+  query.d_ = d;
+  // A spacing of 0, a negative one or NaN rejects on no root: no cell is read.
+  if (d > 0.0) {
+    query.window_ = windowOf(p, d);
+    // The summaries' y is measured from the first root: a query made before
+    // it walks the chains, so that it stays good however many roots follow.
+    query.summarised_ = !roots_.empty() && probeOf(p, d, query.probe_);
+  }
+  return query;
+}
+
 bool SpacingIndex::hasRootTooClose(const Vector3D &p, double d) const {
-  // A spacing of 0, a negative one or NaN rejects on no root.
-  if (!(d > 0.0)) return false;
-  const Window w = windowOf(p, d);
-  Probe probe;
-  const bool summarised = probeOf(p, d, probe);
+  return hasRootTooClose(queryAt(p, d));
+}
+
+bool SpacingIndex::hasRootTooClose(const Query &query) const {
+  const Window &w = query.window_;
+  const Vector3D &p = query.p_;
+  const double d = query.d_;
   for (int64_t row = w.loZ; row <= w.hiZ; ++row) {
     const Cell *cells = &cells_[static_cast<size_t>(row * columns_)];
     for (int64_t column = w.loX; column <= w.hiX; ++column) {
       const Cell &cell = cells[column];
       if (cell.lastRoot < 0) continue;
-      if (summarised ? summaryHasRootTooClose(cell, column, row, probe, p, d)
-                     : chainHasRootTooClose(cell, p, d)) {
+      if (query.summarised_ ? summaryHasRootTooClose(cell, column, row, query.probe_, p, d)
+                            : chainHasRootTooClose(cell, p, d)) {
         return true;
       }
     }
@@ -214,9 +230,8 @@ bool SpacingIndex::hasRootTooClose(const Vector3D &p, double d) const {
   return false;
 }
 
-void SpacingIndex::prefetch(const Vector3D &p, double d) const {
-  if (!(d > 0.0)) return;
-  const Window w = windowOf(p, d);
+void SpacingIndex::prefetch(const Query &query) const {
+  const Window &w = query.window_;
   for (int64_t row = w.loZ; row <= w.hiZ; ++row) {
     const Cell *cells = &cells_[static_cast<size_t>(row * columns_)];
     const uintptr_t last = reinterpret_cast<uintptr_t>(cells + w.hiX + 1) - 1;

@@ -41,12 +41,17 @@ class SpacingIndex {
   // already added.
   void reserve(size_t roots);
   void add(const Vector3D &root);
+  // A candidate p and spacing d with what the index works out from them
+  // before it reads a cell. It stays good while roots are added.
+  class Query;
+  Query queryAt(const Vector3D &p, double d) const;
   // True when some added root q has rootTooClose(p, d, q).
+  bool hasRootTooClose(const Query &query) const;
   bool hasRootTooClose(const Vector3D &p, double d) const;
-  // Starts loading the cells that hasRootTooClose(p, d) will read (among
-  // them the one add(p) writes), so that a query made a little later finds
-  // them in the cache. Changes no answer.
-  void prefetch(const Vector3D &p, double d) const;
+  // Starts loading the cells that the query will read (among them the one
+  // add(p) writes), so that asking it a little later finds them in the
+  // cache. Changes no answer.
+  void prefetch(const Query &query) const;
 
  private:
   // A cell summarises its first two roots in 16 bytes, so that a window of
@@ -79,6 +84,24 @@ class SpacingIndex {
   struct Window {
     int64_t loX, hiX, loZ, hiZ;
   };
+
+ public:
+  class Query {
+   public:
+    Query() = default;
+    const Vector3D &point() const { return p_; }
+    double spacing() const { return d_; }
+
+   private:
+    friend class SpacingIndex;
+    Vector3D p_;
+    double d_ = 0.0;
+    Window window_{0, -1, 0, -1};  // no cell
+    bool summarised_ = false;       // probe_ holds
+    Probe probe_{};
+  };
+
+ private:
   int64_t cellX(double x) const;
   int64_t cellZ(double z) const;
   Window windowOf(const Vector3D &p, double d) const;

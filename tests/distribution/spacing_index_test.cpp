@@ -131,8 +131,8 @@ TEST(SpacingIndex, SummarisedCellsAnswerWhatTheWalkAnswersAtTheirBounds) {
     double cell;
     double height;  // of the roots' y range
   };
-  const Field fields[] = {{0.0, 1.0, 0.05, 0.2},  {1e6, 1.0, 0.05, 0.2},    {-3e9, 40.0, 0.7, 3.0},
-                          {5.0, 2.0, 0.1, 5e3},   {1e-3, 1e-4, 7e-6, 1e-5}, {0.0, 1e80, 3e78, 1e79}};
+  const Field fields[] = {{0.0, 1.0, 0.05, 0.2}, {1e6, 1.0, 0.05, 0.2},    {-3e9, 40.0, 0.7, 3.0},
+                          {5.0, 2.0, 0.1, 5e3},  {1e-3, 1e-4, 7e-6, 1e-5}, {0.0, 1e80, 3e78, 1e79}};
   for (const Field &f : fields) {
     SpacingIndex index({f.offset, f.offset, f.offset + f.size, f.offset + f.size}, f.cell, 1 << 16);
     BladeList sorted;
@@ -173,6 +173,32 @@ TEST(SpacingIndex, SummarisedCellsAnswerWhatTheWalkAnswersAtTheirBounds) {
             << p.y << " " << p.z;
       }
     }
+  }
+}
+
+// Placement works a query out for a candidate before the roots that come
+// first are added, the very first root among them, and asks it afterwards.
+TEST(SpacingIndex, AQueryWorkedOutBeforeRootsAreAddedAnswersForThemToo) {
+  RandomSource random;
+  const GrassSettings settings = makeDefaultSettings();
+  std::mt19937 rng(41);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double lift = 500.0;  // the first root far above y = 0
+  SpacingIndex index({0.0, 0.0, 1.0, 1.0}, 0.05, 1 << 12);
+  BladeList sorted;
+  std::vector<SpacingIndex::Query> early;
+  for (int i = 0; i < 300; ++i) {
+    const Vector3D p{unit(rng), lift + unit(rng) * 0.01, unit(rng)};
+    early.push_back(index.queryAt(p, 0.04));
+    if (i % 3 == 0) {
+      index.add(p);
+      insertByX(p, sorted);
+    }
+  }
+  for (const SpacingIndex::Query &query : early) {
+    const bool walkAccepts = spacingTest(query.point(), 0.0, 0.0, query.spacing(), settings, 0.0,
+                                         random, sorted.head());
+    ASSERT_EQ(index.hasRootTooClose(query), !walkAccepts);
   }
 }
 
