@@ -320,8 +320,9 @@ class IndexedRoots {
     return *nodes_.back();
   }
   void finish(BladeList &list) {
-    // The links are written in placement order, the order the nodes lie in
-    // the arena, rather than hopping through the nodes in x order.
+    // The roots are finite here (the index is used only then), as the x
+    // order needs. The links are written in placement order, the order the
+    // nodes lie in the arena, rather than hopping through the nodes in x order.
     const size_t n = nodes_.size();
     std::vector<double> xs(n);
     for (size_t i = 0; i < n; ++i) xs[i] = nodes_[i]->position.x;
