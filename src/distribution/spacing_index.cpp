@@ -201,6 +201,8 @@ SpacingIndex::Query SpacingIndex::queryAt(const Vector3D &p, double d) const {
   // A spacing of 0, a negative one or NaN rejects on no root: no cell is read.
   if (d > 0.0) {
     query.window_ = windowOf(p, d);
+    query.homeColumn_ = cellX(p.x);
+    query.homeRow_ = cellZ(p.z);
     // The summaries' y is measured from the first root: a query made before
     // it walks the chains, so that it stays good however many roots follow.
     query.summarised_ = !roots_.empty() && probeOf(p, d, query.probe_);
@@ -212,19 +214,24 @@ bool SpacingIndex::hasRootTooClose(const Vector3D &p, double d) const {
   return hasRootTooClose(queryAt(p, d));
 }
 
+bool SpacingIndex::cellRejects(const Query &query, int64_t column, int64_t row) const {
+  const Cell &cell = cells_[static_cast<size_t>(row * columns_ + column)];
+  if (cell.lastRoot < 0) return false;
+  return query.summarised_
+             ? summaryHasRootTooClose(cell, column, row, query.probe_, query.p_, query.d_)
+             : chainHasRootTooClose(cell, query.p_, query.d_);
+}
+
 bool SpacingIndex::hasRootTooClose(const Query &query) const {
   const Window &w = query.window_;
-  const Vector3D &p = query.p_;
-  const double d = query.d_;
+  if (w.loX > w.hiX) return false;
+  // The candidate's own cell first: a root that rejects is most often there,
+  // and the answer does not depend on the order the cells are read in.
+  if (cellRejects(query, query.homeColumn_, query.homeRow_)) return true;
   for (int64_t row = w.loZ; row <= w.hiZ; ++row) {
-    const Cell *cells = &cells_[static_cast<size_t>(row * columns_)];
     for (int64_t column = w.loX; column <= w.hiX; ++column) {
-      const Cell &cell = cells[column];
-      if (cell.lastRoot < 0) continue;
-      if (query.summarised_ ? summaryHasRootTooClose(cell, column, row, query.probe_, p, d)
-                            : chainHasRootTooClose(cell, p, d)) {
-        return true;
-      }
+      if (column == query.homeColumn_ && row == query.homeRow_) continue;
+      if (cellRejects(query, column, row)) return true;
     }
   }
   return false;

@@ -97,6 +97,7 @@ class SpacingIndex {
     Vector3D p_;
     double d_ = 0.0;
     Window window_{0, -1, 0, -1};  // no cell
+    int64_t homeColumn_ = 0, homeRow_ = 0;  // p's own cell, in the window
     bool summarised_ = false;       // probe_ holds
     Probe probe_{};
   };
@@ -111,6 +112,7 @@ class SpacingIndex {
   bool summaryHasRootTooClose(const Cell &cell, int64_t column, int64_t row, const Probe &probe,
                               const Vector3D &p, double d) const;
   bool chainHasRootTooClose(const Cell &cell, const Vector3D &p, double d) const;
+  bool cellRejects(const Query &query, int64_t column, int64_t row) const;
 
   GridBounds bounds_;
   double inverseCell_ = 0.0;
