@@ -82,8 +82,8 @@ TEST(SpacingIndex, ARootJustOutsideTheZWindowStillRejectsWhereSquaresAreSubnorma
   EXPECT_TRUE(index.hasRootTooClose(candidate, d));
 }
 
-// Cells are kept in tiles; grids narrower than a tile, or not a whole number
-// of tiles, must still find every root.
+// Strips one or two cells wide, and grids of odd sizes, must still find
+// every root.
 TEST(SpacingIndex, StripsAndOddGridsAnswerWhatTheWalkAnswers) {
   RandomSource random;
   const GrassSettings settings = makeDefaultSettings();
