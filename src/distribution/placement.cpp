@@ -10,6 +10,7 @@
 
 #include "distribution/point_sampler.h"
 #include "distribution/spacing_index.h"
+#include "distribution/x_order.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ struct PlacementRun {
   const DensityWeights *weights;
   double meanArea;
   double minimumSpacing;
+  Vector3D tiltedUp;  // +Y turned by "Crook" about Z: every start direction before its azimuth
 };
 
 double minimumSpacing(const CaptureStore &store, const GrassSettings &settings) {
@@ -83,9 +85,11 @@ int64_t spotArrayEntries(const GrassSettings &settings) {
   return int64_t{bladeSegmentCount(settings)} + 1;
 }
 
-// Besides its node and arrays, each blade costs up to two index cells and a
-// chained root copy (32 bytes each), its place in the node list and, while
-// the list is linked, a sort entry and its merge buffer.
+// Besides its node and arrays, each blade costs up to two index cells (16
+// bytes each), its exact root in the index (32), its place in the node list
+// (8) and, while the list is linked, its x, bucket, sort entry and order
+// (32). The figure stays above that sum and is not lowered to it, so that the
+// largest run that fits the limit stays the same.
 constexpr int64_t kIndexBytesPerBlade = 3 * 32 + 8 + 2 * 16;
 
 // ---------------------------------------------------------------- one blade
@@ -104,17 +108,37 @@ double angleFromUp(const Vector3D &n) {
 // A polygon picked uniformly by index, drawn again, up to "Iterations" times,
 // while it is steeper than the limit.
 template <typename Roots>
-PolygonDraw drawPolygon(Roots &roots, const PlacementRun &run) {
+PolygonDraw drawPolygon(Roots &roots, const PlacementRun &run, RandomSource &random) {
   const GrassSettings &settings = run.settings;
   PolygonDraw draw;
   int64_t draws = 0;
   do {
-    draw.index = run.random.randomInt(0, run.store.count - 1);
+    draw.index = random.randomInt(0, run.store.count - 1);
     draw.normal = run.store.at(draw.index).normal;
     draw.angle = roots.polygonAngle(draw.index);
     ++draws;
   } while (draws <= settings.iterations && draw.angle > settings.polygonAngleLimit);
   return draw;
+}
+
+// A normal within the tolerance of vertical has no direction of its own.
+bool headingIsDrawn(const Vector3D &n) {
+  return n.z >= -kLevelTolerance && n.z <= kLevelTolerance && n.x <= kLevelTolerance &&
+         n.x >= -kLevelTolerance;
+}
+
+// A candidate root: the polygon drawn, then the point drawn on it.
+struct Candidate {
+  PolygonDraw polygon;
+  Vector3D point;
+};
+
+template <typename Roots>
+Candidate drawCandidate(Roots &roots, const PlacementRun &run, RandomSource &random) {
+  Candidate candidate;
+  candidate.polygon = drawPolygon(roots, run, random);
+  candidate.point = roots.samplePoint(candidate.polygon.index, random);
+  return candidate;
 }
 
 double headingOf(const Vector3D &n, RandomSource &random) {
@@ -127,6 +151,10 @@ double headingOf(const Vector3D &n, RandomSource &random) {
   return kSystemPi;
 }
 
+// The draws a taken candidate makes before the next blade's first: the
+// heading (only for a vertical normal), the spin and the start azimuth.
+uint64_t drawsOnTaking(const PolygonDraw &draw) { return headingIsDrawn(draw.normal) ? 3 : 2; }
+
 // The root's orientation and the blade's start direction: tilted by "Crook"
 // from +Y towards a random azimuth.
 void orientSpot(BladeSpot &spot, const PolygonDraw &draw, double area, const PlacementRun &run) {
@@ -137,10 +165,9 @@ void orientSpot(BladeSpot &spot, const PolygonDraw &draw, double area, const Pla
   spot.spin = random.randomRange(-kSystemPi, kSystemPi);
   if (settings.sizeByArea) spot.polygonArea = area;
   const double crook = settings.crook;
-  spot.segments[0] = Vector3D{0.0, 1.0, 0.0}.rotateZ(crook);
   spot.turns[0] = crook;
   spot.turnCarry = crook / 2;
-  spot.segments[0] = spot.segments[0].rotateY(random.randomRange(-kSystemPi, kSystemPi));
+  spot.segments[0] = run.tiltedUp.rotateY(random.randomRange(-kSystemPi, kSystemPi));
 }
 
 double candidateWeight(const PlacementRun &run, int32_t polygon) {
@@ -148,25 +175,27 @@ double candidateWeight(const PlacementRun &run, int32_t polygon) {
   return run.weights->weightOf(run.weights->context, run.store.at(polygon));
 }
 
+// The spacing the given candidate of a blade (counting from 1) is tested at.
+double candidateSpacing(const PlacementRun &run, int64_t candidate) {
+  return run.minimumSpacing / (static_cast<double>(candidate) / run.settings.iterations + 1);
+}
+
 // Candidates until one keeps the spacing, which shrinks from D0 / (1 + 1/I)
 // to D0 / 2; after I rejected ones the next is taken untested.
 template <typename Roots>
 void placeOneBlade(Roots &roots, const PlacementRun &run) {
   const GrassSettings &settings = run.settings;
-  PolygonDraw draw;
-  Vector3D point;
+  Candidate candidate;
   double area = 0.0;
   for (int64_t candidates = 1;; ++candidates) {
-    draw = drawPolygon(roots, run);
-    point = roots.samplePoint(draw.index);
-    if (settings.sizeByArea) area = roots.polygonArea(draw.index);
-    const double weight = candidateWeight(run, draw.index);
+    candidate = roots.drawCandidate(run);
+    const int32_t polygon = candidate.polygon.index;
+    if (settings.sizeByArea) area = roots.polygonArea(polygon);
+    const double weight = candidateWeight(run, polygon);
     if (candidates > settings.iterations) break;
-    const double spacing =
-        run.minimumSpacing / (static_cast<double>(candidates) / settings.iterations + 1);
-    if (roots.accepts(point, area, weight, spacing, run)) break;
+    if (roots.accepts(candidate, area, weight, candidates, run)) break;
   }
-  orientSpot(roots.take(point), draw, area, run);
+  orientSpot(roots.take(candidate.point), candidate.polygon, area, run);
 }
 
 template <typename Roots>
@@ -189,56 +218,59 @@ Placement runPlacement(Roots &roots, const PlacementRun &run, const Progress &pr
 // Each root inserted into the x-sorted list at once, each test walking it.
 class ListWalkRoots {
  public:
-  ListWalkRoots(const CaptureStore &store, RandomSource &random, size_t arrayEntries)
-      : store_(store), random_(random), arrayEntries_(arrayEntries) {}
+  ListWalkRoots(const CaptureStore &store, size_t arrayEntries)
+      : store_(store), arrayEntries_(arrayEntries) {}
 
-  Vector3D samplePoint(int32_t polygon) {
-    return randomPointInPolygon(store_.at(polygon), random_);
+  Candidate drawCandidate(const PlacementRun &run) {
+    return ::drawCandidate(*this, run, run.random);
+  }
+  Vector3D samplePoint(int32_t polygon, RandomSource &random) {
+    return randomPointInPolygon(store_.at(polygon), random);
   }
   double polygonArea(int32_t polygon) { return sourcePolygonArea(store_.at(polygon)); }
   double polygonAngle(int32_t polygon) { return angleFromUp(store_.at(polygon).normal); }
-  bool accepts(const Vector3D &point, double area, double weight, double spacing,
+  // Whether the given candidate of the blade (counting from 1) is taken.
+  bool accepts(const Candidate &candidate, double area, double weight, int64_t number,
                const PlacementRun &run) {
-    return spacingTest(point, area, weight, spacing, run.settings, run.meanArea, run.random,
-                       list_.head());
+    return spacingTest(candidate.point, area, weight, candidateSpacing(run, number), run.settings,
+                       run.meanArea, run.random, list_.head());
   }
   BladeSpot &take(const Vector3D &point) { return *insertByX(point, list_, arrayEntries_); }
   void finish(BladeList &list) { list = std::move(list_); }
 
  private:
   const CaptureStore &store_;
-  RandomSource &random_;
   const size_t arrayEntries_;
   BladeList list_;
 };
 
 // Roots kept in placement order and in a spacing index; linked in x order
-// (a stable sort, so equal x stays in placement order, as insertByX leaves
-// it) once placement ends. Each polygon is laid flat, measured and its slope taken once.
+// (equal x in placement order, as insertByX leaves it) once placement ends.
+// Each polygon is laid flat, measured and its slope taken once.
 class IndexedRoots {
  public:
-  IndexedRoots(const CaptureStore &store, RandomSource &random, const GridBounds &bounds,
-               double cellSize, int32_t bladeCount, size_t arrayEntries)
+  IndexedRoots(const CaptureStore &store, const GridBounds &bounds, double cellSize,
+               int32_t bladeCount, size_t arrayEntries)
       : store_(store),
-        random_(random),
         arrayEntries_(arrayEntries),
         index_(bounds, cellSize,
                std::min(2 * int64_t{std::max(bladeCount, 0)} + 64, kMostIndexCells)),
         polygons_(static_cast<size_t>(store.count)) {
     nodes_.reserve(static_cast<size_t>(std::max(bladeCount, 0)));
+    index_.reserve(static_cast<size_t>(std::max(bladeCount, 0)));
     for (int32_t i = 0; i < store.count; ++i) {
       const size_t at = static_cast<size_t>(i);
       polygons_[at].angle = angleFromUp(store.polygons[at].normal);
     }
   }
 
-  Vector3D samplePoint(int32_t polygon) {
+  Vector3D samplePoint(int32_t polygon, RandomSource &random) {
     PolygonCache &cache = polygons_[static_cast<size_t>(polygon)];
     if (!cache.flattened) {
       cache.flat = flattenPolygon(store_.at(polygon));
       cache.flattened = true;
     }
-    return randomPointOnFlatPolygon(cache.flat, random_);
+    return randomPointOnFlatPolygon(cache.flat, random);
   }
   double polygonAngle(int32_t polygon) { return polygons_[static_cast<size_t>(polygon)].angle; }
   double polygonArea(int32_t polygon) {
@@ -249,11 +281,38 @@ class IndexedRoots {
     }
     return cache.area;
   }
-  bool accepts(const Vector3D &point, double area, double weight, double spacing,
+  // The candidate worked out ahead for the random source's present state, or
+  // a fresh one.
+  Candidate drawCandidate(const PlacementRun &run) {
+    for (const Foreseen &f : foreseen_) {
+      if (f.valid && f.before.state() == run.random.state() &&
+          f.before.drawCount() == run.random.drawCount()) {
+        run.random = f.after;
+        drawnQuery_ = f.query;
+        drawnForeseen_ = true;
+        return f.candidate;
+      }
+    }
+    drawnForeseen_ = false;
+    return ::drawCandidate(*this, run, run.random);
+  }
+  // Whether the given candidate of the blade (counting from 1) is taken.
+  bool accepts(const Candidate &candidate, double area, double weight, int64_t number,
                const PlacementRun &run) {
-    const std::optional<double> d =
-        scaledSpacing(area, weight, spacing, run.settings, run.meanArea, run.random);
-    return d && !index_.hasRootTooClose(point, *d);
+    const std::optional<double> d = scaledSpacing(area, weight, candidateSpacing(run, number),
+                                                  run.settings, run.meanArea, run.random);
+    if (!d) return false;
+    foresee(foreseen_[0], run.random, candidateSpacing(run, number + 1), run);
+    // The query worked out with the candidate serves when the size and
+    // density steps left its spacing as it was.
+    const bool asForeseen = drawnForeseen_ && drawnQuery_.spacing() == *d;
+    if (index_.hasRootTooClose(asForeseen ? drawnQuery_ : index_.queryAt(candidate.point, *d))) {
+      return false;
+    }
+    RandomSource afterTaking = run.random;
+    afterTaking.jumpAhead(drawsOnTaking(candidate.polygon));
+    foresee(foreseen_[1], afterTaking, candidateSpacing(run, 1), run);
+    return true;
   }
   BladeSpot &take(const Vector3D &point) {
     nodes_.push_back(list_.newSpot(point, arrayEntries_));
@@ -261,28 +320,46 @@ class IndexedRoots {
     return *nodes_.back();
   }
   void finish(BladeList &list) {
-    // Sorting (x, placement index) pairs, not the nodes, keeps the sort in
-    // one contiguous array; the index breaks ties, which makes the order as
-    // stable as insertByX's without a stable sort's merge buffer. The roots
-    // are finite here (the index is used only then), so the order is total.
-    std::vector<RootOrder> order(nodes_.size());
-    for (size_t i = 0; i < nodes_.size(); ++i) order[i] = {nodes_[i]->position.x, i};
-    std::sort(order.begin(), order.end(), [](const RootOrder &a, const RootOrder &b) {
-      return a.x < b.x || (!(b.x < a.x) && a.node < b.node);
-    });
-    for (size_t i = 1; i < order.size(); ++i) {
-      nodes_[order[i - 1].node]->next = nodes_[order[i].node];
-    }
-    if (!order.empty()) list_.setHead(nodes_[order.front().node]);
+    // The roots are finite here (the index is used only then), as the x
+    // order needs. The links are written in placement order, the order the
+    // nodes lie in the arena, rather than hopping through the nodes in x order.
+    const size_t n = nodes_.size();
+    std::vector<double> xs(n);
+    for (size_t i = 0; i < n; ++i) xs[i] = nodes_[i]->position.x;
+    const std::vector<uint32_t> order = stableOrderByX(xs);
+    std::vector<BladeSpot *> successors(n, nullptr);
+    for (size_t k = 1; k < n; ++k) successors[order[k - 1]] = nodes_[order[k]];
+    for (size_t i = 0; i < n; ++i) nodes_[i]->next = successors[i];
+    if (n > 0) list_.setHead(nodes_[order.front()]);
     nodes_.clear();
     list = std::move(list_);
   }
 
  private:
-  struct RootOrder {
-    double x;
-    size_t node;
+  // A candidate worked out on a copy of the random source: the state it
+  // starts from, what it draws and the state it leaves.
+  struct Foreseen {
+    bool valid = false;
+    RandomSource before{0};
+    RandomSource after{0};
+    Candidate candidate;
+    SpacingIndex::Query query;  // at the spacing the candidate is guessed to be tested at
   };
+  // The query of a test waits for the cells it reads; meanwhile the cells of
+  // the blade's next candidate, needed should the test reject, are loaded.
+  // Once a test accepts, the next blade's first candidate is worked out and
+  // its cells loaded while the blade is taken. Both are kept for
+  // drawCandidate. The guesses leave out the density lottery, and a wrong
+  // one only costs its loads: no draw and no answer changes.
+  void foresee(Foreseen &f, const RandomSource &from, double spacing, const PlacementRun &run) {
+    f.before = from;
+    f.after = from;
+    f.candidate = ::drawCandidate(*this, run, f.after);
+    f.valid = true;
+    f.query = index_.queryAt(f.candidate.point, spacing);
+    index_.prefetch(f.query);
+  }
+
   struct PolygonCache {
     bool flattened = false;
     bool measured = false;
@@ -291,12 +368,15 @@ class IndexedRoots {
     double angle = 0.0;  // between the normal and +Y
   };
   const CaptureStore &store_;
-  RandomSource &random_;
   const size_t arrayEntries_;
   SpacingIndex index_;
   std::vector<PolygonCache> polygons_;
   BladeList list_;                 // owns the nodes
   std::vector<BladeSpot *> nodes_;  // in placement order
+  Foreseen foreseen_[2];
+  // The query worked out with the candidate drawn last, when it was foreseen.
+  SpacingIndex::Query drawnQuery_;
+  bool drawnForeseen_ = false;
 };
 
 bool placesBlades(const CaptureStore &store, const GrassSettings &settings) {
@@ -310,7 +390,8 @@ PlacementRun runOf(const CaptureStore &store, const GrassSettings &settings, Ran
           random,
           weights,
           store.totalArea / store.count,
-          minimumSpacing(store, settings)};
+          minimumSpacing(store, settings),
+          Vector3D{0.0, 1.0, 0.0}.rotateZ(settings.crook)};
 }
 
 bool withinLimit(const Vector3D &v, double limit) {
@@ -354,7 +435,7 @@ Placement placeBlades(const CaptureStore &store, const GrassSettings &settings,
   const std::optional<GridBounds> bounds = indexBoundsOf(store);
   if (!bounds) return placeBladesReference(store, settings, random, weights, progress);
   const PlacementRun run = runOf(store, settings, random, weights);
-  IndexedRoots roots(store, random, *bounds, run.minimumSpacing, settings.grassCount,
+  IndexedRoots roots(store, *bounds, run.minimumSpacing, settings.grassCount,
                      static_cast<size_t>(spotArrayEntries(settings)));
   return runPlacement(roots, run, progress);
 }
@@ -363,7 +444,7 @@ Placement placeBladesReference(const CaptureStore &store, const GrassSettings &s
                                RandomSource &random, const DensityWeights *weights,
                                Progress progress) {
   if (!placesBlades(store, settings)) return {};
-  ListWalkRoots roots(store, random, static_cast<size_t>(spotArrayEntries(settings)));
+  ListWalkRoots roots(store, static_cast<size_t>(spotArrayEntries(settings)));
   return runPlacement(roots, runOf(store, settings, random, weights), progress);
 }
 

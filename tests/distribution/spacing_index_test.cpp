@@ -82,8 +82,8 @@ TEST(SpacingIndex, ARootJustOutsideTheZWindowStillRejectsWhereSquaresAreSubnorma
   EXPECT_TRUE(index.hasRootTooClose(candidate, d));
 }
 
-// Cells are kept in tiles; grids narrower than a tile, or not a whole number
-// of tiles, must still find every root.
+// Strips one or two cells wide, and grids of odd sizes, must still find
+// every root.
 TEST(SpacingIndex, StripsAndOddGridsAnswerWhatTheWalkAnswers) {
   RandomSource random;
   const GrassSettings settings = makeDefaultSettings();
@@ -111,6 +111,94 @@ TEST(SpacingIndex, StripsAndOddGridsAnswerWhatTheWalkAnswers) {
         }
       }
     }
+  }
+}
+
+// Each cell summarises its first two roots coarsely and decides on the
+// bounds alone where they are sure. Roots and candidates placed where those
+// bounds are tightest: at exactly d and a rounding either side of it along
+// every axis (y too), with the grid far from the origin so that p.x - d and
+// p.x + d round coarsely, cells of three or more roots, roots outside their
+// cell and far off in y.
+TEST(SpacingIndex, SummarisedCellsAnswerWhatTheWalkAnswersAtTheirBounds) {
+  RandomSource random;
+  const GrassSettings settings = makeDefaultSettings();
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  struct Field {
+    double offset;  // of the grid's corner, in x and z
+    double size;    // of the square field
+    double cell;
+    double height;  // of the roots' y range
+  };
+  const Field fields[] = {{0.0, 1.0, 0.05, 0.2}, {1e6, 1.0, 0.05, 0.2},    {-3e9, 40.0, 0.7, 3.0},
+                          {5.0, 2.0, 0.1, 5e3},  {1e-3, 1e-4, 7e-6, 1e-5}, {0.0, 1e80, 3e78, 1e79}};
+  for (const Field &f : fields) {
+    SpacingIndex index({f.offset, f.offset, f.offset + f.size, f.offset + f.size}, f.cell, 1 << 16);
+    BladeList sorted;
+    std::vector<Vector3D> roots;
+    auto add = [&](const Vector3D &root) {
+      index.add(root);
+      insertByX(root, sorted);
+      roots.push_back(root);
+    };
+    auto inField = [&] {
+      return Vector3D{f.offset + unit(rng) * f.size, unit(rng) * f.height,
+                      f.offset + unit(rng) * f.size};
+    };
+    for (int i = 0; i < 150; ++i) add(inField());
+    // A crowded cell, a root outside the grid and one far up.
+    for (int i = 0; i < 4; ++i) add(roots[5].sum({f.cell * 0.1 * i, 0.0, f.cell * 0.05}));
+    add({f.offset - f.size, 0.0, f.offset + f.size * 2});
+    add({f.offset + f.size * 0.5, f.height * 1e4, f.offset + f.size * 0.5});
+
+    for (const double d : {f.cell * 0.3, f.cell * 0.8, f.cell * 1.7}) {
+      std::vector<Vector3D> candidates;
+      for (int i = 0; i < 200; ++i) candidates.push_back(inField());
+      for (size_t i = 0; i < roots.size(); i += 3) {
+        const Vector3D &q = roots[i];
+        for (const double step : {-1.0, 0.0, 1.0}) {
+          const double near = d + step * d * 1e-15;
+          candidates.push_back({q.x + near, q.y, q.z});
+          candidates.push_back({std::nextafter(q.x - d, q.x + step), q.y, q.z});
+          candidates.push_back({q.x, q.y + near, q.z});
+          candidates.push_back({q.x, q.y, q.z - near});
+          candidates.push_back({q.x + near * 0.6, q.y + step * d * 1e-9, q.z + near * 0.8});
+        }
+      }
+      for (const Vector3D &p : candidates) {
+        const bool walkAccepts = spacingTest(p, 0.0, 0.0, d, settings, 0.0, random, sorted.head());
+        ASSERT_EQ(index.hasRootTooClose(p, d), !walkAccepts)
+            << "offset " << f.offset << " cell " << f.cell << " d " << d << " at " << p.x << " "
+            << p.y << " " << p.z;
+      }
+    }
+  }
+}
+
+// Placement works a query out for a candidate before the roots that come
+// first are added, the very first root among them, and asks it afterwards.
+TEST(SpacingIndex, AQueryWorkedOutBeforeRootsAreAddedAnswersForThemToo) {
+  RandomSource random;
+  const GrassSettings settings = makeDefaultSettings();
+  std::mt19937 rng(41);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double lift = 500.0;  // the first root far above y = 0
+  SpacingIndex index({0.0, 0.0, 1.0, 1.0}, 0.05, 1 << 12);
+  BladeList sorted;
+  std::vector<SpacingIndex::Query> early;
+  for (int i = 0; i < 300; ++i) {
+    const Vector3D p{unit(rng), lift + unit(rng) * 0.01, unit(rng)};
+    early.push_back(index.queryAt(p, 0.04));
+    if (i % 3 == 0) {
+      index.add(p);
+      insertByX(p, sorted);
+    }
+  }
+  for (const SpacingIndex::Query &query : early) {
+    const bool walkAccepts = spacingTest(query.point(), 0.0, 0.0, query.spacing(), settings, 0.0,
+                                         random, sorted.head());
+    ASSERT_EQ(index.hasRootTooClose(query), !walkAccepts);
   }
 }
 
