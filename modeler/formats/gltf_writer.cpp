@@ -20,6 +20,7 @@
 #include "formats/block_encoder.h"
 #include "formats/buffered_writer.h"
 #include "formats/file_extension.h"
+#include "formats/normal_windows.h"
 #include "formats/packed_index.h"
 #include "formats/point_normals.h"
 #include "formats/utf8_text.h"
@@ -42,8 +43,8 @@ constexpr uint32_t kNoPolygon = std::numeric_limits<uint32_t>::max();
 enum class ChannelKind { Texcoord, Normal, Colour, Weight, Root };
 
 // One per-corner attribute of a layer: a per-point map and the per-polygon
-// values of the same name, either of which may be missing. Colours have
-// neither: they follow from the weight maps point by point.
+// values of the same name, either of which may be missing. Normals and
+// colours have neither: they are worked out as they are written.
 struct CornerChannel {
   ChannelKind kind = ChannelKind::Weight;
   size_t dimension = 0;
@@ -95,16 +96,14 @@ std::string weightAttribute(const std::string &mapName, const std::vector<Corner
 
 // The layer's UV maps, its normals, its weight colours and every weight map,
 // each as the channel that writes it.
-std::vector<CornerChannel> layerChannels(const Layer &layer, const PointNormals &normals,
-                                         bool coloured) {
+std::vector<CornerChannel> layerChannels(const Layer &layer, bool coloured) {
   std::vector<CornerChannel> channels;
   for (const std::string &name : mapNames(layer, LWVMAP_TXUV, 2)) {
     channels.push_back({ChannelKind::Texcoord, 2,
                         usableMap(layer.findVertexMap(LWVMAP_TXUV, name), 2),
                         usableMap(layer.findDiscontinuousMap(LWVMAP_TXUV, name), 2), {}});
   }
-  channels.push_back({ChannelKind::Normal, 3, &normals.perPoint,
-                      normals.perPolygon.size() ? &normals.perPolygon : nullptr, {}});
+  channels.push_back({ChannelKind::Normal, 3, nullptr, nullptr, {}});
   if (coloured) channels.push_back({ChannelKind::Colour, 1, nullptr, nullptr, {}});
   // The blade roots (grow --blade-attributes): the first such map of the layer.
   const std::vector<std::string> rootNames = mapNames(layer, kBladeRootMapType, 3);
@@ -124,46 +123,62 @@ std::vector<CornerChannel> layerChannels(const Layer &layer, const PointNormals 
   return channels;
 }
 
-bool writtenFace(const ScenePolygon &polygon) {
-  return polygon.type == LWPOLTYPE_FACE && polygon.cornerCount >= 3;
-}
-
 // What a layer's corners carry in every channel. A corner's value is the
 // polygon's own where it has one, else the point's; a vertex made for the
-// point alone is read with kNoPolygon.
+// point alone is read with kNoPolygon. A point whose faces are back to back
+// takes each face's own normal in it.
 class LayerValues {
  public:
   explicit LayerValues(const Layer &layer)
-      : normals_(pointNormals(layer)),
+      : layer_(layer),
+        normals_(layer, writerThreads()),
         weights_(colourWeights(layer)),
-        channels_(layerChannels(layer, normals_, !weights_.empty() && !layer.points.empty())) {
+        channels_(layerChannels(layer, !weights_.empty() && !layer.points.empty())) {
     for (const CornerChannel &channel : channels_) width_ += channel.dimension;
   }
   LayerValues(const LayerValues &) = delete;
   LayerValues &operator=(const LayerValues &) = delete;
 
   const std::vector<CornerChannel> &channels() const { return channels_; }
+  const LayerNormals &normals() const { return normals_; }
   // The floats of every channel of a corner, one after another.
   size_t width() const { return width_; }
 
   // Whether some channel has a value of the polygon's own at the point.
   bool ownValue(uint32_t polygon, uint32_t point) const {
     for (const CornerChannel &channel : channels_) {
-      if (channel.perPolygon && channel.perPolygon->find(point, polygon)) return true;
+      if (channel.kind == ChannelKind::Normal ? normals_.cancelled(point)
+                                              : channel.perPolygon && channel.perPolygon->find(point, polygon)) {
+        return true;
+      }
     }
     return false;
   }
 
   // Whether the corner has a value in the channel at all.
   bool reaches(const CornerChannel &channel, uint32_t polygon, uint32_t point) const {
-    return channel.kind == ChannelKind::Colour || find(channel, polygon, point);
+    return channel.kind == ChannelKind::Colour || channel.kind == ChannelKind::Normal ||
+           find(channel, polygon, point);
   }
 
   // The corner's value in one channel, dimension floats (zeros where it has
-  // none); texture v counted down from the top.
-  void value(const CornerChannel &channel, uint32_t polygon, uint32_t point, float *out) const {
+  // none); texture v counted down from the top. A point's smooth normal comes
+  // from the reader; without one it is left zero, as it is for comparing
+  // corners: it is the same at every corner of the point.
+  void value(const CornerChannel &channel, uint32_t polygon, uint32_t point,
+             LayerNormals::Reader *smooth, float *out) const {
     if (channel.kind == ChannelKind::Colour) {
       out[0] = weightColour(weights_, point);
+      return;
+    }
+    if (channel.kind == ChannelKind::Normal) {
+      if (normals_.cancelled(point)) {
+        const std::array<float, 3> own = unitNormal(areaNormal(layer_, layer_.polygons[polygon]));
+        std::copy(own.begin(), own.end(), out);
+      } else {
+        const float *normal = smooth ? smooth->normal(point) : nullptr;
+        for (size_t d = 0; d < 3; ++d) out[d] = normal ? normal[d] : 0.0f;
+      }
       return;
     }
     const float *values = find(channel, polygon, point);
@@ -171,10 +186,11 @@ class LayerValues {
     if (channel.kind == ChannelKind::Texcoord) out[1] = 1.0f - out[1];
   }
 
-  // The corner's values in every channel (width() floats).
+  // The corner's values in every channel (width() floats), as far as they
+  // tell corners of one point apart.
   void gather(uint32_t polygon, uint32_t point, float *out) const {
     for (const CornerChannel &channel : channels_) {
-      value(channel, polygon, point, out);
+      value(channel, polygon, point, nullptr, out);
       out += channel.dimension;
     }
   }
@@ -187,7 +203,8 @@ class LayerValues {
     return values;
   }
 
-  PointNormals normals_;
+  const Layer &layer_;
+  LayerNormals normals_;
   std::vector<const VertexMap *> weights_;
   std::vector<CornerChannel> channels_;
   size_t width_ = 0;
@@ -712,11 +729,12 @@ void writeChannel(BufferSink &sink, const LayerValues &values, const CornerChann
                   const Primitive &primitive) {
   sink.write(primitive.vertexCount, [&](auto &out, size_t begin, size_t end) {
     size_t split = primitive.splits.firstAtOrAfter(uint32_t(begin));
+    LayerNormals::Reader smooth(values.normals());
     float value[3];
     for (size_t v = begin; v < end; ++v) {
       const auto vertex = static_cast<uint32_t>(v);
       const uint32_t polygon = primitive.splits.polygonOf(vertex, split);
-      values.value(channel, polygon, primitive.pointOfVertex.get(vertex), value);
+      values.value(channel, polygon, primitive.pointOfVertex.get(vertex), &smooth, value);
       if (channel.kind == ChannelKind::Colour) value[1] = value[2] = value[0];
       out.write(value, sizeof(float) * floatsPerVertex(channel));
     }

@@ -75,6 +75,39 @@ Scene fieldScene(uint32_t columns) {
     }
     if (column % 50000 == 7) addFace(field, {0, a + 1, a + 3}, grass);
   }
+  // Blades of two outline points, closed: faces back to back, whose points
+  // take each face's own normal.
+  for (uint32_t blade = 0; blade < columns / 50; ++blade) {
+    const auto first = static_cast<uint32_t>(field.points.size());
+    for (uint32_t k = 0; k < 3; ++k) {
+      field.addPoint({blade * 0.5, k * 0.25, k % 2 * 0.1});
+      const float values[3] = {0.5f, k * 0.5f, 1.0f};
+      uv.set(first + k, values);
+    }
+    addFace(field, {first, first + 1, first + 2}, grass);
+    addFace(field, {first + 2, first + 1, first}, grass);
+  }
+  return scene;
+}
+
+// A grid whose points are numbered all over (k * 7919 modulo the count), so
+// that every stretch of points is reached by polygons from everywhere.
+Scene scatteredScene(uint32_t side) {
+  Scene scene;
+  const int32_t ground = scene.tagIndex("ground");
+  Layer &layer = scene.layers.emplace_back();
+  layer.number = 1;
+  const uint32_t count = side * side;
+  auto pointAt = [&](uint32_t x, uint32_t z) { return static_cast<uint32_t>((uint64_t{z * side + x} * 7919) % count); };
+  layer.points.resize(count);
+  for (uint32_t z = 0; z < side; ++z) {
+    for (uint32_t x = 0; x < side; ++x) layer.points[pointAt(x, z)] = {x * 0.1, (x * z % 5) * 0.01, z * 0.1};
+  }
+  for (uint32_t z = 0; z + 1 < side; ++z) {
+    for (uint32_t x = 0; x + 1 < side; ++x) {
+      addFace(layer, {pointAt(x, z), pointAt(x, z + 1), pointAt(x + 1, z + 1), pointAt(x + 1, z)}, ground);
+    }
+  }
   return scene;
 }
 
@@ -139,6 +172,7 @@ TEST(GltfStreaming, FilesAreThePlainPathsBytesOnAnyThreadCount) {
       {"field", fieldScene(150000)},
       {"small field", fieldScene(40)},
       {"blade and stones", bladeScene()},
+      {"scattered points", scatteredScene(300)},
       {"no faces", Scene{}},
   };
   for (const auto &entry : cases) {
