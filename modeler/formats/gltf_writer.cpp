@@ -23,6 +23,7 @@
 #include "formats/normal_windows.h"
 #include "formats/packed_index.h"
 #include "formats/point_normals.h"
+#include "formats/shared_work.h"
 #include "formats/utf8_text.h"
 #include "formats/weight_colour.h"
 #include "formats/writer_threads.h"
@@ -134,7 +135,11 @@ class LayerValues {
         normals_(layer, writerThreads()),
         weights_(colourWeights(layer)),
         channels_(layerChannels(layer, !weights_.empty() && !layer.points.empty())) {
-    for (const CornerChannel &channel : channels_) width_ += channel.dimension;
+    for (const CornerChannel &channel : channels_) {
+      width_ += channel.dimension;
+      mayOwn_ = mayOwn_ || channel.perPolygon ||
+                (channel.kind == ChannelKind::Normal && normals_.anyCancelled());
+    }
   }
   LayerValues(const LayerValues &) = delete;
   LayerValues &operator=(const LayerValues &) = delete;
@@ -146,6 +151,7 @@ class LayerValues {
 
   // Whether some channel has a value of the polygon's own at the point.
   bool ownValue(uint32_t polygon, uint32_t point) const {
+    if (!mayOwn_) return false;
     for (const CornerChannel &channel : channels_) {
       if (channel.kind == ChannelKind::Normal ? normals_.cancelled(point)
                                               : channel.perPolygon && channel.perPolygon->find(point, polygon)) {
@@ -208,6 +214,7 @@ class LayerValues {
   std::vector<const VertexMap *> weights_;
   std::vector<CornerChannel> channels_;
   size_t width_ = 0;
+  bool mayOwn_ = false;  // some corner may have a value of its polygon's own
 };
 
 // The vertices made for corners with values of their polygon's own: a point
@@ -377,7 +384,7 @@ std::vector<int32_t> surfacesInOrder(const Layer &layer) {
   return tags;
 }
 
-Primitive numberPrimitive(const Layer &layer, const LayerValues &values, int32_t surfaceTag) {
+Primitive emptyPrimitive(const Layer &layer, const LayerValues &values, int32_t surfaceTag) {
   Primitive primitive;
   primitive.surfaceTag = surfaceTag;
   primitive.pointOfVertex = PackedIndex(layer.corners.size());
@@ -385,22 +392,75 @@ Primitive numberPrimitive(const Layer &layer, const LayerValues &values, int32_t
   primitive.channelReached.assign(values.channels().size(), false);
   primitive.low.fill(std::numeric_limits<double>::infinity());
   primitive.high.fill(-std::numeric_limits<double>::infinity());
-  VertexNumbering numbering(layer, values, primitive);
-  uint64_t balance = 0;
+  return primitive;
+}
+
+// The primitive of a polygon's surface, looked up from the last one found:
+// polygons of one surface come in long runs.
+class PrimitiveOfSurface {
+ public:
+  explicit PrimitiveOfSurface(const std::vector<int32_t> &surfaces) : surfaces_(surfaces) {}
+  size_t operator()(int32_t surfaceTag) {
+    if (surfaces_[last_] != surfaceTag) {
+      last_ = static_cast<size_t>(std::find(surfaces_.begin(), surfaces_.end(), surfaceTag) -
+                                  surfaces_.begin());
+    }
+    return last_;
+  }
+
+ private:
+  const std::vector<int32_t> &surfaces_;
+  size_t last_ = 0;
+};
+
+// Triangles and edge balance of each primitive, over blocks of polygons on
+// the writer threads: the sums are the same in any order.
+void countTriangles(const Layer &layer, const std::vector<int32_t> &surfaces,
+                    std::vector<Primitive> &primitives) {
+  constexpr size_t kPolygonsPerBlock = size_t{1} << 16;
+  const size_t blocks = (layer.polygons.size() + kPolygonsPerBlock - 1) / kPolygonsPerBlock;
+  std::vector<uint64_t> triangles(blocks * surfaces.size(), 0), balances(blocks * surfaces.size(), 0);
+  forEachShared(blocks, writerThreads(), [&](size_t block) {
+    PrimitiveOfSurface primitiveOf(surfaces);
+    const size_t end = std::min(layer.polygons.size(), (block + 1) * kPolygonsPerBlock);
+    for (size_t index = block * kPolygonsPerBlock; index < end; ++index) {
+      const ScenePolygon &polygon = layer.polygons[index];
+      if (!writtenFace(polygon)) continue;
+      const size_t slot = block * surfaces.size() + primitiveOf(polygon.surfaceTag);
+      triangles[slot] += polygon.cornerCount - 2;
+      addEdges(layer.cornersOf(polygon), polygon.cornerCount, balances[slot]);
+    }
+  });
+  for (size_t p = 0; p < primitives.size(); ++p) {
+    uint64_t balance = 0;
+    for (size_t block = 0; block < blocks; ++block) {
+      primitives[p].triangleCount += triangles[block * surfaces.size() + p];
+      balance += balances[block * surfaces.size() + p];
+    }
+    primitives[p].open = balance != 0;
+  }
+}
+
+// Every primitive of the layer numbered in one walk over its polygons.
+std::vector<Primitive> layerPrimitives(const Layer &layer, const LayerValues &values) {
+  const std::vector<int32_t> surfaces = surfacesInOrder(layer);
+  std::vector<Primitive> primitives;
+  for (int32_t tag : surfaces) primitives.push_back(emptyPrimitive(layer, values, tag));
+  countTriangles(layer, surfaces, primitives);
+  std::vector<VertexNumbering> numberings;
+  for (Primitive &primitive : primitives) numberings.emplace_back(layer, values, primitive);
+  PrimitiveOfSurface primitiveOf(surfaces);
   for (uint32_t index = 0; index < layer.polygons.size(); ++index) {
     const ScenePolygon &polygon = layer.polygons[index];
-    if (!writtenFace(polygon) || polygon.surfaceTag != surfaceTag) continue;
-    numbering.numberCorners(index);
-    primitive.triangleCount += polygon.cornerCount - 2;
-    addEdges(layer.cornersOf(polygon), polygon.cornerCount, balance);
+    if (writtenFace(polygon)) numberings[primitiveOf(polygon.surfaceTag)].numberCorners(index);
   }
-  primitive.open = balance != 0;
-  return primitive;
+  return primitives;
 }
 
 // A layer with faces: its values and its primitives, one per surface.
 struct LayerPlan {
-  explicit LayerPlan(const Layer &source) : layer(source), values(source) {}
+  explicit LayerPlan(const Layer &source)
+      : layer(source), values(source), primitives(layerPrimitives(source, values)) {}
   const Layer &layer;
   LayerValues values;
   std::vector<Primitive> primitives;
@@ -409,11 +469,8 @@ struct LayerPlan {
 std::vector<std::unique_ptr<LayerPlan>> planLayers(const Scene &scene) {
   std::vector<std::unique_ptr<LayerPlan>> plans;
   for (const Layer &layer : scene.layers) {
-    const std::vector<int32_t> surfaces = surfacesInOrder(layer);
-    if (surfaces.empty()) continue;
-    auto plan = std::make_unique<LayerPlan>(layer);
-    for (int32_t tag : surfaces) plan->primitives.push_back(numberPrimitive(layer, plan->values, tag));
-    plans.push_back(std::move(plan));
+    const bool hasFaces = std::any_of(layer.polygons.begin(), layer.polygons.end(), writtenFace);
+    if (hasFaces) plans.push_back(std::make_unique<LayerPlan>(layer));
   }
   return plans;
 }

@@ -1,12 +1,10 @@
 #include "formats/normal_windows.h"
 
 #include <algorithm>
-#include <exception>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "formats/point_normals.h"
+#include "formats/shared_work.h"
 
 namespace {
 
@@ -15,38 +13,6 @@ namespace {
 constexpr unsigned kWindowBits = 13;
 constexpr size_t kWindowPoints = size_t{1} << kWindowBits;
 constexpr uint32_t kNoPolygon = UINT32_MAX;
-
-// Calls work(index) for every index below count, in shares on up to `threads`
-// threads; a failure on any of them is raised here.
-template <typename Work>
-void forEachShared(size_t count, unsigned threads, const Work &work) {
-  const size_t shares = std::max<size_t>(1, std::min<size_t>(threads, count));
-  const size_t share = (count + shares - 1) / std::max<size_t>(shares, 1);
-  std::vector<std::exception_ptr> failures(shares);
-  std::vector<std::thread> workers;
-  for (size_t s = 0; s < shares; ++s) {
-    auto run = [&, s] {
-      try {
-        for (size_t index = s * share; index < std::min(count, (s + 1) * share); ++index) work(index);
-      } catch (...) {
-        failures[s] = std::current_exception();
-      }
-    };
-    try {
-      if (s + 1 == shares) {
-        run();  // this thread takes the last share
-      } else {
-        workers.emplace_back(run);
-      }
-    } catch (const std::system_error &) {
-      run();  // no thread to be had: this one does the share
-    }
-  }
-  for (std::thread &worker : workers) worker.join();
-  for (std::exception_ptr &failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
-}
 
 }  // namespace
 
@@ -75,12 +41,13 @@ LayerNormals::LayerNormals(const Layer &layer, unsigned threads) : layer_(layer)
   whole_ = spans > 3 * uint64_t{layer.polygons.size()} + windows;
   if (whole_) {
     workOut(0, wholeValues_, cancelled_.data());
-    return;
+  } else {
+    forEachShared(windows, threads, [&](size_t window) {
+      std::vector<float> values;
+      workOut(window, values, cancelled_.data() + window * (kWindowPoints / 64));
+    });
   }
-  forEachShared(windows, threads, [&](size_t window) {
-    std::vector<float> values;
-    workOut(window, values, cancelled_.data() + window * (kWindowPoints / 64));
-  });
+  anyCancelled_ = std::any_of(cancelled_.begin(), cancelled_.end(), [](uint64_t bits) { return bits != 0; });
 }
 
 LayerNormals::~LayerNormals() = default;

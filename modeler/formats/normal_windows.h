@@ -28,6 +28,7 @@ class LayerNormals {
   bool cancelled(uint32_t point) const {
     return (cancelled_[point >> 6] >> (point & 63)) & 1;
   }
+  bool anyCancelled() const { return anyCancelled_; }
 
   // The smooth normals of points, for one thread: the two windows last asked
   // for are kept, so points asked for in about rising order (a blade across
@@ -58,5 +59,6 @@ class LayerNormals {
   bool whole_ = false;  // one window of every point, worked out once
   std::vector<uint32_t> firstPolygon_, lastPolygon_;  // per window: the polygons that reach it
   std::vector<uint64_t> cancelled_;  // a bit per point
+  bool anyCancelled_ = false;
   std::vector<float> wholeValues_;   // whole_: every point's normal
 };
