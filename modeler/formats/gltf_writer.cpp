@@ -149,6 +149,9 @@ class LayerValues {
   // The floats of every channel of a corner, one after another.
   size_t width() const { return width_; }
 
+  // Whether some corner may have a value of its polygon's own.
+  bool mayOwn() const { return mayOwn_; }
+
   // Whether some channel has a value of the polygon's own at the point.
   bool ownValue(uint32_t polygon, uint32_t point) const {
     if (!mayOwn_) return false;
@@ -293,15 +296,18 @@ class VertexNumbering {
     for (uint32_t c = 0; c < polygon.cornerCount; ++c) vertexOf(polygonIndex, corners[c]);
   }
 
+  // The vertex of a corner without values of its polygon's own.
+  uint32_t pointVertex(uint32_t point) {
+    const uint32_t vertex = primitive_.vertexOfPoint.get(point);
+    if (vertex != kNoVertex) return vertex;
+    const uint32_t added = addVertex(kNoPolygon, point);
+    primitive_.vertexOfPoint.set(point, added);
+    return added;
+  }
+
  private:
   uint32_t vertexOf(uint32_t polygon, uint32_t point) {
-    if (!values_.ownValue(polygon, point)) {
-      const uint32_t vertex = primitive_.vertexOfPoint.get(point);
-      if (vertex != kNoVertex) return vertex;
-      const uint32_t added = addVertex(kNoPolygon, point);
-      primitive_.vertexOfPoint.set(point, added);
-      return added;
-    }
+    if (!values_.ownValue(polygon, point)) return pointVertex(point);
     SplitVertices &splits = primitive_.splits;
     values_.gather(polygon, point, wanted_.data());
     const auto newest = splits.newestOfPoint.find(point);
@@ -441,6 +447,67 @@ void countTriangles(const Layer &layer, const std::vector<int32_t> &surfaces,
   }
 }
 
+// The points that a block of polygons reaches first, per primitive, in the
+// order it reaches them: seen through a bitmap over the span of points the
+// block reaches, which for polygons reaching far apart is large but held by
+// one block per thread at a time.
+void firstReachedPoints(const Layer &layer, const std::vector<int32_t> &surfaces, size_t begin,
+                        size_t end, std::vector<std::vector<uint32_t>> &points) {
+  uint32_t low = UINT32_MAX, high = 0;
+  for (size_t index = begin; index < end; ++index) {
+    const ScenePolygon &polygon = layer.polygons[index];
+    if (!writtenFace(polygon)) continue;
+    const uint32_t *corners = layer.cornersOf(polygon);
+    for (uint32_t c = 0; c < polygon.cornerCount; ++c) {
+      low = std::min(low, corners[c]);
+      high = std::max(high, corners[c]);
+    }
+  }
+  if (low > high) return;
+  const size_t span = size_t{high} - low + 1;
+  std::vector<std::vector<uint64_t>> seen(surfaces.size(), std::vector<uint64_t>((span + 63) / 64));
+  PrimitiveOfSurface primitiveOf(surfaces);
+  for (size_t index = begin; index < end; ++index) {
+    const ScenePolygon &polygon = layer.polygons[index];
+    if (!writtenFace(polygon)) continue;
+    const size_t primitive = primitiveOf(polygon.surfaceTag);
+    const uint32_t *corners = layer.cornersOf(polygon);
+    for (uint32_t c = 0; c < polygon.cornerCount; ++c) {
+      const size_t bit = corners[c] - low;
+      uint64_t &word = seen[primitive][bit >> 6];
+      if (word >> (bit & 63) & 1) continue;
+      word |= uint64_t{1} << (bit & 63);
+      points[primitive].push_back(corners[c]);
+    }
+  }
+}
+
+// Where no corner has values of its polygon's own, vertices are the points in
+// the order the polygons first reach them. Blocks of polygons find the points
+// they reach first on the writer threads, and the blocks are then numbered in
+// order, each point once: the walk's numbers, with most of the walk shared.
+void numberPointsInBlocks(const Layer &layer, const std::vector<int32_t> &surfaces,
+                          std::vector<VertexNumbering> &numberings) {
+  constexpr size_t kPolygonsPerBlock = size_t{1} << 14;
+  const size_t blocks = (layer.polygons.size() + kPolygonsPerBlock - 1) / kPolygonsPerBlock;
+  const size_t perRound = 4 * size_t{std::max(writerThreads(), 1u)};
+  std::vector<std::vector<std::vector<uint32_t>>> reached(perRound);
+  for (size_t first = 0; first < blocks; first += perRound) {
+    const size_t count = std::min(perRound, blocks - first);
+    forEachShared(count, writerThreads(), [&](size_t b) {
+      reached[b].assign(surfaces.size(), {});
+      const size_t begin = (first + b) * kPolygonsPerBlock;
+      firstReachedPoints(layer, surfaces, begin, std::min(layer.polygons.size(), begin + kPolygonsPerBlock),
+                         reached[b]);
+    });
+    for (size_t b = 0; b < count; ++b) {
+      for (size_t p = 0; p < surfaces.size(); ++p) {
+        for (uint32_t point : reached[b][p]) numberings[p].pointVertex(point);
+      }
+    }
+  }
+}
+
 // Every primitive of the layer numbered in one walk over its polygons.
 std::vector<Primitive> layerPrimitives(const Layer &layer, const LayerValues &values) {
   const std::vector<int32_t> surfaces = surfacesInOrder(layer);
@@ -449,6 +516,10 @@ std::vector<Primitive> layerPrimitives(const Layer &layer, const LayerValues &va
   countTriangles(layer, surfaces, primitives);
   std::vector<VertexNumbering> numberings;
   for (Primitive &primitive : primitives) numberings.emplace_back(layer, values, primitive);
+  if (!values.mayOwn()) {
+    numberPointsInBlocks(layer, surfaces, numberings);
+    return primitives;
+  }
   PrimitiveOfSurface primitiveOf(surfaces);
   for (uint32_t index = 0; index < layer.polygons.size(); ++index) {
     const ScenePolygon &polygon = layer.polygons[index];

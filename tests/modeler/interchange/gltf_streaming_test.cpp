@@ -27,8 +27,10 @@ void addFace(Layer &layer, std::initializer_list<uint32_t> points, int32_t surfa
 // polygon with the same values sharing it), pairs of faces back to back
 // (normals of their own per polygon), a triangle back to point 0 (far from
 // its neighbours' numbers), curves left out, a zero of each sign in the
-// positions, blade roots and two weight maps, one of them sparse.
-Scene fieldScene(uint32_t columns) {
+// positions, blade roots and two weight maps, one of them sparse. Without
+// values of their own (no own UVs, no faces back to back), a surface's
+// vertices are just its points in the order its polygons reach them.
+Scene fieldScene(uint32_t columns, bool ownValues = true) {
   Scene scene;
   const int32_t grass = scene.tagIndex("grass");
   const int32_t moss = scene.tagIndex("moss");
@@ -61,7 +63,7 @@ Scene fieldScene(uint32_t columns) {
       continue;
     }
     addFace(field, {a, a + 1, a + 3, a + 2}, column % 3 ? grass : moss);
-    if (column % 1000 == 0) {
+    if (ownValues && column % 1000 == 0) {
       const float own[2] = {1.0f, static_cast<float>(column)};
       const auto polygon = static_cast<uint32_t>(field.polygons.size() - 1);
       field.discontinuousMap(LWVMAP_TXUV, "UV", 2).set(a, polygon, own);
@@ -77,7 +79,7 @@ Scene fieldScene(uint32_t columns) {
   }
   // Blades of two outline points, closed: faces back to back, whose points
   // take each face's own normal.
-  for (uint32_t blade = 0; blade < columns / 50; ++blade) {
+  for (uint32_t blade = 0; ownValues && blade < columns / 50; ++blade) {
     const auto first = static_cast<uint32_t>(field.points.size());
     for (uint32_t k = 0; k < 3; ++k) {
       field.addPoint({blade * 0.5, k * 0.25, k % 2 * 0.1});
@@ -170,6 +172,7 @@ TEST(GltfStreaming, FilesAreThePlainPathsBytesOnAnyThreadCount) {
     Scene scene;
   } cases[] = {
       {"field", fieldScene(150000)},
+      {"field without values of polygons' own", fieldScene(150000, false)},
       {"small field", fieldScene(40)},
       {"blade and stones", bladeScene()},
       {"scattered points", scatteredScene(300)},
