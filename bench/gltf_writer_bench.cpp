@@ -6,7 +6,6 @@
 // takes 60 to 70. The one main of the benchmark executable is in
 // placement_bench.cpp.
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 #include <unistd.h>
 
@@ -64,9 +63,7 @@ double statusBytes(const char *field) {
 }
 
 // Writing "5" to clear_refs starts the peak resident set afresh.
-void resetPeakMemory() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_GltfWrite(benchmark::State &state, const char *extension) {
   const auto blades = static_cast<uint32_t>(state.range(0));
@@ -90,7 +87,10 @@ void BM_GltfWrite(benchmark::State &state, const char *extension) {
   std::filesystem::remove(path);
 }
 
-BENCHMARK_CAPTURE(BM_GltfWrite, glb, ".glb")->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GltfWrite, glb, ".glb")
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GltfWrite, gltf, ".gltf")->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -156,8 +156,9 @@ class LayerValues {
   bool ownValue(uint32_t polygon, uint32_t point) const {
     if (!mayOwn_) return false;
     for (const CornerChannel &channel : channels_) {
-      if (channel.kind == ChannelKind::Normal ? normals_.cancelled(point)
-                                              : channel.perPolygon && channel.perPolygon->find(point, polygon)) {
+      if (channel.kind == ChannelKind::Normal
+              ? normals_.cancelled(point)
+              : channel.perPolygon && channel.perPolygon->find(point, polygon)) {
         return true;
       }
     }
@@ -207,7 +208,8 @@ class LayerValues {
  private:
   static const float *find(const CornerChannel &channel, uint32_t polygon, uint32_t point) {
     const float *values = nullptr;
-    if (channel.perPolygon && polygon != kNoPolygon) values = channel.perPolygon->find(point, polygon);
+    if (channel.perPolygon && polygon != kNoPolygon)
+      values = channel.perPolygon->find(point, polygon);
     if (!values && channel.perPoint) values = channel.perPoint->find(point);
     return values;
   }
@@ -383,7 +385,8 @@ class CornerVertices {
 std::vector<int32_t> surfacesInOrder(const Layer &layer) {
   std::vector<int32_t> tags;
   for (const ScenePolygon &polygon : layer.polygons) {
-    if (writtenFace(polygon) && std::find(tags.begin(), tags.end(), polygon.surfaceTag) == tags.end()) {
+    if (writtenFace(polygon) &&
+        std::find(tags.begin(), tags.end(), polygon.surfaceTag) == tags.end()) {
       tags.push_back(polygon.surfaceTag);
     }
   }
@@ -425,7 +428,8 @@ void countTriangles(const Layer &layer, const std::vector<int32_t> &surfaces,
                     std::vector<Primitive> &primitives) {
   constexpr size_t kPolygonsPerBlock = size_t{1} << 16;
   const size_t blocks = (layer.polygons.size() + kPolygonsPerBlock - 1) / kPolygonsPerBlock;
-  std::vector<uint64_t> triangles(blocks * surfaces.size(), 0), balances(blocks * surfaces.size(), 0);
+  std::vector<uint64_t> triangles(blocks * surfaces.size(), 0),
+      balances(blocks * surfaces.size(), 0);
   forEachShared(blocks, writerThreads(), [&](size_t block) {
     PrimitiveOfSurface primitiveOf(surfaces);
     const size_t end = std::min(layer.polygons.size(), (block + 1) * kPolygonsPerBlock);
@@ -497,8 +501,8 @@ void numberPointsInBlocks(const Layer &layer, const std::vector<int32_t> &surfac
     forEachShared(count, writerThreads(), [&](size_t b) {
       reached[b].assign(surfaces.size(), {});
       const size_t begin = (first + b) * kPolygonsPerBlock;
-      firstReachedPoints(layer, surfaces, begin, std::min(layer.polygons.size(), begin + kPolygonsPerBlock),
-                         reached[b]);
+      firstReachedPoints(layer, surfaces, begin,
+                         std::min(layer.polygons.size(), begin + kPolygonsPerBlock), reached[b]);
     });
     for (size_t b = 0; b < count; ++b) {
       for (size_t p = 0; p < surfaces.size(); ++p) {

@@ -33,7 +33,8 @@ LayerNormals::LayerNormals(const Layer &layer, unsigned threads) : layer_(layer)
   }
   uint64_t spans = 0;
   for (size_t window = 0; window < windows; ++window) {
-    if (firstPolygon_[window] != kNoPolygon) spans += lastPolygon_[window] - firstPolygon_[window] + 1;
+    if (firstPolygon_[window] != kNoPolygon)
+      spans += lastPolygon_[window] - firstPolygon_[window] + 1;
   }
   cancelled_.assign((points + 63) / 64, 0);
   // Windows that would take more than a few times every polygon between them:
@@ -47,7 +48,8 @@ LayerNormals::LayerNormals(const Layer &layer, unsigned threads) : layer_(layer)
       workOut(window, values, cancelled_.data() + window * (kWindowPoints / 64));
     });
   }
-  anyCancelled_ = std::any_of(cancelled_.begin(), cancelled_.end(), [](uint64_t bits) { return bits != 0; });
+  anyCancelled_ =
+      std::any_of(cancelled_.begin(), cancelled_.end(), [](uint64_t bits) { return bits != 0; });
 }
 
 LayerNormals::~LayerNormals() = default;
@@ -79,7 +81,8 @@ void LayerNormals::workOut(size_t window, std::vector<float> &values,
     for (uint32_t k = 0; k < polygon.cornerCount; ++k) {
       if (!inWindow(corners[k])) continue;
       const size_t point = corners[k] - begin;
-      for (size_t axis = 0; axis < 3; ++axis) sums[3 * point + axis] += static_cast<float>(normal[axis]);
+      for (size_t axis = 0; axis < 3; ++axis)
+        sums[3 * point + axis] += static_cast<float>(normal[axis]);
       magnitudes[point] += size;
       used[point] = true;
     }

@@ -25,9 +25,7 @@ class LayerNormals {
 
   // Whether the point's faces are back to back, so that each of them gives the
   // point its own face normal.
-  bool cancelled(uint32_t point) const {
-    return (cancelled_[point >> 6] >> (point & 63)) & 1;
-  }
+  bool cancelled(uint32_t point) const { return (cancelled_[point >> 6] >> (point & 63)) & 1; }
   bool anyCancelled() const { return anyCancelled_; }
 
   // The smooth normals of points, for one thread: the two windows last asked
@@ -56,9 +54,9 @@ class LayerNormals {
   size_t windowPoints() const;
 
   const Layer &layer_;
-  bool whole_ = false;  // one window of every point, worked out once
+  bool whole_ = false;                                // one window of every point, worked out once
   std::vector<uint32_t> firstPolygon_, lastPolygon_;  // per window: the polygons that reach it
-  std::vector<uint64_t> cancelled_;  // a bit per point
+  std::vector<uint64_t> cancelled_;                   // a bit per point
   bool anyCancelled_ = false;
-  std::vector<float> wholeValues_;   // whole_: every point's normal
+  std::vector<float> wholeValues_;  // whole_: every point's normal
 };

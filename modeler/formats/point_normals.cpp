@@ -24,7 +24,9 @@ NormalSum areaNormal(const Layer &layer, const ScenePolygon &polygon) {
   return sum;
 }
 
-double normalLength(const NormalSum &v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double normalLength(const NormalSum &v) {
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
 
 // The unit vector along v, or +Y when v has no length (or is not finite).
 std::array<float, 3> unitNormal(const NormalSum &v) {

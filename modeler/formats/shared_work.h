@@ -21,7 +21,8 @@ void forEachShared(size_t count, unsigned threads, const Work &work) {
   for (size_t s = 0; s < shares; ++s) {
     auto run = [&, s] {
       try {
-        for (size_t index = s * share; index < std::min(count, (s + 1) * share); ++index) work(index);
+        for (size_t index = s * share; index < std::min(count, (s + 1) * share); ++index)
+          work(index);
       } catch (...) {
         failures[s] = std::current_exception();
       }
@@ -41,4 +42,3 @@ void forEachShared(size_t count, unsigned threads, const Work &work) {
     if (failure) std::rethrow_exception(failure);
   }
 }
-

@@ -100,14 +100,18 @@ Scene scatteredScene(uint32_t side) {
   Layer &layer = scene.layers.emplace_back();
   layer.number = 1;
   const uint32_t count = side * side;
-  auto pointAt = [&](uint32_t x, uint32_t z) { return static_cast<uint32_t>((uint64_t{z * side + x} * 7919) % count); };
+  auto pointAt = [&](uint32_t x, uint32_t z) {
+    return static_cast<uint32_t>((uint64_t{z * side + x} * 7919) % count);
+  };
   layer.points.resize(count);
   for (uint32_t z = 0; z < side; ++z) {
-    for (uint32_t x = 0; x < side; ++x) layer.points[pointAt(x, z)] = {x * 0.1, (x * z % 5) * 0.01, z * 0.1};
+    for (uint32_t x = 0; x < side; ++x)
+      layer.points[pointAt(x, z)] = {x * 0.1, (x * z % 5) * 0.01, z * 0.1};
   }
   for (uint32_t z = 0; z + 1 < side; ++z) {
     for (uint32_t x = 0; x + 1 < side; ++x) {
-      addFace(layer, {pointAt(x, z), pointAt(x, z + 1), pointAt(x + 1, z + 1), pointAt(x + 1, z)}, ground);
+      addFace(layer, {pointAt(x, z), pointAt(x, z + 1), pointAt(x + 1, z + 1), pointAt(x + 1, z)},
+              ground);
     }
   }
   return scene;
