@@ -131,8 +131,7 @@ std::vector<CornerChannel> layerChannels(const Layer &layer, bool coloured) {
 class LayerValues {
  public:
   explicit LayerValues(const Layer &layer)
-      : layer_(layer),
-        normals_(layer, writerThreads()),
+      : normals_(layer, writerThreads()),
         weights_(colourWeights(layer)),
         channels_(layerChannels(layer, !weights_.empty() && !layer.points.empty())) {
     for (const CornerChannel &channel : channels_) {
@@ -183,7 +182,7 @@ class LayerValues {
     }
     if (channel.kind == ChannelKind::Normal) {
       if (normals_.cancelled(point)) {
-        const std::array<float, 3> own = unitNormal(areaNormal(layer_, layer_.polygons[polygon]));
+        const std::array<float, 3> own = normals_.faceNormal(polygon);
         std::copy(own.begin(), own.end(), out);
       } else {
         const float *normal = smooth ? smooth->normal(point) : nullptr;
@@ -214,7 +213,6 @@ class LayerValues {
     return values;
   }
 
-  const Layer &layer_;
   LayerNormals normals_;
   std::vector<const VertexMap *> weights_;
   std::vector<CornerChannel> channels_;

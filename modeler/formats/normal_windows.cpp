@@ -54,6 +54,10 @@ LayerNormals::LayerNormals(const Layer &layer, unsigned threads) : layer_(layer)
 
 LayerNormals::~LayerNormals() = default;
 
+std::array<float, 3> LayerNormals::faceNormal(uint32_t polygon) const {
+  return unitNormal(areaNormal(layer_, layer_.polygons[polygon]));
+}
+
 size_t LayerNormals::windowPoints() const { return whole_ ? layer_.points.size() : kWindowPoints; }
 
 // The sums run over the window's polygons in polygon order, as pointNormals

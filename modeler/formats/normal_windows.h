@@ -27,6 +27,8 @@ class LayerNormals {
   // point its own face normal.
   bool cancelled(uint32_t point) const { return (cancelled_[point >> 6] >> (point & 63)) & 1; }
   bool anyCancelled() const { return anyCancelled_; }
+  // The normal a cancelled point takes within one of its faces: the face's own.
+  std::array<float, 3> faceNormal(uint32_t polygon) const;
 
   // The smooth normals of points, for one thread: the two windows last asked
   // for are kept, so points asked for in about rising order (a blade across
