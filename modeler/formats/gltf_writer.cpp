@@ -391,11 +391,9 @@ std::vector<int32_t> surfacesInOrder(const Layer &layer) {
   return tags;
 }
 
-Primitive emptyPrimitive(const Layer &layer, const LayerValues &values, int32_t surfaceTag) {
+Primitive emptyPrimitive(const LayerValues &values, int32_t surfaceTag) {
   Primitive primitive;
   primitive.surfaceTag = surfaceTag;
-  primitive.pointOfVertex = PackedIndex(layer.corners.size());
-  primitive.vertexOfPoint = PackedIndex(layer.points.size());
   primitive.channelReached.assign(values.channels().size(), false);
   primitive.low.fill(std::numeric_limits<double>::infinity());
   primitive.high.fill(-std::numeric_limits<double>::infinity());
@@ -514,7 +512,7 @@ void numberPointsInBlocks(const Layer &layer, const std::vector<int32_t> &surfac
 std::vector<Primitive> layerPrimitives(const Layer &layer, const LayerValues &values) {
   const std::vector<int32_t> surfaces = surfacesInOrder(layer);
   std::vector<Primitive> primitives;
-  for (int32_t tag : surfaces) primitives.push_back(emptyPrimitive(layer, values, tag));
+  for (int32_t tag : surfaces) primitives.push_back(emptyPrimitive(values, tag));
   countTriangles(layer, surfaces, primitives);
   std::vector<VertexNumbering> numberings;
   for (Primitive &primitive : primitives) numberings.emplace_back(layer, values, primitive);
