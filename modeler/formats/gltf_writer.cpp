@@ -278,17 +278,37 @@ void addEdges(const uint32_t *corners, uint32_t count, uint64_t &balance) {
   }
 }
 
+// Finds, among a point's split vertices, the one that holds a corner's values.
+class SplitMatcher {
+ public:
+  explicit SplitMatcher(const LayerValues &values)
+      : values_(values), wanted_(values.width()), held_(values.width()) {}
+
+  // The vertex of the split, from `newest` back along the point's chain,
+  // that holds the values of the point in the polygon; kNoVertex for none.
+  uint32_t find(const SplitVertices &splits, uint32_t newest, uint32_t polygon, uint32_t point) {
+    values_.gather(polygon, point, wanted_.data());
+    for (uint32_t split = newest; split != kNoVertex; split = splits.older[split]) {
+      values_.gather(splits.polygon[split], point, held_.data());
+      if (std::memcmp(held_.data(), wanted_.data(), sizeof(float) * held_.size()) == 0) {
+        return splits.vertex[split];
+      }
+    }
+    return kNoVertex;
+  }
+
+ private:
+  const LayerValues &values_;
+  std::vector<float> wanted_, held_;
+};
+
 // Numbers one surface's vertices in the order its polygons first reach them:
 // a vertex per point, plus one per distinct set of per-polygon values at a
-// point; the same walk later finds each corner's vertex again.
+// point (CornerVertices finds each corner's vertex again).
 class VertexNumbering {
  public:
   VertexNumbering(const Layer &layer, const LayerValues &values, Primitive &primitive)
-      : layer_(layer),
-        values_(values),
-        primitive_(primitive),
-        wanted_(values.width()),
-        held_(values.width()) {}
+      : layer_(layer), values_(values), primitive_(primitive), splitMatcher_(values) {}
 
   void numberCorners(uint32_t polygonIndex) {
     const ScenePolygon &polygon = layer_.polygons[polygonIndex];
@@ -309,15 +329,10 @@ class VertexNumbering {
   uint32_t vertexOf(uint32_t polygon, uint32_t point) {
     if (!values_.ownValue(polygon, point)) return pointVertex(point);
     SplitVertices &splits = primitive_.splits;
-    values_.gather(polygon, point, wanted_.data());
     const auto newest = splits.newestOfPoint.find(point);
     const uint32_t first = newest == splits.newestOfPoint.end() ? kNoVertex : newest->second;
-    for (uint32_t split = first; split != kNoVertex; split = splits.older[split]) {
-      values_.gather(splits.polygon[split], point, held_.data());
-      if (std::memcmp(held_.data(), wanted_.data(), sizeof(float) * held_.size()) == 0) {
-        return splits.vertex[split];
-      }
-    }
+    const uint32_t held = splitMatcher_.find(splits, first, polygon, point);
+    if (held != kNoVertex) return held;
     const uint32_t added = addVertex(polygon, point);
     splits.vertex.push_back(added);
     splits.polygon.push_back(polygon);
@@ -347,7 +362,7 @@ class VertexNumbering {
   const Layer &layer_;
   const LayerValues &values_;
   Primitive &primitive_;
-  std::vector<float> wanted_, held_;
+  SplitMatcher splitMatcher_;
 };
 
 // Finds the vertices that the numbering gave a primitive's corners; read
@@ -355,28 +370,20 @@ class VertexNumbering {
 class CornerVertices {
  public:
   CornerVertices(const LayerValues &values, const Primitive &primitive)
-      : values_(values), primitive_(primitive), wanted_(values.width()), held_(values.width()) {}
+      : values_(values), primitive_(primitive), splitMatcher_(values) {}
 
+  // Splits of a point hold distinct values, so the one that matches is the
+  // one the numbering chose, whichever came later.
   uint32_t vertexOf(uint32_t polygon, uint32_t point) {
     if (!values_.ownValue(polygon, point)) return primitive_.vertexOfPoint.get(point);
     const SplitVertices &splits = primitive_.splits;
-    values_.gather(polygon, point, wanted_.data());
-    // Splits of a point hold distinct values, so the one that matches is the
-    // one the numbering chose, whichever came later.
-    for (uint32_t split = splits.newestOfPoint.at(point); split != kNoVertex;
-         split = splits.older[split]) {
-      values_.gather(splits.polygon[split], point, held_.data());
-      if (std::memcmp(held_.data(), wanted_.data(), sizeof(float) * held_.size()) == 0) {
-        return splits.vertex[split];
-      }
-    }
-    return kNoVertex;  // not reached: the numbering made a split for every such corner
+    return splitMatcher_.find(splits, splits.newestOfPoint.at(point), polygon, point);
   }
 
  private:
   const LayerValues &values_;
   const Primitive &primitive_;
-  std::vector<float> wanted_, held_;
+  SplitMatcher splitMatcher_;
 };
 
 // The surface tags of the layer's written faces, in the order they first appear.
