@@ -3,46 +3,55 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <ostream>
+#include <memory>
 #include <sstream>
-#include <streambuf>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "formats/atomic_file.h"
+#include "formats/block_encoder.h"
+#include "formats/buffered_writer.h"
 #include "formats/file_extension.h"
+#include "formats/normal_windows.h"
+#include "formats/packed_index.h"
 #include "formats/point_normals.h"
+#include "formats/shared_work.h"
 #include "formats/utf8_text.h"
 #include "formats/weight_colour.h"
+#include "formats/writer_threads.h"
 #include "scene/blade_attributes.h"
+
+// The file is written in one pass over the scene's own arrays: a first walk
+// over each surface's polygons numbers its vertices (keeping only which point,
+// and for a vertex of per-polygon values which polygon, each stands for),
+// counts its triangles and bounds its positions; that gives the whole JSON,
+// and the buffer is then encoded from the scene in blocks, in file order,
+// without ever being held whole.
 
 namespace {
 
-constexpr uint32_t kNoVertex = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t kNoVertex = PackedIndex::kNone;
+constexpr uint32_t kNoPolygon = std::numeric_limits<uint32_t>::max();
 
 enum class ChannelKind { Texcoord, Normal, Colour, Weight, Root };
 
 // One per-corner attribute of a layer: a per-point map and the per-polygon
-// values of the same name, either of which may be missing.
+// values of the same name, either of which may be missing. Normals and
+// colours have neither: they are worked out as they are written.
 struct CornerChannel {
   ChannelKind kind = ChannelKind::Weight;
   size_t dimension = 0;
   const VertexMap *perPoint = nullptr;
   const DiscontinuousMap *perPolygon = nullptr;
   std::string attribute;  // the custom attribute of a weight map
-};
-
-// Values a layer's primitives carry that are not maps of the layer itself.
-struct DerivedMaps {
-  PointNormals normals;
-  VertexMap colours;
 };
 
 // The layer's map of that type and name, when it has at least the dimension
@@ -88,19 +97,15 @@ std::string weightAttribute(const std::string &mapName, const std::vector<Corner
 
 // The layer's UV maps, its normals, its weight colours and every weight map,
 // each as the channel that writes it.
-std::vector<CornerChannel> layerChannels(const Layer &layer, const DerivedMaps &derived) {
+std::vector<CornerChannel> layerChannels(const Layer &layer, bool coloured) {
   std::vector<CornerChannel> channels;
   for (const std::string &name : mapNames(layer, LWVMAP_TXUV, 2)) {
     channels.push_back({ChannelKind::Texcoord, 2,
                         usableMap(layer.findVertexMap(LWVMAP_TXUV, name), 2),
                         usableMap(layer.findDiscontinuousMap(LWVMAP_TXUV, name), 2), {}});
   }
-  channels.push_back({ChannelKind::Normal, 3, &derived.normals.perPoint,
-                      derived.normals.perPolygon.size() ? &derived.normals.perPolygon : nullptr,
-                      {}});
-  if (derived.colours.size()) {
-    channels.push_back({ChannelKind::Colour, 1, &derived.colours, nullptr, {}});
-  }
+  channels.push_back({ChannelKind::Normal, 3, nullptr, nullptr, {}});
+  if (coloured) channels.push_back({ChannelKind::Colour, 1, nullptr, nullptr, {}});
   // The blade roots (grow --blade-attributes): the first such map of the layer.
   const std::vector<std::string> rootNames = mapNames(layer, kBladeRootMapType, 3);
   if (!rootNames.empty()) {
@@ -119,192 +124,134 @@ std::vector<CornerChannel> layerChannels(const Layer &layer, const DerivedMaps &
   return channels;
 }
 
-// The vertices and triangles of one surface's polygons in one layer.
-struct PrimitiveData {
-  int32_t surfaceTag = kNoTag;
-  std::vector<uint32_t> polygons;
-  std::vector<float> positions;                   // x, y, z per vertex
-  std::vector<std::vector<float>> channelValues;  // per channel, dimension values per vertex
-  std::vector<bool> channelReached;               // per channel: some vertex has a value
-  std::vector<uint32_t> indices;                  // three per triangle
-  size_t vertexCount() const { return positions.size() / 3; }
-};
-
-// FACE polygons of three or more corners, grouped by surface in the order the
-// surfaces first appear.
-std::vector<PrimitiveData> groupPolygonsBySurface(const Layer &layer) {
-  std::vector<PrimitiveData> primitives;
-  for (uint32_t index = 0; index < layer.polygons.size(); ++index) {
-    const ScenePolygon &polygon = layer.polygons[index];
-    if (polygon.type != LWPOLTYPE_FACE || polygon.cornerCount < 3) continue;
-    auto found = std::find_if(primitives.begin(), primitives.end(), [&](const PrimitiveData &p) {
-      return p.surfaceTag == polygon.surfaceTag;
-    });
-    if (found == primitives.end()) {
-      primitives.emplace_back();
-      primitives.back().surfaceTag = polygon.surfaceTag;
-      found = primitives.end() - 1;
-    }
-    found->polygons.push_back(index);
-  }
-  return primitives;
-}
-
-// Builds one primitive's vertices: a vertex per point, plus one per distinct
-// set of per-polygon values at a point. The per-point tables are shared by
-// every primitive of the layer and left cleared for the next one.
-class VertexBuilder {
+// What a layer's corners carry in every channel. A corner's value is the
+// polygon's own where it has one, else the point's; a vertex made for the
+// point alone is read with kNoPolygon. A point whose faces are back to back
+// takes each face's own normal in it.
+class LayerValues {
  public:
-  VertexBuilder(const Layer &layer, const std::vector<CornerChannel> &channels)
-      : layer_(layer),
-        channels_(channels),
-        vertexOfPoint_(layer.points.size(), kNoVertex),
-        firstSplitOfPoint_(layer.points.size(), kNoVertex) {
-    for (const CornerChannel &channel : channels) {
-      cornerValues_.resize(cornerValues_.size() + channel.dimension);
+  explicit LayerValues(const Layer &layer)
+      : normals_(layer, writerThreads()),
+        weights_(colourWeights(layer)),
+        channels_(layerChannels(layer, !weights_.empty() && !layer.points.empty())) {
+    for (const CornerChannel &channel : channels_) {
+      width_ += channel.dimension;
+      mayOwn_ = mayOwn_ || channel.perPolygon ||
+                (channel.kind == ChannelKind::Normal && normals_.anyCancelled());
     }
   }
+  LayerValues(const LayerValues &) = delete;
+  LayerValues &operator=(const LayerValues &) = delete;
 
-  void build(PrimitiveData &primitive) {
-    primitive.channelValues.assign(channels_.size(), {});
-    primitive.channelReached.assign(channels_.size(), false);
-    std::vector<uint32_t> polygonVertices;
-    for (uint32_t polygonIndex : primitive.polygons) {
-      const ScenePolygon &polygon = layer_.polygons[polygonIndex];
-      const uint32_t *corners = layer_.cornersOf(polygon);
-      polygonVertices.clear();
-      for (uint32_t c = 0; c < polygon.cornerCount; ++c) {
-        polygonVertices.push_back(vertexOfCorner(primitive, polygonIndex, corners[c]));
-      }
-      for (uint32_t c = 1; c + 1 < polygon.cornerCount; ++c) {
-        primitive.indices.insert(primitive.indices.end(),
-                                 {polygonVertices[0], polygonVertices[c], polygonVertices[c + 1]});
+  const std::vector<CornerChannel> &channels() const { return channels_; }
+  const LayerNormals &normals() const { return normals_; }
+  // The floats of every channel of a corner, one after another.
+  size_t width() const { return width_; }
+
+  // Whether some corner may have a value of its polygon's own.
+  bool mayOwn() const { return mayOwn_; }
+
+  // Whether some channel has a value of the polygon's own at the point.
+  bool ownValue(uint32_t polygon, uint32_t point) const {
+    if (!mayOwn_) return false;
+    for (const CornerChannel &channel : channels_) {
+      if (channel.kind == ChannelKind::Normal
+              ? normals_.cancelled(point)
+              : channel.perPolygon && channel.perPolygon->find(point, polygon)) {
+        return true;
       }
     }
-    for (uint32_t point : touchedPoints_) {
-      vertexOfPoint_[point] = kNoVertex;
-      firstSplitOfPoint_[point] = kNoVertex;
+    return false;
+  }
+
+  // Whether the corner has a value in the channel at all.
+  bool reaches(const CornerChannel &channel, uint32_t polygon, uint32_t point) const {
+    return channel.kind == ChannelKind::Colour || channel.kind == ChannelKind::Normal ||
+           find(channel, polygon, point);
+  }
+
+  // The corner's value in one channel, dimension floats (zeros where it has
+  // none); texture v counted down from the top. A point's smooth normal comes
+  // from the reader; without one it is left zero, as it is for comparing
+  // corners: it is the same at every corner of the point.
+  void value(const CornerChannel &channel, uint32_t polygon, uint32_t point,
+             LayerNormals::Reader *smooth, float *out) const {
+    if (channel.kind == ChannelKind::Colour) {
+      out[0] = weightColour(weights_, point);
+      return;
     }
-    touchedPoints_.clear();
-    nextSplit_.clear();
+    if (channel.kind == ChannelKind::Normal) {
+      if (normals_.cancelled(point)) {
+        const std::array<float, 3> own = normals_.faceNormal(polygon);
+        std::copy(own.begin(), own.end(), out);
+      } else {
+        const float *normal = smooth ? smooth->normal(point) : nullptr;
+        for (size_t d = 0; d < 3; ++d) out[d] = normal ? normal[d] : 0.0f;
+      }
+      return;
+    }
+    const float *values = find(channel, polygon, point);
+    for (size_t d = 0; d < channel.dimension; ++d) out[d] = values ? values[d] : 0.0f;
+    if (channel.kind == ChannelKind::Texcoord) out[1] = 1.0f - out[1];
+  }
+
+  // The corner's values in every channel (width() floats), as far as they
+  // tell corners of one point apart.
+  void gather(uint32_t polygon, uint32_t point, float *out) const {
+    for (const CornerChannel &channel : channels_) {
+      value(channel, polygon, point, nullptr, out);
+      out += channel.dimension;
+    }
   }
 
  private:
-  uint32_t vertexOfCorner(PrimitiveData &primitive, uint32_t polygon, uint32_t point) {
-    if (vertexOfPoint_[point] == kNoVertex && firstSplitOfPoint_[point] == kNoVertex) {
-      touchedPoints_.push_back(point);
-    }
-    if (!gatherCornerValues(polygon, point)) {
-      if (vertexOfPoint_[point] == kNoVertex) vertexOfPoint_[point] = addVertex(primitive, point);
-      return vertexOfPoint_[point];
-    }
-    for (uint32_t split = firstSplitOfPoint_[point]; split != kNoVertex;
-         split = nextSplit_[split]) {
-      if (vertexHoldsCornerValues(primitive, split)) return split;
-    }
-    uint32_t split = addVertex(primitive, point);
-    nextSplit_[split] = firstSplitOfPoint_[point];
-    firstSplitOfPoint_[point] = split;
-    return split;
+  static const float *find(const CornerChannel &channel, uint32_t polygon, uint32_t point) {
+    const float *values = nullptr;
+    if (channel.perPolygon && polygon != kNoPolygon)
+      values = channel.perPolygon->find(point, polygon);
+    if (!values && channel.perPoint) values = channel.perPoint->find(point);
+    return values;
   }
 
-  // Fills cornerValues_ with the corner's values in every channel; true when
-  // at least one of them is the polygon's own.
-  bool gatherCornerValues(uint32_t polygon, uint32_t point) {
-    bool ownValue = false;
-    float *out = cornerValues_.data();
-    cornerReached_.assign(channels_.size(), false);
-    for (size_t c = 0; c < channels_.size(); ++c) {
-      const CornerChannel &channel = channels_[c];
-      const float *values = nullptr;
-      if (channel.perPolygon) {
-        values = channel.perPolygon->find(point, polygon);
-        ownValue = ownValue || values;
-      }
-      if (!values && channel.perPoint) values = channel.perPoint->find(point);
-      cornerReached_[c] = values != nullptr;
-      for (size_t d = 0; d < channel.dimension; ++d) out[d] = values ? values[d] : 0.0f;
-      if (channel.kind == ChannelKind::Texcoord) out[1] = 1.0f - out[1];
-      out += channel.dimension;
-    }
-    return ownValue;
-  }
-
-  bool vertexHoldsCornerValues(const PrimitiveData &primitive, uint32_t vertex) const {
-    const float *expected = cornerValues_.data();
-    for (size_t c = 0; c < channels_.size(); ++c) {
-      const size_t dimension = channels_[c].dimension;
-      const float *held = &primitive.channelValues[c][size_t(vertex) * dimension];
-      if (std::memcmp(held, expected, sizeof(float) * dimension) != 0) return false;
-      expected += dimension;
-    }
-    return true;
-  }
-
-  uint32_t addVertex(PrimitiveData &primitive, uint32_t point) {
-    const uint32_t vertex = static_cast<uint32_t>(primitive.vertexCount());
-    const Position &position = layer_.points[point];
-    for (double coordinate : position) {
-      primitive.positions.push_back(static_cast<float>(coordinate));
-    }
-    const float *values = cornerValues_.data();
-    for (size_t c = 0; c < channels_.size(); ++c) {
-      const size_t dimension = channels_[c].dimension;
-      primitive.channelValues[c].insert(primitive.channelValues[c].end(), values,
-                                        values + dimension);
-      if (cornerReached_[c]) primitive.channelReached[c] = true;
-      values += dimension;
-    }
-    nextSplit_.push_back(kNoVertex);
-    return vertex;
-  }
-
-  const Layer &layer_;
-  const std::vector<CornerChannel> &channels_;
-  std::vector<uint32_t> vertexOfPoint_;
-  std::vector<uint32_t> firstSplitOfPoint_;
-  std::vector<uint32_t> nextSplit_;  // per vertex: the next split vertex of its point
-  std::vector<uint32_t> touchedPoints_;
-  std::vector<float> cornerValues_;
-  std::vector<bool> cornerReached_;
+  LayerNormals normals_;
+  std::vector<const VertexMap *> weights_;
+  std::vector<CornerChannel> channels_;
+  size_t width_ = 0;
+  bool mayOwn_ = false;  // some corner may have a value of its polygon's own
 };
 
-// The glTF document being assembled, with its one buffer.
-struct GltfDocument {
-  tinygltf::Model model;
-  std::unordered_map<int32_t, int> materialOfSurfaceTag;
+// The vertices made for corners with values of their polygon's own: a point
+// gets one per distinct set of values, found through a chain per point.
+struct SplitVertices {
+  std::vector<uint32_t> vertex;   // increasing
+  std::vector<uint32_t> polygon;  // whose corner made it, and whose values it holds
+  std::vector<uint32_t> older;    // the point's previous split, or kNoVertex
+  std::unordered_map<uint32_t, uint32_t> newestOfPoint;
+
+  // The polygon of a split vertex at or after position `at`, which it moves
+  // past; kNoPolygon for a vertex of its point alone.
+  uint32_t polygonOf(uint32_t v, size_t &at) const {
+    if (at < vertex.size() && vertex[at] == v) return polygon[at++];
+    return kNoPolygon;
+  }
+  size_t firstAtOrAfter(uint32_t v) const {
+    return static_cast<size_t>(std::lower_bound(vertex.begin(), vertex.end(), v) - vertex.begin());
+  }
 };
 
-template <typename T>
-int addAccessor(tinygltf::Model &model, const std::vector<T> &values, size_t count, int type,
-                int componentType, int target) {
-  std::vector<unsigned char> &data = model.buffers[0].data;
-  tinygltf::BufferView view;
-  view.buffer = 0;
-  view.byteOffset = data.size();
-  view.byteLength = values.size() * sizeof(T);
-  view.target = target;
-  const auto *bytes = reinterpret_cast<const unsigned char *>(values.data());
-  data.insert(data.end(), bytes, bytes + view.byteLength);
-  model.bufferViews.push_back(view);
-
-  tinygltf::Accessor accessor;
-  accessor.bufferView = static_cast<int>(model.bufferViews.size() - 1);
-  accessor.componentType = componentType;
-  accessor.count = count;
-  accessor.type = type;
-  model.accessors.push_back(accessor);
-  return static_cast<int>(model.accessors.size() - 1);
-}
-
-void setPositionBounds(tinygltf::Accessor &accessor, const std::vector<float> &positions) {
-  accessor.minValues.assign(3, std::numeric_limits<double>::infinity());
-  accessor.maxValues.assign(3, -std::numeric_limits<double>::infinity());
-  for (size_t i = 0; i < positions.size(); ++i) {
-    accessor.minValues[i % 3] = std::min<double>(accessor.minValues[i % 3], positions[i]);
-    accessor.maxValues[i % 3] = std::max<double>(accessor.maxValues[i % 3], positions[i]);
-  }
-}
+// One surface's FACE polygons in one layer, as a glTF primitive: which point
+// each vertex stands for, and what the JSON says of it.
+struct Primitive {
+  int32_t surfaceTag = kNoTag;
+  uint32_t vertexCount = 0;
+  uint64_t triangleCount = 0;
+  PackedIndex pointOfVertex;
+  PackedIndex vertexOfPoint;  // the vertex of the point's values alone
+  SplitVertices splits;
+  std::vector<bool> channelReached;  // per channel: some vertex has a value
+  std::array<double, 3> low{}, high{};
+  bool open = false;
+};
 
 // A fixed hash of a directed edge (splitmix64's finaliser), so that the same
 // mesh always gives the same answer below.
@@ -315,25 +262,338 @@ uint64_t edgeHash(uint64_t from, uint64_t to) {
   return value ^ (value >> 31);
 }
 
-// Whether the polygons leave an edge open, so that their back can be seen:
-// some edge from a to b is not matched by as many from b to a. A closed shell
-// (a solid, or a blade of two outline points closed, whose faces come in back
-// to back pairs) is seen from outside only and can be culled; an open blade,
-// a closed blade's root ring and a plain ground are open. The balance is kept
-// as one sum of hashed edges, counted forward and back (wrapping), so a field
-// of millions of blades needs no edge table; unbalanced edges summing to 0
-// by chance is as unlikely as two 64-bit hashes meeting.
-bool isOpen(const Layer &layer, const std::vector<uint32_t> &polygons) {
-  uint64_t balance = 0;
-  for (uint32_t index : polygons) {
-    const ScenePolygon &polygon = layer.polygons[index];
-    const uint32_t *corners = layer.cornersOf(polygon);
-    for (uint32_t k = 0; k < polygon.cornerCount; ++k) {
-      const uint32_t from = corners[k], to = corners[(k + 1) % polygon.cornerCount];
-      balance += edgeHash(from, to) - edgeHash(to, from);
+// Whether the polygon's edges, added to the balance, leave an edge open, so
+// that the surface's back can be seen: some edge from a to b is not matched by
+// as many from b to a. A closed shell (a solid, or a blade of two outline
+// points closed, whose faces come in back to back pairs) is seen from outside
+// only and can be culled; an open blade, a closed blade's root ring and a
+// plain ground are open. The balance is kept as one sum of hashed edges,
+// counted forward and back (wrapping), so a field of millions of blades needs
+// no edge table; unbalanced edges summing to 0 by chance is as unlikely as two
+// 64-bit hashes meeting.
+void addEdges(const uint32_t *corners, uint32_t count, uint64_t &balance) {
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t from = corners[k], to = corners[(k + 1) % count];
+    balance += edgeHash(from, to) - edgeHash(to, from);
+  }
+}
+
+// Finds, among a point's split vertices, the one that holds a corner's values.
+class SplitMatcher {
+ public:
+  explicit SplitMatcher(const LayerValues &values)
+      : values_(values), wanted_(values.width()), held_(values.width()) {}
+
+  // The vertex of the split, from `newest` back along the point's chain,
+  // that holds the values of the point in the polygon; kNoVertex for none.
+  uint32_t find(const SplitVertices &splits, uint32_t newest, uint32_t polygon, uint32_t point) {
+    values_.gather(polygon, point, wanted_.data());
+    for (uint32_t split = newest; split != kNoVertex; split = splits.older[split]) {
+      values_.gather(splits.polygon[split], point, held_.data());
+      if (std::memcmp(held_.data(), wanted_.data(), sizeof(float) * held_.size()) == 0) {
+        return splits.vertex[split];
+      }
+    }
+    return kNoVertex;
+  }
+
+ private:
+  const LayerValues &values_;
+  std::vector<float> wanted_, held_;
+};
+
+// Numbers one surface's vertices in the order its polygons first reach them:
+// a vertex per point, plus one per distinct set of per-polygon values at a
+// point (CornerVertices finds each corner's vertex again).
+class VertexNumbering {
+ public:
+  VertexNumbering(const Layer &layer, const LayerValues &values, Primitive &primitive)
+      : layer_(layer), values_(values), primitive_(primitive), splitMatcher_(values) {}
+
+  void numberCorners(uint32_t polygonIndex) {
+    const ScenePolygon &polygon = layer_.polygons[polygonIndex];
+    const uint32_t *corners = layer_.cornersOf(polygon);
+    for (uint32_t c = 0; c < polygon.cornerCount; ++c) vertexOf(polygonIndex, corners[c]);
+  }
+
+  // The vertex of a corner without values of its polygon's own.
+  uint32_t pointVertex(uint32_t point) {
+    const uint32_t vertex = primitive_.vertexOfPoint.get(point);
+    if (vertex != kNoVertex) return vertex;
+    const uint32_t added = addVertex(kNoPolygon, point);
+    primitive_.vertexOfPoint.set(point, added);
+    return added;
+  }
+
+ private:
+  uint32_t vertexOf(uint32_t polygon, uint32_t point) {
+    if (!values_.ownValue(polygon, point)) return pointVertex(point);
+    SplitVertices &splits = primitive_.splits;
+    const auto newest = splits.newestOfPoint.find(point);
+    const uint32_t first = newest == splits.newestOfPoint.end() ? kNoVertex : newest->second;
+    const uint32_t held = splitMatcher_.find(splits, first, polygon, point);
+    if (held != kNoVertex) return held;
+    const uint32_t added = addVertex(polygon, point);
+    splits.vertex.push_back(added);
+    splits.polygon.push_back(polygon);
+    splits.older.push_back(first);
+    splits.newestOfPoint[point] = static_cast<uint32_t>(splits.vertex.size() - 1);
+    return added;
+  }
+
+  uint32_t addVertex(uint32_t polygon, uint32_t point) {
+    const uint32_t vertex = primitive_.vertexCount++;
+    primitive_.pointOfVertex.set(vertex, point);
+    const Position &position = layer_.points[point];
+    for (size_t axis = 0; axis < 3; ++axis) {
+      const double coordinate = static_cast<float>(position[axis]);
+      primitive_.low[axis] = std::min(primitive_.low[axis], coordinate);
+      primitive_.high[axis] = std::max(primitive_.high[axis], coordinate);
+    }
+    const std::vector<CornerChannel> &channels = values_.channels();
+    for (size_t c = 0; c < channels.size(); ++c) {
+      if (!primitive_.channelReached[c] && values_.reaches(channels[c], polygon, point)) {
+        primitive_.channelReached[c] = true;
+      }
+    }
+    return vertex;
+  }
+
+  const Layer &layer_;
+  const LayerValues &values_;
+  Primitive &primitive_;
+  SplitMatcher splitMatcher_;
+};
+
+// Finds the vertices that the numbering gave a primitive's corners; read
+// only, so blocks of polygons can be looked up on several threads.
+class CornerVertices {
+ public:
+  CornerVertices(const LayerValues &values, const Primitive &primitive)
+      : values_(values), primitive_(primitive), splitMatcher_(values) {}
+
+  // Splits of a point hold distinct values, so the one that matches is the
+  // one the numbering chose, whichever came later.
+  uint32_t vertexOf(uint32_t polygon, uint32_t point) {
+    if (!values_.ownValue(polygon, point)) return primitive_.vertexOfPoint.get(point);
+    const SplitVertices &splits = primitive_.splits;
+    return splitMatcher_.find(splits, splits.newestOfPoint.at(point), polygon, point);
+  }
+
+ private:
+  const LayerValues &values_;
+  const Primitive &primitive_;
+  SplitMatcher splitMatcher_;
+};
+
+// The surface tags of the layer's written faces, in the order they first appear.
+std::vector<int32_t> surfacesInOrder(const Layer &layer) {
+  std::vector<int32_t> tags;
+  for (const ScenePolygon &polygon : layer.polygons) {
+    if (writtenFace(polygon) &&
+        std::find(tags.begin(), tags.end(), polygon.surfaceTag) == tags.end()) {
+      tags.push_back(polygon.surfaceTag);
     }
   }
-  return balance != 0;
+  return tags;
+}
+
+Primitive emptyPrimitive(const LayerValues &values, int32_t surfaceTag) {
+  Primitive primitive;
+  primitive.surfaceTag = surfaceTag;
+  primitive.channelReached.assign(values.channels().size(), false);
+  primitive.low.fill(std::numeric_limits<double>::infinity());
+  primitive.high.fill(-std::numeric_limits<double>::infinity());
+  return primitive;
+}
+
+// The primitive of a polygon's surface, looked up from the last one found:
+// polygons of one surface come in long runs.
+class PrimitiveOfSurface {
+ public:
+  explicit PrimitiveOfSurface(const std::vector<int32_t> &surfaces) : surfaces_(surfaces) {}
+  size_t operator()(int32_t surfaceTag) {
+    if (surfaces_[last_] != surfaceTag) {
+      last_ = static_cast<size_t>(std::find(surfaces_.begin(), surfaces_.end(), surfaceTag) -
+                                  surfaces_.begin());
+    }
+    return last_;
+  }
+
+ private:
+  const std::vector<int32_t> &surfaces_;
+  size_t last_ = 0;
+};
+
+// Triangles and edge balance of each primitive, over blocks of polygons on
+// the writer threads: the sums are the same in any order.
+void countTriangles(const Layer &layer, const std::vector<int32_t> &surfaces,
+                    std::vector<Primitive> &primitives) {
+  constexpr size_t kPolygonsPerBlock = size_t{1} << 16;
+  const size_t blocks = (layer.polygons.size() + kPolygonsPerBlock - 1) / kPolygonsPerBlock;
+  std::vector<uint64_t> triangles(blocks * surfaces.size(), 0),
+      balances(blocks * surfaces.size(), 0);
+  forEachShared(blocks, writerThreads(), [&](size_t block) {
+    PrimitiveOfSurface primitiveOf(surfaces);
+    const size_t end = std::min(layer.polygons.size(), (block + 1) * kPolygonsPerBlock);
+    for (size_t index = block * kPolygonsPerBlock; index < end; ++index) {
+      const ScenePolygon &polygon = layer.polygons[index];
+      if (!writtenFace(polygon)) continue;
+      const size_t slot = block * surfaces.size() + primitiveOf(polygon.surfaceTag);
+      triangles[slot] += polygon.cornerCount - 2;
+      addEdges(layer.cornersOf(polygon), polygon.cornerCount, balances[slot]);
+    }
+  });
+  for (size_t p = 0; p < primitives.size(); ++p) {
+    uint64_t balance = 0;
+    for (size_t block = 0; block < blocks; ++block) {
+      primitives[p].triangleCount += triangles[block * surfaces.size() + p];
+      balance += balances[block * surfaces.size() + p];
+    }
+    primitives[p].open = balance != 0;
+  }
+}
+
+// The points that a block of polygons reaches first, per primitive, in the
+// order it reaches them: seen through a bitmap over the span of points the
+// block reaches, which for polygons reaching far apart is large but held by
+// one block per thread at a time.
+void firstReachedPoints(const Layer &layer, const std::vector<int32_t> &surfaces, size_t begin,
+                        size_t end, std::vector<std::vector<uint32_t>> &points) {
+  uint32_t low = UINT32_MAX, high = 0;
+  for (size_t index = begin; index < end; ++index) {
+    const ScenePolygon &polygon = layer.polygons[index];
+    if (!writtenFace(polygon)) continue;
+    const uint32_t *corners = layer.cornersOf(polygon);
+    for (uint32_t c = 0; c < polygon.cornerCount; ++c) {
+      low = std::min(low, corners[c]);
+      high = std::max(high, corners[c]);
+    }
+  }
+  if (low > high) return;
+  const size_t span = size_t{high} - low + 1;
+  std::vector<std::vector<uint64_t>> seen(surfaces.size(), std::vector<uint64_t>((span + 63) / 64));
+  PrimitiveOfSurface primitiveOf(surfaces);
+  for (size_t index = begin; index < end; ++index) {
+    const ScenePolygon &polygon = layer.polygons[index];
+    if (!writtenFace(polygon)) continue;
+    const size_t primitive = primitiveOf(polygon.surfaceTag);
+    const uint32_t *corners = layer.cornersOf(polygon);
+    for (uint32_t c = 0; c < polygon.cornerCount; ++c) {
+      const size_t bit = corners[c] - low;
+      uint64_t &word = seen[primitive][bit >> 6];
+      if (word >> (bit & 63) & 1) continue;
+      word |= uint64_t{1} << (bit & 63);
+      points[primitive].push_back(corners[c]);
+    }
+  }
+}
+
+// Where no corner has values of its polygon's own, vertices are the points in
+// the order the polygons first reach them. Blocks of polygons find the points
+// they reach first on the writer threads, and the blocks are then numbered in
+// order, each point once: the walk's numbers, with most of the walk shared.
+void numberPointsInBlocks(const Layer &layer, const std::vector<int32_t> &surfaces,
+                          std::vector<VertexNumbering> &numberings) {
+  constexpr size_t kPolygonsPerBlock = size_t{1} << 14;
+  const size_t blocks = (layer.polygons.size() + kPolygonsPerBlock - 1) / kPolygonsPerBlock;
+  const size_t perRound = 4 * size_t{std::max(writerThreads(), 1u)};
+  std::vector<std::vector<std::vector<uint32_t>>> reached(perRound);
+  for (size_t first = 0; first < blocks; first += perRound) {
+    const size_t count = std::min(perRound, blocks - first);
+    forEachShared(count, writerThreads(), [&](size_t b) {
+      reached[b].assign(surfaces.size(), {});
+      const size_t begin = (first + b) * kPolygonsPerBlock;
+      firstReachedPoints(layer, surfaces, begin,
+                         std::min(layer.polygons.size(), begin + kPolygonsPerBlock), reached[b]);
+    });
+    for (size_t b = 0; b < count; ++b) {
+      for (size_t p = 0; p < surfaces.size(); ++p) {
+        for (uint32_t point : reached[b][p]) numberings[p].pointVertex(point);
+      }
+    }
+  }
+}
+
+// Every primitive of the layer numbered in one walk over its polygons.
+std::vector<Primitive> layerPrimitives(const Layer &layer, const LayerValues &values) {
+  const std::vector<int32_t> surfaces = surfacesInOrder(layer);
+  std::vector<Primitive> primitives;
+  for (int32_t tag : surfaces) primitives.push_back(emptyPrimitive(values, tag));
+  countTriangles(layer, surfaces, primitives);
+  std::vector<VertexNumbering> numberings;
+  for (Primitive &primitive : primitives) numberings.emplace_back(layer, values, primitive);
+  if (!values.mayOwn()) {
+    numberPointsInBlocks(layer, surfaces, numberings);
+    return primitives;
+  }
+  PrimitiveOfSurface primitiveOf(surfaces);
+  for (uint32_t index = 0; index < layer.polygons.size(); ++index) {
+    const ScenePolygon &polygon = layer.polygons[index];
+    if (writtenFace(polygon)) numberings[primitiveOf(polygon.surfaceTag)].numberCorners(index);
+  }
+  return primitives;
+}
+
+// A layer with faces: its values and its primitives, one per surface.
+struct LayerPlan {
+  explicit LayerPlan(const Layer &source)
+      : layer(source), values(source), primitives(layerPrimitives(source, values)) {}
+  const Layer &layer;
+  LayerValues values;
+  std::vector<Primitive> primitives;
+};
+
+std::vector<std::unique_ptr<LayerPlan>> planLayers(const Scene &scene) {
+  std::vector<std::unique_ptr<LayerPlan>> plans;
+  for (const Layer &layer : scene.layers) {
+    const bool hasFaces = std::any_of(layer.polygons.begin(), layer.polygons.end(), writtenFace);
+    if (hasFaces) plans.push_back(std::make_unique<LayerPlan>(layer));
+  }
+  return plans;
+}
+
+// ---------------------------------------------------------------- the JSON
+
+// The floats a channel writes per vertex: colours go out grey, as the three
+// equal parts of an RGB colour.
+size_t floatsPerVertex(const CornerChannel &channel) {
+  return channel.kind == ChannelKind::Colour ? 3 : channel.dimension;
+}
+
+int accessorType(size_t components) {
+  switch (components) {
+    case 2: return TINYGLTF_TYPE_VEC2;
+    case 3: return TINYGLTF_TYPE_VEC3;
+    default: return TINYGLTF_TYPE_SCALAR;
+  }
+}
+
+// The document without its buffer's bytes, whose length it counts.
+struct GltfDocument {
+  tinygltf::Model model;
+  std::unordered_map<int32_t, int> materialOfSurfaceTag;
+  uint64_t bufferLength = 0;
+};
+
+int addAccessor(GltfDocument &document, uint64_t byteLength, size_t count, int type,
+                int componentType, int target) {
+  tinygltf::Model &model = document.model;
+  tinygltf::BufferView view;
+  view.buffer = 0;
+  view.byteOffset = document.bufferLength;
+  view.byteLength = byteLength;
+  view.target = target;
+  document.bufferLength += byteLength;
+  model.bufferViews.push_back(view);
+
+  tinygltf::Accessor accessor;
+  accessor.bufferView = static_cast<int>(model.bufferViews.size() - 1);
+  accessor.componentType = componentType;
+  accessor.count = count;
+  accessor.type = type;
+  model.accessors.push_back(accessor);
+  return static_cast<int>(model.accessors.size() - 1);
 }
 
 // The material of the surface tag, added on first use; -1 for polygons
@@ -356,90 +616,49 @@ int materialOf(GltfDocument &document, const Scene &scene, int32_t surfaceTag) {
   return index;
 }
 
-// The attribute a channel writes, its accessor type and its values: weight
-// colours go out grey, as the three equal parts of an RGB colour.
-void addChannelAttribute(tinygltf::Model &model, tinygltf::Primitive &primitive,
-                         const CornerChannel &channel, const std::vector<float> &values,
-                         size_t vertexCount, int &texcoordCount) {
-  std::string name = channel.attribute;
-  int type = TINYGLTF_TYPE_SCALAR;
-  const std::vector<float> *written = &values;
-  std::vector<float> grey;
+// The attribute a channel writes.
+std::string attributeName(const CornerChannel &channel, int &texcoordCount) {
   switch (channel.kind) {
-    case ChannelKind::Texcoord:
-      name = "TEXCOORD_" + std::to_string(texcoordCount++);
-      type = TINYGLTF_TYPE_VEC2;
-      break;
-    case ChannelKind::Normal:
-      name = "NORMAL";
-      type = TINYGLTF_TYPE_VEC3;
-      break;
-    case ChannelKind::Colour:
-      name = "COLOR_0";
-      type = TINYGLTF_TYPE_VEC3;
-      grey.reserve(values.size() * 3);
-      for (float value : values) grey.insert(grey.end(), {value, value, value});
-      written = &grey;
-      break;
+    case ChannelKind::Texcoord: return "TEXCOORD_" + std::to_string(texcoordCount++);
+    case ChannelKind::Normal: return "NORMAL";
+    case ChannelKind::Colour: return "COLOR_0";
     case ChannelKind::Root:
-      type = TINYGLTF_TYPE_VEC3;
-      break;
     case ChannelKind::Weight: break;
   }
-  primitive.attributes[name] = addAccessor(model, *written, vertexCount, type,
-                                           TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                           TINYGLTF_TARGET_ARRAY_BUFFER);
+  return channel.attribute;
 }
 
-// What the primitive's values take in the buffer: colours go out as three
-// floats per value.
-size_t bufferBytes(const PrimitiveData &data, const std::vector<CornerChannel> &channels) {
-  size_t floats = data.positions.size();
-  for (size_t c = 0; c < channels.size(); ++c) {
-    if (!data.channelReached[c]) continue;
-    floats += data.channelValues[c].size() * (channels[c].kind == ChannelKind::Colour ? 3 : 1);
-  }
-  return floats * sizeof(float) + data.indices.size() * sizeof(uint32_t);
-}
-
-template <typename T>
-void release(std::vector<T> &values) {
-  std::vector<T>().swap(values);
-}
-
-// The buffer is made big enough at once, and each of the primitive's arrays
-// is let go once it is in the buffer, so that a field of millions of blades
-// is never held twice over, nor copied as the buffer grows.
-tinygltf::Primitive writePrimitive(GltfDocument &document, const Scene &scene,
-                                   const Layer &layer, PrimitiveData &data,
-                                   const std::vector<CornerChannel> &channels) {
-  tinygltf::Model &model = document.model;
-  const size_t vertexCount = data.vertexCount();
-  std::vector<unsigned char> &buffer = model.buffers[0].data;
-  buffer.reserve(buffer.size() + bufferBytes(data, channels));
+// The primitive's accessors in buffer order: positions, the channels that
+// reach it, the triangles.
+tinygltf::Primitive describePrimitive(GltfDocument &document, const Scene &scene,
+                                      const LayerPlan &plan, const Primitive &data) {
   tinygltf::Primitive primitive;
   primitive.mode = TINYGLTF_MODE_TRIANGLES;
   primitive.material = materialOf(document, scene, data.surfaceTag);
-  if (primitive.material >= 0 && isOpen(layer, data.polygons)) {
-    model.materials[size_t(primitive.material)].doubleSided = true;
+  if (primitive.material >= 0 && data.open) {
+    document.model.materials[size_t(primitive.material)].doubleSided = true;
   }
+  const uint64_t vertices = data.vertexCount;
+  primitive.attributes["POSITION"] =
+      addAccessor(document, vertices * 3 * sizeof(float), vertices, TINYGLTF_TYPE_VEC3,
+                  TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TARGET_ARRAY_BUFFER);
+  tinygltf::Accessor &position = document.model.accessors.back();
+  position.minValues.assign(data.low.begin(), data.low.end());
+  position.maxValues.assign(data.high.begin(), data.high.end());
 
-  const int position = addAccessor(model, data.positions, vertexCount, TINYGLTF_TYPE_VEC3,
-                                   TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TARGET_ARRAY_BUFFER);
-  setPositionBounds(model.accessors.back(), data.positions);
-  primitive.attributes["POSITION"] = position;
-  release(data.positions);
-
+  const std::vector<CornerChannel> &channels = plan.values.channels();
   int texcoordCount = 0;
   for (size_t c = 0; c < channels.size(); ++c) {
     if (!data.channelReached[c]) continue;
-    addChannelAttribute(model, primitive, channels[c], data.channelValues[c], vertexCount,
-                        texcoordCount);
-    release(data.channelValues[c]);
+    const size_t floats = floatsPerVertex(channels[c]);
+    const std::string name = attributeName(channels[c], texcoordCount);
+    primitive.attributes[name] =
+        addAccessor(document, vertices * floats * sizeof(float), vertices, accessorType(floats),
+                    TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TARGET_ARRAY_BUFFER);
   }
-
+  const uint64_t indices = 3 * data.triangleCount;
   primitive.indices =
-      addAccessor(model, data.indices, data.indices.size(), TINYGLTF_TYPE_SCALAR,
+      addAccessor(document, indices * sizeof(uint32_t), indices, TINYGLTF_TYPE_SCALAR,
                   TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
   return primitive;
 }
@@ -448,19 +667,11 @@ std::string layerDisplayName(const Layer &layer) {
   return layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name;
 }
 
-void addLayer(GltfDocument &document, const Scene &scene, const Layer &layer) {
-  std::vector<PrimitiveData> primitives = groupPolygonsBySurface(layer);
-  if (primitives.empty()) return;
-  const DerivedMaps derived{pointNormals(layer), weightColours(layer)};
-  const std::vector<CornerChannel> channels = layerChannels(layer, derived);
-  VertexBuilder builder(layer, channels);
-
+void describeLayer(GltfDocument &document, const Scene &scene, const LayerPlan &plan) {
   tinygltf::Mesh mesh;
-  mesh.name = asUtf8(layerDisplayName(layer));
-  for (PrimitiveData &data : primitives) {
-    builder.build(data);
-    mesh.primitives.push_back(writePrimitive(document, scene, layer, data, channels));
-    data = PrimitiveData{};  // its values are in the buffer now
+  mesh.name = asUtf8(layerDisplayName(plan.layer));
+  for (const Primitive &data : plan.primitives) {
+    mesh.primitives.push_back(describePrimitive(document, scene, plan, data));
   }
   document.model.meshes.push_back(mesh);
 
@@ -471,23 +682,238 @@ void addLayer(GltfDocument &document, const Scene &scene, const Layer &layer) {
   document.model.scenes[0].nodes.push_back(static_cast<int>(document.model.nodes.size() - 1));
 }
 
-tinygltf::Model buildModel(const Scene &scene) {
+GltfDocument describe(const Scene &scene, const std::vector<std::unique_ptr<LayerPlan>> &plans) {
   GltfDocument document;
   document.model.asset.version = "2.0";
   document.model.asset.generator = "Swardsmith2";
-  document.model.buffers.emplace_back();
   document.model.scenes.emplace_back();
   document.model.defaultScene = 0;
-  for (const Layer &layer : scene.layers) addLayer(document, scene, layer);
+  for (const auto &plan : plans) describeLayer(document, scene, *plan);
   // glTF allows no empty buffer and no empty scene: a scene without faces is
   // a document with neither.
-  if (document.model.buffers[0].data.empty()) document.model.buffers.clear();
+  if (document.bufferLength > 0) document.model.buffers.emplace_back();
   if (document.model.scenes[0].nodes.empty()) {
     document.model.scenes.clear();
     document.model.defaultScene = -1;
   }
-  return std::move(document.model);
+  return document;
 }
+
+// The document's text as tinygltf writes it for a .glb (compact, without the
+// container) or a .gltf (indented, with a line end), its one buffer empty.
+bool documentText(const tinygltf::Model &model, bool binary, std::string &text) {
+  std::ostringstream stream;
+  tinygltf::TinyGLTF serialiser;
+  if (!serialiser.WriteGltfSceneToStream(&model, stream, !binary, binary)) return false;
+  text = stream.str();
+  if (!binary) return true;
+  constexpr size_t kContainerHeader = 12, kChunkHeader = 8;
+  uint32_t length = 0;
+  if (text.size() < kContainerHeader + kChunkHeader) return false;
+  std::memcpy(&length, text.data() + kContainerHeader, 4);
+  if (text.size() < kContainerHeader + kChunkHeader + length) return false;
+  text = text.substr(kContainerHeader + kChunkHeader, length);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return true;
+}
+
+// The document's text split around where the buffer's bytes go, with the
+// buffer's length put in: for a .glb the bytes go in their own chunk, so
+// `after` is empty; for a .gltf they go base64 inside the buffer's uri.
+struct DocumentText {
+  std::string before, after;
+};
+
+bool replaceOnce(std::string &text, const std::string &from, const std::string &to,
+                 size_t &at) {
+  at = text.find(from);
+  if (at == std::string::npos || text.find(from, at + 1) != std::string::npos) return false;
+  text.replace(at, from.size(), to);
+  return true;
+}
+
+bool splitText(const GltfDocument &document, bool binary, DocumentText &split) {
+  std::string text;
+  if (!documentText(document.model, binary, text)) return false;
+  if (document.model.buffers.empty()) {
+    split.before = std::move(text);
+    return true;
+  }
+  const std::string length = std::to_string(document.bufferLength);
+  size_t at = 0;
+  if (binary) {
+    if (!replaceOnce(text, R"("buffers":[{"byteLength":0}])",
+                     R"("buffers":[{"byteLength":)" + length + "}]", at)) {
+      return false;
+    }
+    split.before = std::move(text);
+    return true;
+  }
+  const std::string empty =
+      "\"byteLength\": 0,\n      \"uri\": \"data:application/octet-stream;base64,\"";
+  const std::string filled =
+      "\"byteLength\": " + length + ",\n      \"uri\": \"data:application/octet-stream;base64,";
+  if (!replaceOnce(text, empty, filled + "\"", at)) return false;
+  const size_t end = at + filled.size();
+  split.after = text.substr(end);
+  text.resize(end);
+  split.before = std::move(text);
+  return true;
+}
+
+// ---------------------------------------------------------------- the buffer
+
+// Base64 as a .gltf's data uri holds it, encoded on the way to the file:
+// whole groups of three bytes as they come, the last one or two padded.
+class Base64Sink {
+ public:
+  explicit Base64Sink(BufferedWriter &out) : out_(out) {}
+
+  void write(const void *data, size_t size) {
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    while (size > 0 && held_ > 0 && held_ < 3) {
+      group_[held_++] = *bytes++;
+      --size;
+    }
+    if (held_ == 3) {
+      encode(group_, 1);
+      held_ = 0;
+    }
+    constexpr size_t kGroupsAtOnce = 4096;
+    while (size >= 3) {
+      const size_t groups = std::min(size / 3, kGroupsAtOnce);
+      encode(bytes, groups);
+      bytes += 3 * groups;
+      size -= 3 * groups;
+    }
+    while (size > 0) {
+      group_[held_++] = *bytes++;
+      --size;
+    }
+  }
+
+  void finish() {
+    if (held_ == 0) return;
+    std::fill(group_ + held_, group_ + 3, 0);
+    char *text = out_.reserve(4);
+    encodeGroup(group_, text);
+    std::fill(text + held_ + 1, text + 4, '=');
+    out_.commit(4);
+    held_ = 0;
+  }
+
+ private:
+  static void encodeGroup(const unsigned char *group, char *text) {
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const uint32_t bits = uint32_t{group[0]} << 16 | uint32_t{group[1]} << 8 | group[2];
+    text[0] = kDigits[bits >> 18];
+    text[1] = kDigits[bits >> 12 & 63];
+    text[2] = kDigits[bits >> 6 & 63];
+    text[3] = kDigits[bits & 63];
+  }
+  void encode(const unsigned char *bytes, size_t groups) {
+    char *text = out_.reserve(4 * groups);
+    for (size_t g = 0; g < groups; ++g) encodeGroup(bytes + 3 * g, text + 4 * g);
+    out_.commit(4 * groups);
+  }
+
+  BufferedWriter &out_;
+  unsigned char group_[3] = {};
+  size_t held_ = 0;
+};
+
+// Where the buffer's bytes go: a .glb's BIN chunk, encoded in blocks on the
+// writer threads, or a .gltf's base64 text, on this thread.
+class BufferSink {
+ public:
+  explicit BufferSink(BufferedWriter &out, Base64Sink *base64)
+      : out_(out), base64_(base64), blocks_(writerThreads(), kItemsPerBlock) {}
+
+  // Items [0, count) through encode(sink, begin, end).
+  template <typename Encode>
+  void write(size_t count, const Encode &encode) {
+    if (base64_) {
+      encode(*base64_, size_t{0}, count);
+    } else {
+      blocks_.write(out_, count, encode);
+    }
+  }
+
+ private:
+  // Vertices or polygons: a block of them is a megabyte or so.
+  static constexpr size_t kItemsPerBlock = size_t{1} << 16;
+
+  BufferedWriter &out_;
+  Base64Sink *base64_;
+  BlockEncoder blocks_;
+};
+
+void writePositions(BufferSink &sink, const Layer &layer, const Primitive &primitive) {
+  sink.write(primitive.vertexCount, [&](auto &out, size_t begin, size_t end) {
+    for (size_t v = begin; v < end; ++v) {
+      const Position &position = layer.points[primitive.pointOfVertex.get(uint32_t(v))];
+      const float values[3] = {static_cast<float>(position[0]), static_cast<float>(position[1]),
+                               static_cast<float>(position[2])};
+      out.write(values, sizeof(values));
+    }
+  });
+}
+
+void writeChannel(BufferSink &sink, const LayerValues &values, const CornerChannel &channel,
+                  const Primitive &primitive) {
+  sink.write(primitive.vertexCount, [&](auto &out, size_t begin, size_t end) {
+    size_t split = primitive.splits.firstAtOrAfter(uint32_t(begin));
+    LayerNormals::Reader smooth(values.normals());
+    float value[3];
+    for (size_t v = begin; v < end; ++v) {
+      const auto vertex = static_cast<uint32_t>(v);
+      const uint32_t polygon = primitive.splits.polygonOf(vertex, split);
+      values.value(channel, polygon, primitive.pointOfVertex.get(vertex), &smooth, value);
+      if (channel.kind == ChannelKind::Colour) value[1] = value[2] = value[0];
+      out.write(value, sizeof(float) * floatsPerVertex(channel));
+    }
+  });
+}
+
+// The triangles of the primitive's polygons, fanned out from each polygon's
+// first corner; blocks run over the whole layer's polygons, keeping the
+// primitive's.
+void writeTriangles(BufferSink &sink, const Layer &layer, const LayerValues &values,
+                    const Primitive &primitive) {
+  sink.write(layer.polygons.size(), [&](auto &out, size_t begin, size_t end) {
+    CornerVertices lookup(values, primitive);
+    std::vector<uint32_t> vertices;
+    for (size_t index = begin; index < end; ++index) {
+      const ScenePolygon &polygon = layer.polygons[index];
+      if (!writtenFace(polygon) || polygon.surfaceTag != primitive.surfaceTag) continue;
+      const uint32_t *corners = layer.cornersOf(polygon);
+      vertices.resize(polygon.cornerCount);
+      for (uint32_t c = 0; c < polygon.cornerCount; ++c) {
+        vertices[c] = lookup.vertexOf(static_cast<uint32_t>(index), corners[c]);
+      }
+      for (uint32_t c = 1; c + 1 < polygon.cornerCount; ++c) {
+        const uint32_t triangle[3] = {vertices[0], vertices[c], vertices[c + 1]};
+        out.write(triangle, sizeof(triangle));
+      }
+    }
+  });
+}
+
+void writeBuffer(BufferSink &sink, const std::vector<std::unique_ptr<LayerPlan>> &plans) {
+  for (const auto &plan : plans) {
+    const std::vector<CornerChannel> &channels = plan->values.channels();
+    for (const Primitive &primitive : plan->primitives) {
+      writePositions(sink, plan->layer, primitive);
+      for (size_t c = 0; c < channels.size(); ++c) {
+        if (primitive.channelReached[c]) writeChannel(sink, plan->values, channels[c], primitive);
+      }
+      writeTriangles(sink, plan->layer, plan->values, primitive);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- the file
 
 // A .glb keeps its lengths in 32 bits.
 const char *const kTooLargeForGlb =
@@ -495,137 +921,76 @@ const char *const kTooLargeForGlb =
 
 bool hasBinaryName(const std::string &path) { return lowerExtension(path) == ".glb"; }
 
-// Lets the serialiser's stream write straight into the file, so that the
-// document is not held in memory a second time; counts what it wrote.
-class FileStreamBuffer : public std::streambuf {
- public:
-  explicit FileStreamBuffer(std::FILE *file) : file_(file) {}
-  uint64_t written() const { return written_; }
-
- protected:
-  std::streamsize xsputn(const char *bytes, std::streamsize count) override {
-    const size_t done = std::fwrite(bytes, 1, static_cast<size_t>(count), file_);
-    written_ += done;
-    return static_cast<std::streamsize>(done);
-  }
-  int_type overflow(int_type character) override {
-    if (traits_type::eq_int_type(character, traits_type::eof())) {
-      return traits_type::not_eof(character);
-    }
-    const char byte = traits_type::to_char_type(character);
-    return xsputn(&byte, 1) == 1 ? character : traits_type::eof();
-  }
-
- private:
-  std::FILE *file_;
-  uint64_t written_ = 0;
-};
-
-bool serialise(const tinygltf::Model &model, bool binary, std::FILE *file, std::string &problem) {
-  FileStreamBuffer buffer(file);
-  std::ostream stream(&buffer);
-  tinygltf::TinyGLTF serialiser;
-  if (!serialiser.WriteGltfSceneToStream(&model, stream, !binary, binary) || !stream) {
-    problem = "the glTF document could not be written";
-    return false;
-  }
-  if (binary && buffer.written() > std::numeric_limits<uint32_t>::max()) {
-    problem = kTooLargeForGlb;
-    return false;
-  }
-  return true;
-}
-
-// ---------------------------------------------------------------- .glb
-
 // A .glb is a 12-byte header, the JSON chunk (padded with blanks to 4 bytes)
 // and the BIN chunk (padded with zeros).
 constexpr uint32_t kGlbMagic = 0x46546C67;  // "glTF"
 constexpr uint32_t kGlbJson = 0x4E4F534A;   // "JSON"
 constexpr uint32_t kGlbBin = 0x004E4942;    // "BIN\0"
-constexpr size_t kGlbHeader = 12, kGlbChunkHeader = 8;
+constexpr uint64_t kGlbHeader = 12, kGlbChunkHeader = 8;
 
-uint32_t paddingTo4(size_t size) { return static_cast<uint32_t>((4 - size % 4) % 4); }
+uint32_t paddingTo4(uint64_t size) { return static_cast<uint32_t>((4 - size % 4) % 4); }
 
-// The document's JSON as tinygltf writes it into a .glb, without the padding.
-bool glbJson(const tinygltf::Model &model, std::string &json) {
-  std::ostringstream stream;
-  tinygltf::TinyGLTF serialiser;
-  if (!serialiser.WriteGltfSceneToStream(&model, stream, false, true)) return false;
-  const std::string glb = stream.str();
-  uint32_t length = 0;
-  if (glb.size() < kGlbHeader + kGlbChunkHeader) return false;
-  std::memcpy(&length, glb.data() + kGlbHeader, 4);
-  if (glb.size() < kGlbHeader + kGlbChunkHeader + length) return false;
-  json = glb.substr(kGlbHeader + kGlbChunkHeader, length);
-  while (!json.empty() && json.back() == ' ') json.pop_back();
-  return true;
-}
-
-// The JSON of the document with its binary buffer taken out, given the
-// buffer's length back; false when the JSON is not as expected.
-bool jsonWithBufferLength(const tinygltf::Model &withoutData, uint64_t length, std::string &json) {
-  if (!glbJson(withoutData, json)) return false;
-  const std::string empty = R"("buffers":[{"byteLength":0}])";
-  const size_t at = json.find(empty);
-  if (at == std::string::npos || json.find(empty, at + 1) != std::string::npos) return false;
-  json.replace(at, empty.size(), R"("buffers":[{"byteLength":)" + std::to_string(length) + "}]");
-  return true;
-}
-
-void putGlbWord(std::FILE *file, uint32_t value, bool &ok) {
+void putGlbWord(BufferedWriter &out, uint64_t value) {
   static_assert(std::endian::native == std::endian::little, "a .glb is little-endian");
-  ok = ok && std::fwrite(&value, 4, 1, file) == 1;
+  const auto word = static_cast<uint32_t>(value);
+  out.write(&word, 4);
 }
 
-uint64_t glbSize(const std::string &json, const std::vector<unsigned char> &bin) {
+bool writeGlb(BufferedWriter &out, const std::string &json, uint64_t binLength,
+              const std::vector<std::unique_ptr<LayerPlan>> &plans, std::string &problem) {
   const uint64_t jsonChunk = json.size() + paddingTo4(json.size());
-  const uint64_t binChunk = bin.size() + paddingTo4(bin.size());
-  return kGlbHeader + kGlbChunkHeader + jsonChunk + (bin.empty() ? 0 : kGlbChunkHeader + binChunk);
-}
-
-// The whole file; its size fits 32 bits.
-bool writeGlb(std::FILE *file, const std::string &json, const std::vector<unsigned char> &bin) {
-  const uint64_t jsonChunk = json.size() + paddingTo4(json.size());
-  const uint64_t binChunk = bin.size() + paddingTo4(bin.size());
-  bool ok = true;
-  putGlbWord(file, kGlbMagic, ok);
-  putGlbWord(file, 2, ok);
-  putGlbWord(file, static_cast<uint32_t>(glbSize(json, bin)), ok);
-  putGlbWord(file, static_cast<uint32_t>(jsonChunk), ok);
-  putGlbWord(file, kGlbJson, ok);
-  ok = ok && std::fwrite(json.data(), 1, json.size(), file) == json.size();
-  ok = ok && std::fwrite("   ", 1, paddingTo4(json.size()), file) == paddingTo4(json.size());
-  if (bin.empty()) return ok;
-  putGlbWord(file, static_cast<uint32_t>(binChunk), ok);
-  putGlbWord(file, kGlbBin, ok);
-  ok = ok && std::fwrite(bin.data(), 1, bin.size(), file) == bin.size();
-  const char zeros[4] = {};
-  return ok && std::fwrite(zeros, 1, paddingTo4(bin.size()), file) == paddingTo4(bin.size());
-}
-
-// tinygltf writes a .glb from a copy of the whole binary buffer, gigabytes
-// for a field of millions of blades. So the JSON is made with the buffer
-// taken out and its length put back, and the container is written here with
-// the BIN chunk straight from the buffer: tinygltf's bytes, without the copy.
-// A document this cannot take (more buffers, images, a JSON other than
-// expected) goes through tinygltf whole.
-bool serialiseGlb(tinygltf::Model &model, std::FILE *file, std::string &problem) {
-  if (model.buffers.size() != 1 || !model.buffers[0].uri.empty() || !model.images.empty()) {
-    return serialise(model, true, file, problem);
-  }
-  std::vector<unsigned char> bin = std::move(model.buffers[0].data);
-  model.buffers[0].data.clear();
-  std::string json;
-  const bool expected = jsonWithBufferLength(model, bin.size(), json);
-  model.buffers[0].data = std::move(bin);
-  if (!expected) return serialise(model, true, file, problem);
-  if (glbSize(json, model.buffers[0].data) > std::numeric_limits<uint32_t>::max()) {
+  const uint64_t binChunk = binLength + paddingTo4(binLength);
+  const uint64_t size =
+      kGlbHeader + kGlbChunkHeader + jsonChunk + (binLength ? kGlbChunkHeader + binChunk : 0);
+  if (size > std::numeric_limits<uint32_t>::max()) {
     problem = kTooLargeForGlb;
     return false;
   }
-  if (!writeGlb(file, json, model.buffers[0].data)) {
+  putGlbWord(out, kGlbMagic);
+  putGlbWord(out, 2);
+  putGlbWord(out, size);
+  putGlbWord(out, jsonChunk);
+  putGlbWord(out, kGlbJson);
+  out.text(json);
+  out.write("   ", paddingTo4(json.size()));
+  if (binLength == 0) return true;
+  putGlbWord(out, binChunk);
+  putGlbWord(out, kGlbBin);
+  BufferSink sink(out, nullptr);
+  writeBuffer(sink, plans);
+  const char zeros[4] = {};
+  out.write(zeros, paddingTo4(binLength));
+  return true;
+}
+
+void writeGltf(BufferedWriter &out, const DocumentText &text,
+               const std::vector<std::unique_ptr<LayerPlan>> &plans) {
+  out.text(text.before);
+  if (text.after.empty()) return;
+  Base64Sink base64(out);
+  BufferSink sink(out, &base64);
+  writeBuffer(sink, plans);
+  base64.finish();
+  out.text(text.after);
+}
+
+bool writeDocument(std::FILE *file, const Scene &scene, bool binary, std::string &problem) {
+  const std::vector<std::unique_ptr<LayerPlan>> plans = planLayers(scene);
+  const GltfDocument document = describe(scene, plans);
+  DocumentText text;
+  if (!splitText(document, binary, text)) {
     problem = "the glTF document could not be written";
+    return false;
+  }
+  BufferedWriter out(file);
+  if (binary) {
+    if (!writeGlb(out, text.before, document.bufferLength, plans, problem)) return false;
+  } else {
+    writeGltf(out, text, plans);
+  }
+  out.flush();
+  if (out.failed()) {
+    problem = out.failure();
     return false;
   }
   return true;
@@ -635,11 +1000,10 @@ bool serialiseGlb(tinygltf::Model &model, std::FILE *file, std::string &problem)
 
 bool writeGltfFile(const std::string &path, const Scene &scene, std::string &error) {
   const bool binary = hasBinaryName(path);
-  tinygltf::Model model = buildModel(scene);
   return writeFileAtomically(
       path,
       [&](std::FILE *file, std::string &problem) {
-        return binary ? serialiseGlb(model, file, problem) : serialise(model, false, file, problem);
+        return writeDocument(file, scene, binary, problem);
       },
       error);
 }

@@ -25,6 +25,11 @@
 //
 // A ".glb" name (any case) gives the binary container; any other name gives
 // JSON with the buffer embedded as base64, so the file is complete by itself.
+//
+// The buffer is never held whole: its bytes are encoded from the scene as they
+// are written (a .glb's in blocks on the writer threads, see
+// writer_threads.h), so a field of millions of blades takes little more
+// memory than the scene itself.
 #pragma once
 
 #include <string>

@@ -5,18 +5,14 @@
 #include <cstddef>
 #include <vector>
 
-namespace {
-
-using Vector = std::array<double, 3>;
-
 bool writtenFace(const ScenePolygon &polygon) {
   return polygon.type == LWPOLTYPE_FACE && polygon.cornerCount >= 3;
 }
 
 // Newell's sum: twice the polygon's area along its normal, also for polygons
 // that are not flat or not convex.
-Vector areaNormal(const Layer &layer, const ScenePolygon &polygon) {
-  Vector sum{0, 0, 0};
+NormalSum areaNormal(const Layer &layer, const ScenePolygon &polygon) {
+  NormalSum sum{0, 0, 0};
   const uint32_t *corners = layer.cornersOf(polygon);
   for (uint32_t k = 0; k < polygon.cornerCount; ++k) {
     const Position &a = layer.points[corners[k]];
@@ -28,17 +24,23 @@ Vector areaNormal(const Layer &layer, const ScenePolygon &polygon) {
   return sum;
 }
 
-double length(const Vector &v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double normalLength(const NormalSum &v) {
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
 
 // The unit vector along v, or +Y when v has no length (or is not finite).
-std::array<float, 3> unit(const Vector &v) {
-  const double size = length(v);
+std::array<float, 3> unitNormal(const NormalSum &v) {
+  const double size = normalLength(v);
   if (!(size > 0.0) || !std::isfinite(size)) return {0.0f, 1.0f, 0.0f};
   return {static_cast<float>(v[0] / size), static_cast<float>(v[1] / size),
           static_cast<float>(v[2] / size)};
 }
 
-}  // namespace
+// A sum far shorter than its parts means faces back to back.
+bool normalsCancel(const NormalSum &sum, float magnitude) {
+  constexpr double kCancelled = 1e-4;
+  return magnitude > 0.0f && normalLength(sum) < kCancelled * magnitude;
+}
 
 PointNormals pointNormals(const Layer &layer) {
   PointNormals normals;
@@ -56,8 +58,8 @@ PointNormals pointNormals(const Layer &layer) {
   std::vector<bool> used(pointCount, false);
   for (const ScenePolygon &polygon : layer.polygons) {
     if (!writtenFace(polygon)) continue;
-    const Vector normal = areaNormal(layer, polygon);
-    const auto size = static_cast<float>(length(normal));
+    const NormalSum normal = areaNormal(layer, polygon);
+    const auto size = static_cast<float>(normalLength(normal));
     const uint32_t *corners = layer.cornersOf(polygon);
     for (uint32_t k = 0; k < polygon.cornerCount; ++k) {
       const size_t point = corners[k];
@@ -69,23 +71,21 @@ PointNormals pointNormals(const Layer &layer) {
     }
   }
 
-  // A sum far shorter than its parts means faces back to back. The entries,
-  // one per point that has a normal of its own, move down over the sums in
-  // point order, never past a sum still to be read.
-  constexpr double kCancelled = 1e-4;
+  // The entries, one per point that has a normal of its own, move down over
+  // the sums in point order, never past a sum still to be read.
   VertexMap &perPoint = normals.perPoint;
   std::vector<bool> cancelled(pointCount, false);
   bool anyCancelled = false;
   size_t entries = 0;
   for (uint32_t point = 0; point < pointCount; ++point) {
     if (!used[point]) continue;
-    const Vector sum{sums[3 * size_t(point)], sums[3 * size_t(point) + 1],
-                     sums[3 * size_t(point) + 2]};
-    if (magnitudes[point] > 0.0f && length(sum) < kCancelled * magnitudes[point]) {
+    const NormalSum sum{sums[3 * size_t(point)], sums[3 * size_t(point) + 1],
+                        sums[3 * size_t(point) + 2]};
+    if (normalsCancel(sum, magnitudes[point])) {
       cancelled[point] = anyCancelled = true;
       continue;
     }
-    const std::array<float, 3> value = unit(sum);
+    const std::array<float, 3> value = unitNormal(sum);
     std::copy(value.begin(), value.end(), sums.begin() + std::ptrdiff_t(3 * entries));
     perPoint.indexNextEntry(point);
     ++entries;
@@ -100,7 +100,7 @@ PointNormals pointNormals(const Layer &layer) {
     bool ownKnown = false;
     for (uint32_t k = 0; k < polygon.cornerCount; ++k) {
       if (!cancelled[corners[k]]) continue;
-      if (!ownKnown) own = unit(areaNormal(layer, polygon));
+      if (!ownKnown) own = unitNormal(areaNormal(layer, polygon));
       ownKnown = true;
       normals.perPolygon.set(corners[k], index, own.data());
     }

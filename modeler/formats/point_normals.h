@@ -21,3 +21,17 @@ struct PointNormals {
 };
 
 PointNormals pointNormals(const Layer &layer);
+
+// The parts of the rule, for writers that make the same normals a few points
+// at a time: the sums run in single precision, polygon after polygon.
+using NormalSum = std::array<double, 3>;
+// FACE polygons of three or more corners: the ones that have normals.
+bool writtenFace(const ScenePolygon &polygon);
+// The polygon's normal, as long as twice its area.
+NormalSum areaNormal(const Layer &layer, const ScenePolygon &polygon);
+double normalLength(const NormalSum &v);
+// The unit vector along v, or +Y when v has no length (or is not finite).
+std::array<float, 3> unitNormal(const NormalSum &v);
+// Whether a point's sum (of its polygons' normals, whose lengths add up to
+// magnitude) is so short that its faces are back to back.
+bool normalsCancel(const NormalSum &sum, float magnitude);

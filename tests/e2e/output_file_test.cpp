@@ -98,27 +98,20 @@ TEST(OutputFile, NamesUpToTheSystemLimitAreWritten) {
 // with a message naming the output and leaves no temporary file.
 TEST(OutputFile, AWriteStoppedBySizeLimitIsAnErrorNamingTheOutput) {
   ScratchDirectory dir;
-  struct Case {
-    const char *output;
-    bool systemReason;  // the writer reports the system's reason
-  };
-  for (const Case c : {Case{"big.obj", true}, Case{"big.lwo", true}, Case{"big.gltf", false},
-                       Case{"big.glb", false}}) {
-    SCOPED_TRACE(c.output);
+  for (const char *output : {"big.obj", "big.lwo", "big.gltf", "big.glb"}) {
+    SCOPED_TRACE(output);
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
     const rlimit small{rlim_t{1} << 16, before.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);  // inherited by the run
     const CommandResult result =
-        runSwardsmith(dir, {"grow", "-o", c.output, "--grass-count", "2000"});
+        runSwardsmith(dir, {"grow", "-o", output, "--grass-count", "2000"});
     setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_NE(result.err.find(std::string("swardsmith: ") + c.output + ": "), std::string::npos)
+    EXPECT_NE(result.err.find(std::string("swardsmith: ") + output + ": "), std::string::npos)
         << result.err;
-    if (c.systemReason) {
-      EXPECT_NE(result.err.find(std::strerror(EFBIG)), std::string::npos) << result.err;
-    }
-    EXPECT_FALSE(fs::exists(dir.path(c.output)));
+    EXPECT_NE(result.err.find(std::strerror(EFBIG)), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(dir.path(output)));
     for (const auto &entry : fs::directory_iterator(dir.root())) {
       EXPECT_NE(entry.path().filename().string().rfind(".swardsmith-", 0), 0u) << entry.path();
     }

@@ -237,7 +237,7 @@ Scene sceneOfPoints(uint32_t count) {
 TEST(AtomicFile, AFailedWriteGivesTheSystemsReason) {
   ScratchDirectory directory;
   const Scene scene = sceneOfPoints(60000);
-  for (const char *extension : {".obj", ".lwo"}) {
+  for (const char *extension : {".obj", ".lwo", ".glb", ".gltf"}) {
     SCOPED_TRACE(extension);
     const std::string path = directory.file(std::string("big") + extension);
     std::string error;
