@@ -36,16 +36,17 @@ LayerNormals::LayerNormals(const Layer &layer, unsigned threads) : layer_(layer)
     if (firstPolygon_[window] != kNoPolygon)
       spans += lastPolygon_[window] - firstPolygon_[window] + 1;
   }
+  reached_.assign((points + 63) / 64, 0);
   cancelled_.assign((points + 63) / 64, 0);
   // Windows that would take more than a few times every polygon between them:
   // the polygons reach points all over.
   whole_ = spans > 3 * uint64_t{layer.polygons.size()} + windows;
   if (whole_) {
-    workOut(0, wholeValues_, cancelled_.data());
+    workOut(0, wholeValues_, bitsOf(0));
   } else {
     forEachShared(windows, threads, [&](size_t window) {
       std::vector<float> values;
-      workOut(window, values, cancelled_.data() + window * (kWindowPoints / 64));
+      workOut(window, values, bitsOf(window));
     });
   }
   anyCancelled_ =
@@ -58,13 +59,17 @@ std::array<float, 3> LayerNormals::faceNormal(uint32_t polygon) const {
   return unitNormal(areaNormal(layer_, layer_.polygons[polygon]));
 }
 
+LayerNormals::WindowBits LayerNormals::bitsOf(size_t window) {
+  const size_t firstWord = window * (windowPoints() / 64);
+  return {reached_.data() + firstWord, cancelled_.data() + firstWord};
+}
+
 size_t LayerNormals::windowPoints() const { return whole_ ? layer_.points.size() : kWindowPoints; }
 
 // The sums run over the window's polygons in polygon order, as pointNormals
 // runs over all of them, so every point's sum is the same float; each sum is
 // then replaced with its unit vector.
-void LayerNormals::workOut(size_t window, std::vector<float> &values,
-                           uint64_t *cancelledBits) const {
+void LayerNormals::workOut(size_t window, std::vector<float> &values, WindowBits bits) const {
   const size_t begin = window * windowPoints();
   const size_t end = std::min(layer_.points.size(), begin + windowPoints());
   const size_t count = end - begin;
@@ -93,9 +98,11 @@ void LayerNormals::workOut(size_t window, std::vector<float> &values,
   }
   for (size_t point = 0; point < count; ++point) {
     if (!used[point]) continue;
+    const uint64_t bit = uint64_t{1} << (point & 63);
+    if (bits.reached) bits.reached[point >> 6] |= bit;
     const NormalSum sum{sums[3 * point], sums[3 * point + 1], sums[3 * point + 2]};
     if (normalsCancel(sum, magnitudes[point])) {
-      if (cancelledBits) cancelledBits[point >> 6] |= uint64_t{1} << (point & 63);
+      if (bits.cancelled) bits.cancelled[point >> 6] |= bit;
       continue;
     }
     const std::array<float, 3> unit = unitNormal(sum);
@@ -109,7 +116,7 @@ const float *LayerNormals::Reader::normal(uint32_t point) {
   if (kept_[0].window != window) {
     std::swap(kept_[0], kept_[1]);
     if (kept_[0].window != window) {
-      normals_.workOut(window, kept_[0].values, nullptr);
+      normals_.workOut(window, kept_[0].values, {});
       kept_[0].window = window;
     }
   }

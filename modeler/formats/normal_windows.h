@@ -27,6 +27,10 @@ class LayerNormals {
   // point its own face normal.
   bool cancelled(uint32_t point) const { return (cancelled_[point >> 6] >> (point & 63)) & 1; }
   bool anyCancelled() const { return anyCancelled_; }
+  // Whether some face reaches the point.
+  bool reached(uint32_t point) const { return (reached_[point >> 6] >> (point & 63)) & 1; }
+  // Whether the point has a smooth normal, which Reader gives.
+  bool smooth(uint32_t point) const { return reached(point) && !cancelled(point); }
   // The normal a cancelled point takes within one of its faces: the face's own.
   std::array<float, 3> faceNormal(uint32_t polygon) const;
 
@@ -50,14 +54,21 @@ class LayerNormals {
   };
 
  private:
-  // The window's normals (values, 3 per point), and which of its points are
-  // cancelled (bits from the window's first point on, when given).
-  void workOut(size_t window, std::vector<float> &values, uint64_t *cancelledBits) const;
+  // Bits from a window's first point on: which of its points faces reach,
+  // and which of those are cancelled.
+  struct WindowBits {
+    uint64_t *reached = nullptr;
+    uint64_t *cancelled = nullptr;
+  };
+  // The window's normals (values, 3 per point), and its bits when given.
+  void workOut(size_t window, std::vector<float> &values, WindowBits bits) const;
+  WindowBits bitsOf(size_t window);
   size_t windowPoints() const;
 
   const Layer &layer_;
   bool whole_ = false;                                // one window of every point, worked out once
   std::vector<uint32_t> firstPolygon_, lastPolygon_;  // per window: the polygons that reach it
+  std::vector<uint64_t> reached_;                     // a bit per point
   std::vector<uint64_t> cancelled_;                   // a bit per point
   bool anyCancelled_ = false;
   std::vector<float> wholeValues_;  // whole_: every point's normal

@@ -11,7 +11,7 @@
 #include "formats/atomic_file.h"
 #include "formats/block_encoder.h"
 #include "formats/buffered_writer.h"
-#include "formats/point_normals.h"
+#include "formats/normal_windows.h"
 #include "formats/weight_colour.h"
 #include "formats/writer_threads.h"
 
@@ -299,27 +299,26 @@ void writeNormalLine(Out &out, const float *normal) {
 // A vn per point that its polygons share, then, in face order, one per corner
 // of a point whose polygons face back to back (see point_normals.h).
 void writeNormals(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer,
-                  const PointNormals &normals, LayerIndices &indices) {
+                  const LayerNormals &normals, LayerIndices &indices) {
   indices.pointNormal.number(static_cast<uint32_t>(layer.points.size()), indices.nextNormal,
-                             [&](uint32_t point) { return normals.perPoint.find(point) != nullptr; });
+                             [&](uint32_t point) { return normals.smooth(point); });
   blocks.write(out, layer.points.size(), [&](auto &sink, size_t begin, size_t end) {
+    LayerNormals::Reader smooth(normals);
     for (size_t point = begin; point < end; ++point) {
-      if (const float *normal = normals.perPoint.find(static_cast<uint32_t>(point))) {
-        writeNormalLine(sink, normal);
-      }
+      const auto index = static_cast<uint32_t>(point);
+      if (normals.smooth(index)) writeNormalLine(sink, smooth.normal(index));
     }
   });
   indices.firstSeparateNormal = indices.nextNormal;
-  if (normals.perPolygon.size() == 0) return;
+  if (!normals.anyCancelled()) return;
   for (uint32_t polygon = 0; polygon < layer.polygons.size(); ++polygon) {
     const ScenePolygon &record = layer.polygons[polygon];
     if (!written(record)) continue;
     const uint32_t *corners = layer.cornersOf(record);
     for (uint32_t k = 0; k < record.cornerCount; ++k) {
-      if (const float *normal = normals.perPolygon.find(corners[k], polygon)) {
-        writeNormalLine(out, normal);
-        ++indices.nextNormal;
-      }
+      if (!normals.cancelled(corners[k])) continue;
+      writeNormalLine(out, normals.faceNormal(polygon).data());
+      ++indices.nextNormal;
     }
   }
 }
@@ -344,7 +343,7 @@ struct FaceState {
 // The faces of polygons [begin, end).
 template <typename Out>
 void writeFaces(Out &out, const Scene &scene, const Layer &layer,
-                const std::vector<UvSource> &sources, const PointNormals &normals,
+                const std::vector<UvSource> &sources, const LayerNormals &normals,
                 const LayerIndices &indices, size_t begin, size_t end, FaceState &state) {
   int32_t &currentSurface = state.surface;
   uint64_t &nextSeparate = state.nextSeparate;
@@ -367,7 +366,7 @@ void writeFaces(Out &out, const Scene &scene, const Layer &layer,
         texcoord = nextSeparate++;
       }
       uint64_t normal = indices.pointNormal.of(corners[k]);
-      if (normals.perPolygon.size() && normals.perPolygon.find(corners[k], polygon)) {
+      if (normals.anyCancelled() && normals.cancelled(corners[k])) {
         normal = nextSeparateNormal++;
       }
       if (texcoord != 0 || normal != 0) out.put('/');
@@ -396,10 +395,10 @@ int32_t surfaceInForce(const Layer &layer, size_t before, int32_t atStart) {
 // but the material before it, so blocks of faces are written apart.
 void writeAllFaces(BufferedWriter &out, BlockEncoder &blocks, const Scene &scene,
                    const Layer &layer, const std::vector<UvSource> &sources,
-                   const PointNormals &normals, const LayerIndices &indices,
+                   const LayerNormals &normals, const LayerIndices &indices,
                    int32_t &currentSurface) {
   const size_t count = layer.polygons.size();
-  if (mayHaveSeparateUvs(sources) || normals.perPolygon.size() != 0) {
+  if (mayHaveSeparateUvs(sources) || normals.anyCancelled()) {
     FaceState state{currentSurface, indices.firstSeparate, indices.firstSeparateNormal};
     writeFaces(out, scene, layer, sources, normals, indices, 0, count, state);
     currentSurface = state.surface;
@@ -422,7 +421,7 @@ bool writeLayer(BufferedWriter &out, BlockEncoder &blocks, const Scene &scene,
   if (!writeVertexLines(out, blocks, layer, problem)) return false;
   const std::vector<UvSource> sources = uvSources(layer);
   if (!writeTexcoords(out, blocks, layer, sources, indices, problem)) return false;
-  const PointNormals normals = pointNormals(layer);
+  const LayerNormals normals(layer, writerThreads());
   writeNormals(out, blocks, layer, normals, indices);
   writeAllFaces(out, blocks, scene, layer, sources, normals, indices, currentSurface);
   indices.firstPoint += layer.points.size();
