@@ -21,3 +21,7 @@ struct PointNormals {
 };
 
 PointNormals pointNormals(const Layer &layer);
+// The same normals, with what a point needs while its faces are summed kept
+// for every point to the end: the plain walk that pointNormals, which keeps
+// it only for the points its faces still reach, must match value for value.
+PointNormals pointNormalsOverEveryPoint(const Layer &layer);

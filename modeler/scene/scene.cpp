@@ -1,7 +1,9 @@
 #include "scene/scene.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
+#include <stdexcept>
 
 void VertexMap::set(uint32_t point, const float *values) {
   const size_t width = static_cast<size_t>(dimension);
@@ -121,13 +123,16 @@ uint32_t Layer::addPoint(const Position &position) {
 
 uint32_t Layer::addPolygon(LWID type, const uint32_t *pointIndices, uint32_t count,
                            int32_t surfaceTag) {
+  if (count > kMaxPolygonCorners) throw std::length_error("a polygon has too many corners");
   ScenePolygon polygon;
   polygon.type = type;
   polygon.firstCorner = static_cast<uint32_t>(corners.size());
   polygon.cornerCount = count;
   polygon.surfaceTag = surfaceTag;
   corners.insert(corners.end(), pointIndices, pointIndices + count);
-  polygons.push_back(polygon);
+  // Copied whole: a bit-field set in place is read first, so the fresh page
+  // under it would be mapped for reading and then copied for the write.
+  std::memcpy(static_cast<void *>(&polygons.emplace_back()), &polygon, sizeof polygon);
   return static_cast<uint32_t>(polygons.size() - 1);
 }
 

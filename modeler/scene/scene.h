@@ -16,15 +16,20 @@ using Position = std::array<double, 3>;
 
 inline constexpr int32_t kNoTag = -1;
 
+// The corners one polygon may have: its count shares a word with the
+// selection, so that a field of millions of polygons takes 24 bytes for each.
+inline constexpr uint32_t kMaxPolygonCorners = (uint32_t{1} << 31) - 1;
+
 struct ScenePolygon {
   LWID type = LWPOLTYPE_FACE;  // FACE, CURV, PTCH or any other four-letter type
   uint32_t firstCorner = 0;    // into Layer::corners
-  uint32_t cornerCount = 0;
+  uint32_t cornerCount : 31 = 0;  // at most kMaxPolygonCorners
+  bool selected : 1 = true;
   int32_t surfaceTag = kNoTag;  // index into Scene::tags (PTAG SURF)
   int32_t partTag = kNoTag;     // PTAG PART
   int32_t colourTag = kNoTag;   // PTAG COLR
-  bool selected = true;
 };
+static_assert(sizeof(ScenePolygon) == 24);
 
 // Per-point values of one map (VMAP): entries in the order they were set.
 // A build sets values point after point, so while every entry so far belongs
@@ -119,7 +124,8 @@ struct Layer {
   std::vector<DiscontinuousMap> discontinuousMaps;
 
   uint32_t addPoint(const Position &position);
-  // Adds a polygon over existing points; returns its index.
+  // Adds a polygon over existing points; returns its index. More than
+  // kMaxPolygonCorners corners throw std::length_error.
   uint32_t addPolygon(LWID type, const uint32_t *pointIndices, uint32_t count, int32_t surfaceTag);
   const uint32_t *cornersOf(const ScenePolygon &polygon) const {
     return corners.data() + polygon.firstCorner;
