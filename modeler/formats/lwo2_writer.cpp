@@ -90,9 +90,8 @@ class ChunkScope {
   uint64_t lengthOffset_ = 0;
 };
 
-// Points take 12 bytes, map entries, polygons and tags a few more: a block
-// of a few hundred kilobytes.
-constexpr size_t kItemsPerBlock = size_t{1} << 15;
+// Points take 12 bytes, map entries, polygons and tags a few more.
+constexpr size_t kItemsPerBlock = size_t{1} << 17;
 
 // ---------------------------------------------------------------- limits
 

@@ -33,9 +33,8 @@ void putName(Out &out, const std::string &name) {
   }
 }
 
-// A `v` line with a colour takes up to a hundred bytes, an `f` line about as
-// many: a block of a few hundred kilobytes.
-constexpr size_t kLinesPerBlock = size_t{1} << 12;
+// A `v` line with a colour takes up to a hundred bytes, an `f` line about as many.
+constexpr size_t kLinesPerBlock = size_t{1} << 14;
 
 // ---------------------------------------------------------------- UV sources
 
