@@ -447,6 +447,33 @@ void MeshEditState::markGrowth() {
   }
 }
 
+namespace {
+
+// The room of a vector past what it holds.
+template <typename Vector>
+PageMapper::Range room(const Vector &vector) {
+  const size_t used = vector.size() * sizeof(*vector.data());
+  return {reinterpret_cast<const char *>(vector.data()) + used,
+          vector.capacity() * sizeof(*vector.data()) - used};
+}
+
+}  // namespace
+
+MeshEditState::~MeshEditState() { pageMapper_.stop(); }
+
+void MeshEditState::mapRoom() {
+  const Layer &layer = foreground_;
+  std::vector<PageMapper::Range> ranges{room(layer.points), room(layer.corners),
+                                        room(layer.polygons)};
+  for (const VertexMap &map : layer.vertexMaps) {
+    for (const PageMapper::Range range :
+         {room(map.entryPoint), room(map.entryValues), room(map.entryOfPoint)}) {
+      ranges.push_back(range);
+    }
+  }
+  pageMapper_.start(std::move(ranges));
+}
+
 bool MeshEditState::reserveRepeats(double repeats) {
   if (!(repeats > 0)) return true;
   bool made = true;
@@ -476,6 +503,7 @@ bool MeshEditState::reserveRepeats(double repeats) {
     made &= reserveGrowth(map.firstEntryOfPolygon,
                           std::min(mark.polygons, map.firstEntryOfPolygon.size()), repeats);
   }
+  if (made) mapRoom();
   return made;
 }
 
