@@ -385,16 +385,23 @@ struct EditStateCallbacks {
     return EDERR_NONE;
   }
 
+  // One of the two maps found last, or null.
+  static VertexMap *recentVertexMap(MeshEditState &s, LWID type, const char *name) {
+    std::vector<VertexMap> &maps = s.foreground_.vertexMaps;
+    for (const size_t recent : s.recentVertexMaps_) {
+      if (recent < maps.size() && maps[recent].type == type && sameText(maps[recent].name, name)) {
+        return &maps[recent];
+      }
+    }
+    return nullptr;
+  }
+
   // The foreground's map of that type and name, made when missing. A tool
   // sets a point's UV and then its weight, point after point, so the two maps
   // found last are tried first and each value costs one name comparison.
   static VertexMap &foregroundVertexMap(MeshEditState &s, LWID type, const char *name, int dim) {
+    if (VertexMap *recent = recentVertexMap(s, type, name)) return *recent;
     std::vector<VertexMap> &maps = s.foreground_.vertexMaps;
-    for (const size_t recent : s.recentVertexMaps_) {
-      if (recent < maps.size() && maps[recent].type == type && sameText(maps[recent].name, name)) {
-        return maps[recent];
-      }
-    }
     const auto same = [&](const VertexMap &map) { return map.type == type && map.name == name; };
     const size_t found = static_cast<size_t>(std::find_if(maps.begin(), maps.end(), same) - maps.begin());
     if (found == maps.size()) s.foreground_.vertexMap(type, name, dim);

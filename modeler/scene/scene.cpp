@@ -5,14 +5,8 @@
 #include <numeric>
 #include <stdexcept>
 
-void VertexMap::set(uint32_t point, const float *values) {
+void VertexMap::setElsewhere(uint32_t point, const float *values) {
   const size_t width = static_cast<size_t>(dimension);
-  if (isRun() && point == runFirst_ + runLength_ && runLength_ < INT32_MAX) {
-    // The common case, a value for the point after the run's last: no lookup.
-    entryValues.insert(entryValues.end(), values, values + width);
-    ++runLength_;
-    return;
-  }
   if (float *existing = find(point)) {
     std::copy(values, values + width, existing);
     return;

@@ -47,8 +47,16 @@ struct VertexMap {
   std::vector<float> entryValues;     // dimension values per entry
   std::vector<int32_t> entryOfPoint;  // per point: its entry, or -1; grown on demand; empty for a run
 
-  // Sets (or replaces) the point's value.
-  void set(uint32_t point, const float *values);
+  // Sets (or replaces) the point's value. Inline for the common case, the
+  // value of the point after the run's last, which needs no lookup.
+  void set(uint32_t point, const float *values) {
+    if (!extendsRun(point)) {
+      setElsewhere(point, values);
+      return;
+    }
+    for (size_t k = 0; k < width(); ++k) entryValues.push_back(values[k]);
+    ++runLength_;
+  }
   // Gives the next entry, whose values the caller has already put in
   // entryValues, to a point that has no value yet.
   void indexNextEntry(uint32_t point);
@@ -71,6 +79,10 @@ struct VertexMap {
 
  private:
   bool isRun() const { return runLength_ != 0; }
+  bool extendsRun(uint32_t point) const {
+    return isRun() && point == runFirst_ + runLength_ && runLength_ < INT32_MAX;
+  }
+  void setElsewhere(uint32_t point, const float *values);
   // Fills in the index arrays from the run and leaves it.
   void endRun();
 
