@@ -22,6 +22,9 @@ constexpr EDError kNoMemory = 3;
 
 const char kDefaultSurface[] = "Default";
 
+// How often the page mapper hears how far the points have come.
+constexpr uint32_t kPointsPerProgress = 1u << 14;
+
 struct ElementRef {
   bool valid = false;
   bool background = false;
@@ -295,6 +298,7 @@ struct EditStateCallbacks {
     }
     const uint32_t index = s.foreground_.addPoint({position[0], position[1], position[2]});
     ++s.pointsAdded_;
+    if (index % kPointsPerProgress == 0) s.notePointsFilled();
     return pointId(false, index);
   }
 
@@ -468,8 +472,15 @@ PageMapper::Range room(const Vector &vector) {
 
 MeshEditState::~MeshEditState() { pageMapper_.stop(); }
 
+void MeshEditState::notePointsFilled() {
+  const std::vector<Position> &points = foreground_.points;
+  const size_t filled = points.size() - std::min(points.size(), pointsAtMapping_);
+  pageMapper_.reached(filled, points.capacity() - std::min(points.capacity(), pointsAtMapping_));
+}
+
 void MeshEditState::mapRoom() {
   const Layer &layer = foreground_;
+  pointsAtMapping_ = layer.points.size();
   std::vector<PageMapper::Range> ranges{room(layer.points), room(layer.corners),
                                         room(layer.polygons)};
   for (const VertexMap &map : layer.vertexMaps) {

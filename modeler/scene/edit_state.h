@@ -86,8 +86,10 @@ class MeshEditState {
     std::vector<size_t> discontinuousMapEntries;
   };
 
-  // Has the pages of the foreground's room mapped in ahead of the build.
+  // Has the pages of the foreground's room mapped in ahead of the build, and
+  // tells the mapping how far the points have come into it.
   void mapRoom();
+  void notePointsFilled();
 
   Scene &scene_;
   Layer &foreground_;
@@ -106,6 +108,7 @@ class MeshEditState {
   bool outOfMemory_ = false;
   GrowthMark growthMark_;
   PageMapper pageMapper_;
+  size_t pointsAtMapping_ = 0;  // the foreground's points when its room was mapped
 
   // Records handed out by pointInfo and polyInfo; each stays valid until the
   // next call of the same operation. (Scans keep their own, so a scan

@@ -12,8 +12,6 @@ namespace {
 
 // Below this much, faults cost too little to be worth a thread.
 constexpr size_t kWorthMapping = size_t{16} << 20;
-// A range is mapped in this many slices, taken from every range in turn.
-constexpr size_t kSlices = 256;
 
 }  // namespace
 
@@ -23,6 +21,7 @@ void PageMapper::start(std::vector<Range> ranges) {
   for (const Range &range : ranges) total += range.bytes;
   if (total < kWorthMapping) return;
   stopping_ = false;
+  slicesFilled_ = 0;
   try {
     thread_ = std::thread([this, ranges = std::move(ranges)] { mapAll(ranges); });
   } catch (const std::system_error &) {
@@ -30,14 +29,29 @@ void PageMapper::start(std::vector<Range> ranges) {
   }
 }
 
+void PageMapper::reached(size_t done, size_t total) {
+  if (total == 0) return;
+  const auto slices = static_cast<uint32_t>(std::min<size_t>(done, total) * kSlices / total);
+  if (slices <= slicesFilled_.load(std::memory_order_relaxed)) return;
+  slicesFilled_.store(slices);
+  slicesFilled_.notify_one();
+}
+
 void PageMapper::stop() {
   stopping_ = true;
+  slicesFilled_.store(kSlices);
+  slicesFilled_.notify_one();
   if (thread_.joinable()) thread_.join();
 }
 
 void PageMapper::mapAll(const std::vector<Range> &ranges) {
   const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  for (size_t slice = 0; slice < kSlices; ++slice) {
+  for (uint32_t slice = 0; slice < kSlices; ++slice) {
+    // Waits until the writer is within reach of the slice.
+    for (uint32_t filled = slicesFilled_.load(); filled + kSlicesAhead < slice && !stopping_;
+         filled = slicesFilled_.load()) {
+      slicesFilled_.wait(filled);
+    }
     for (const Range &range : ranges) {
       if (stopping_) return;
       const auto begin = reinterpret_cast<uintptr_t>(range.begin);

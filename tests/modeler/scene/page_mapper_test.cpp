@@ -1,5 +1,6 @@
 // Mapping pages ahead of a writer never changes what the writer wrote,
-// wherever the two meet; small ranges are left alone.
+// wherever the two meet; it keeps a short way ahead of the writer and
+// leaves small ranges alone.
 #include "scene/page_mapper.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,7 @@ TEST(PageMapper, MapsAheadOfAWriterWithoutChangingItsBytes) {
     for (size_t array = 0; array < 3; ++array) {
       memory.bytes[array * third + k] = static_cast<uint8_t>((k * 7 + array) | 1);
     }
+    if (k % 4096 == 0) mapper.reached(k, third);
   }
   mapper.stop();
   size_t wrong = 0;
@@ -55,6 +57,18 @@ TEST(PageMapper, MapsAheadOfAWriterWithoutChangingItsBytes) {
     }
   }
   EXPECT_EQ(wrong, 0u);
+}
+
+// Room the writer never reaches is never taken from the system.
+TEST(PageMapper, KeepsASixteenthAheadOfTheWriter) {
+  FreshMemory memory;
+  ASSERT_NE(memory.bytes, nullptr);
+  PageMapper mapper;
+  mapper.start({{memory.bytes, kBytes}});
+  mapper.reached(kBytes / 4, kBytes);
+  mapper.stop();
+  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  EXPECT_LE(residentPages(memory.bytes, kBytes) * page, kBytes / 4 + kBytes / 16 + kBytes / 256);
 }
 
 TEST(PageMapper, LeavesSmallRangesAndStopsAtOnce) {
