@@ -275,61 +275,27 @@ void writeNormalLine(Out &out, const float *normal) {
   out.put('\n');
 }
 
-// Normals waiting for their vn lines, written in blocks on several threads
-// once enough have come, so that a field of millions of points never holds
-// an array of its normals.
-class PendingNormals {
- public:
-  PendingNormals(BufferedWriter &out, BlockEncoder &blocks) : out_(out), blocks_(blocks) {
-    values_.reserve(3 * kNormalsPerWrite);
-  }
-  void add(const std::array<float, 3> &normal) {
-    values_.insert(values_.end(), normal.begin(), normal.end());
-    if (values_.size() == 3 * kNormalsPerWrite) write();
-  }
-  void write() {
-    blocks_.write(out_, values_.size() / 3, [&](auto &sink, size_t begin, size_t end) {
-      for (size_t k = begin; k < end; ++k) writeNormalLine(sink, values_.data() + 3 * k);
-    });
-    values_.clear();
-  }
-
- private:
-  static constexpr size_t kNormalsPerWrite = size_t{1} << 18;
-  BufferedWriter &out_;
-  BlockEncoder &blocks_;
-  std::vector<float> values_;
-};
-
 // A vn per point that its polygons share, then, in face order, one per corner
-// of a point whose polygons face back to back (see point_normals.h), which
-// go into separate for the faces to find.
+// of a point whose polygons face back to back (see point_normals.h).
 void writeNormals(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer,
-                  LayerIndices &indices, DiscontinuousMap &separate) {
-  const auto pointCount = static_cast<uint32_t>(layer.points.size());
-  std::vector<bool> hasNormal(pointCount, false);
-  std::vector<bool> cancelled;
-  PendingNormals pending(out, blocks);
-  const bool anyCancelled = walkPointNormals(
-      layer,
-      [&](uint32_t point, const std::array<float, 3> &normal) {
-        hasNormal[point] = true;
-        pending.add(normal);
-      },
-      cancelled);
-  pending.write();
-  indices.pointNormal.number(pointCount, indices.nextNormal,
-                             [&](uint32_t point) { return hasNormal[point]; });
+                  const PointNormals &normals, LayerIndices &indices) {
+  indices.pointNormal.number(static_cast<uint32_t>(layer.points.size()), indices.nextNormal,
+                             [&](uint32_t point) { return normals.perPoint.find(point) != nullptr; });
+  blocks.write(out, layer.points.size(), [&](auto &sink, size_t begin, size_t end) {
+    for (size_t point = begin; point < end; ++point) {
+      if (const float *normal = normals.perPoint.find(static_cast<uint32_t>(point))) {
+        writeNormalLine(sink, normal);
+      }
+    }
+  });
   indices.firstSeparateNormal = indices.nextNormal;
-  if (!anyCancelled) return;
-  separate.dimension = 3;
-  addCancelledNormals(layer, cancelled, separate);
+  if (normals.perPolygon.size() == 0) return;
   for (uint32_t polygon = 0; polygon < layer.polygons.size(); ++polygon) {
     const ScenePolygon &record = layer.polygons[polygon];
     if (!written(record)) continue;
     const uint32_t *corners = layer.cornersOf(record);
     for (uint32_t k = 0; k < record.cornerCount; ++k) {
-      if (const float *normal = separate.find(corners[k], polygon)) {
+      if (const float *normal = normals.perPolygon.find(corners[k], polygon)) {
         writeNormalLine(out, normal);
         ++indices.nextNormal;
       }
@@ -357,7 +323,7 @@ struct FaceState {
 // The faces of polygons [begin, end).
 template <typename Out>
 void writeFaces(Out &out, const Scene &scene, const Layer &layer,
-                const std::vector<UvSource> &sources, const DiscontinuousMap &separateNormals,
+                const std::vector<UvSource> &sources, const PointNormals &normals,
                 const LayerIndices &indices, size_t begin, size_t end, FaceState &state) {
   int32_t &currentSurface = state.surface;
   uint64_t &nextSeparate = state.nextSeparate;
@@ -378,7 +344,7 @@ void writeFaces(Out &out, const Scene &scene, const Layer &layer,
         texcoord = nextSeparate++;
       }
       uint64_t normal = indices.pointNormal.of(corners[k]);
-      if (separateNormals.size() && separateNormals.find(corners[k], polygon)) {
+      if (normals.perPolygon.size() && normals.perPolygon.find(corners[k], polygon)) {
         normal = nextSeparateNormal++;
       }
       if (texcoord != 0 || normal != 0) out.put('/');
@@ -407,19 +373,19 @@ int32_t surfaceInForce(const Layer &layer, size_t before, int32_t atStart) {
 // but the material before it, so blocks of faces are written apart.
 void writeAllFaces(BufferedWriter &out, BlockEncoder &blocks, const Scene &scene,
                    const Layer &layer, const std::vector<UvSource> &sources,
-                   const DiscontinuousMap &separateNormals, const LayerIndices &indices,
+                   const PointNormals &normals, const LayerIndices &indices,
                    int32_t &currentSurface) {
   const size_t count = layer.polygons.size();
-  if (mayHaveSeparateUvs(sources) || separateNormals.size() != 0) {
+  if (mayHaveSeparateUvs(sources) || normals.perPolygon.size() != 0) {
     FaceState state{currentSurface, indices.firstSeparate, indices.firstSeparateNormal};
-    writeFaces(out, scene, layer, sources, separateNormals, indices, 0, count, state);
+    writeFaces(out, scene, layer, sources, normals, indices, 0, count, state);
     currentSurface = state.surface;
     return;
   }
   const int32_t atStart = currentSurface;
   blocks.write(out, count, [&](auto &sink, size_t begin, size_t end) {
     FaceState state{surfaceInForce(layer, begin, atStart)};
-    writeFaces(sink, scene, layer, sources, separateNormals, indices, begin, end, state);
+    writeFaces(sink, scene, layer, sources, normals, indices, begin, end, state);
   });
   currentSurface = surfaceInForce(layer, count, atStart);
 }
@@ -433,9 +399,9 @@ bool writeLayer(BufferedWriter &out, BlockEncoder &blocks, const Scene &scene,
   if (!writeVertexLines(out, blocks, layer, problem)) return false;
   const std::vector<UvSource> sources = uvSources(layer);
   if (!writeTexcoords(out, blocks, layer, sources, indices, problem)) return false;
-  DiscontinuousMap separateNormals;
-  writeNormals(out, blocks, layer, indices, separateNormals);
-  writeAllFaces(out, blocks, scene, layer, sources, separateNormals, indices, currentSurface);
+  const PointNormals normals = pointNormals(layer);
+  writeNormals(out, blocks, layer, normals, indices);
+  writeAllFaces(out, blocks, scene, layer, sources, normals, indices, currentSurface);
   indices.firstPoint += layer.points.size();
   return true;
 }

@@ -13,11 +13,6 @@
 // point whose polygons have no area gets +Y, the scene's up.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <vector>
-
 #include "scene/scene.h"
 
 struct PointNormals {
@@ -26,20 +21,3 @@ struct PointNormals {
 };
 
 PointNormals pointNormals(const Layer &layer);
-
-// A point's normal, handed over as soon as it is known.
-using FinishedNormal = std::function<void(uint32_t point, const std::array<float, 3> &normal)>;
-// Walks the layer's FACE polygons in order and hands each point's normal to
-// `finished`, in point order, as soon as no later polygon reaches the point,
-// so that a writer can write them as they come and a field of blades needs
-// no array of normals. Points whose polygons cancel out get none here; they
-// are marked in `cancelled` (a flag per point) and true is returned.
-bool walkPointNormals(const Layer &layer, const FinishedNormal &finished,
-                      std::vector<bool> &cancelled);
-// The normal of each polygon at each of its cancelled points, as pointNormals gives them.
-void addCancelledNormals(const Layer &layer, const std::vector<bool> &cancelled,
-                         DiscontinuousMap &perPolygon);
-// The same normals, with what a point needs while its faces are summed kept
-// for every point to the end: the plain walk that pointNormals, which keeps
-// it only for the points its faces still reach, must match value for value.
-PointNormals pointNormalsOverEveryPoint(const Layer &layer);

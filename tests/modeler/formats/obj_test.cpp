@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
-#include <sstream>
 
 #include "formats/obj_reader.h"
 #include "formats/obj_writer.h"
-#include "formats/point_normals.h"
 #include "modeler/formats/format_test_support.h"
 
 namespace {
@@ -207,59 +204,6 @@ TEST(ObjRoundTrip, GivesEachCornerTheVtOfItsPointWhenSomePointsHaveNone) {
       EXPECT_EQ(got[0], static_cast<float>(k) / 8.0f);
     }
   }
-}
-
-// The vn lines, as the floats they give back.
-std::vector<std::array<float, 3>> normalLines(const std::string &path) {
-  const std::vector<uint8_t> bytes = fileBytes(path);
-  std::istringstream text(std::string(bytes.begin(), bytes.end()));
-  std::vector<std::array<float, 3>> normals;
-  for (std::string line; std::getline(text, line);) {
-    if (line.rfind("vn ", 0) != 0) continue;
-    std::array<float, 3> &normal = normals.emplace_back();
-    std::istringstream(line.substr(3)) >> normal[0] >> normal[1] >> normal[2];
-  }
-  return normals;
-}
-
-// Normals written as they are found are those of the plain walk over every
-// point: first one per point, then, face by face, those of points whose faces
-// cancel out (strips of quads closed back to back, between open ones).
-TEST(ObjWriter, WritesThePointNormalsOfThePlainWalk) {
-  ScratchDirectory directory;
-  const std::string path = directory.file("normals.obj");
-  Scene scene;
-  Layer &layer = scene.layers.emplace_back();
-  for (uint32_t strip = 0; strip < 40; ++strip) {
-    const auto first = static_cast<uint32_t>(layer.points.size());
-    for (uint32_t k = 0; k < 10; ++k) {
-      layer.addPoint({strip + (k % 2) * 0.25, k * 0.125 + (k * k % 3) * 0.01, strip % 3 * 0.1 * k});
-    }
-    for (uint32_t k = 0; k + 3 < 10; k += 2) {
-      const uint32_t a = first + k;
-      addPolygon(layer, LWPOLTYPE_FACE, {a, a + 1, a + 3, a + 2}, kNoTag);
-      if (strip % 3 == 1) addPolygon(layer, LWPOLTYPE_FACE, {a + 2, a + 3, a + 1, a}, kNoTag);
-    }
-  }
-  std::string error;
-  ASSERT_TRUE(writeObjFile(path, scene, error)) << error;
-
-  const PointNormals plain = pointNormalsOverEveryPoint(layer);
-  ASSERT_GT(plain.perPolygon.size(), 0u);
-  std::vector<std::array<float, 3>> expected;
-  for (size_t entry = 0; entry < plain.perPoint.size(); ++entry) {
-    const float *normal = plain.perPoint.entryValues.data() + 3 * entry;
-    expected.push_back({normal[0], normal[1], normal[2]});
-  }
-  for (uint32_t polygon = 0; polygon < layer.polygons.size(); ++polygon) {
-    for (uint32_t k = 0; k < layer.polygons[polygon].cornerCount; ++k) {
-      const uint32_t point = layer.cornersOf(layer.polygons[polygon])[k];
-      if (const float *normal = plain.perPolygon.find(point, polygon)) {
-        expected.push_back({normal[0], normal[1], normal[2]});
-      }
-    }
-  }
-  EXPECT_EQ(normalLines(path), expected);
 }
 
 TEST(ObjWriter, RefusesNonFiniteCoordinatesAndKeepsTheOldFile) {
