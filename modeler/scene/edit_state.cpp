@@ -350,8 +350,7 @@ struct EditStateCallbacks {
     }
     const int32_t tag = surfaceTag(s, surface);
     const uint32_t index = layer.addPolygon(LWPOLTYPE_FACE, s.cornerScratch_.data(),
-                                            static_cast<uint32_t>(numPnts), tag);
-    layer.polygons[index].selected = false;
+                                            static_cast<uint32_t>(numPnts), tag, false);
     ++s.polygonsAdded_;
     return polygonId(false, index);
   }

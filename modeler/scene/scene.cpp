@@ -122,13 +122,14 @@ uint32_t Layer::addPoint(const Position &position) {
 }
 
 uint32_t Layer::addPolygon(LWID type, const uint32_t *pointIndices, uint32_t count,
-                           int32_t surfaceTag) {
+                           int32_t surfaceTag, bool selected) {
   if (count > kMaxPolygonCorners) throw std::length_error("a polygon has too many corners");
   ScenePolygon polygon;
   polygon.type = type;
   polygon.firstCorner = static_cast<uint32_t>(corners.size());
   polygon.cornerCount = count;
   polygon.surfaceTag = surfaceTag;
+  polygon.selected = selected;
   corners.insert(corners.end(), pointIndices, pointIndices + count);
   // Copied whole: a bit-field set in place is read first, so the fresh page
   // under it would be mapped for reading and then copied for the write.

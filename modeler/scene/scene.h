@@ -138,7 +138,8 @@ struct Layer {
   uint32_t addPoint(const Position &position);
   // Adds a polygon over existing points; returns its index. More than
   // kMaxPolygonCorners corners throw std::length_error.
-  uint32_t addPolygon(LWID type, const uint32_t *pointIndices, uint32_t count, int32_t surfaceTag);
+  uint32_t addPolygon(LWID type, const uint32_t *pointIndices, uint32_t count, int32_t surfaceTag,
+                      bool selected = true);
   const uint32_t *cornersOf(const ScenePolygon &polygon) const {
     return corners.data() + polygon.firstCorner;
   }
