@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -126,45 +127,52 @@ bool written(const ScenePolygon &polygon) {
 }
 
 // The vt or vn line of each point of a layer, or 0. When every point has
-// one they follow from the points' order and need no array.
-template <typename T>
-void release(std::vector<T> &values) {
-  std::vector<T>().swap(values);
-}
-
+// one they follow from the points' order and need no array; otherwise a bit
+// per point says which have one and a count per 64 points ranks them, so a
+// field of millions of points, a few without a UV, needs a fraction of a byte
+// per point instead of a line number.
 class PointNumbers {
  public:
   // No point has a line.
   void clear() {
     everyPoint_ = false;
-    release(perPoint_);
+    std::vector<uint64_t>().swap(having_);
+    std::vector<uint32_t>().swap(havingBefore_);
   }
   // Numbers the points that has(point) picks, in point order from next on.
   template <typename Has>
   void number(uint32_t points, uint64_t &next, const Has &has) {
-    uint64_t having = 0;
-    for (uint32_t point = 0; point < points; ++point) having += has(point) ? 1u : 0u;
     clear();
     first_ = next;
-    everyPoint_ = having == points;
-    if (!everyPoint_) {
-      perPoint_.assign(points, 0);
-      uint64_t line = next;
-      for (uint32_t point = 0; point < points; ++point) {
-        if (has(point)) perPoint_[point] = line++;
-      }
+    having_.assign((size_t{points} + 63) / 64, 0);
+    havingBefore_.assign(having_.size(), 0);
+    uint32_t having = 0;
+    for (uint32_t point = 0; point < points; ++point) {
+      if (point % 64 == 0) havingBefore_[point / 64] = having;
+      if (!has(point)) continue;
+      having_[point / 64] |= uint64_t{1} << (point % 64);
+      ++having;
+    }
+    if (having == points) {
+      clear();
+      everyPoint_ = true;
     }
     next += having;
   }
   uint64_t of(uint32_t point) const {
     if (everyPoint_) return first_ + point;
-    return point < perPoint_.size() ? perPoint_[point] : 0;
+    const size_t word = point / 64;
+    if (word >= having_.size()) return 0;
+    const uint64_t bit = uint64_t{1} << (point % 64);
+    if ((having_[word] & bit) == 0) return 0;
+    return first_ + havingBefore_[word] + static_cast<uint64_t>(std::popcount(having_[word] & (bit - 1)));
   }
 
  private:
   uint64_t first_ = 0;
   bool everyPoint_ = false;
-  std::vector<uint64_t> perPoint_;
+  std::vector<uint64_t> having_;        // bit point % 64 of word point / 64: the point has a line
+  std::vector<uint32_t> havingBefore_;  // per word: the points before it that have a line
 };
 
 // OBJ indices count from 1 over the whole file.

@@ -22,6 +22,9 @@ constexpr EDError kNoMemory = 3;
 
 const char kDefaultSurface[] = "Default";
 
+// How often the page mapper hears how far the points have come.
+constexpr uint32_t kPointsPerProgress = 1u << 14;
+
 struct ElementRef {
   bool valid = false;
   bool background = false;
@@ -295,6 +298,7 @@ struct EditStateCallbacks {
     }
     const uint32_t index = s.foreground_.addPoint({position[0], position[1], position[2]});
     ++s.pointsAdded_;
+    if (index % kPointsPerProgress == 0) s.notePointsFilled();
     return pointId(false, index);
   }
 
@@ -346,8 +350,7 @@ struct EditStateCallbacks {
     }
     const int32_t tag = surfaceTag(s, surface);
     const uint32_t index = layer.addPolygon(LWPOLTYPE_FACE, s.cornerScratch_.data(),
-                                            static_cast<uint32_t>(numPnts), tag);
-    layer.polygons[index].selected = false;
+                                            static_cast<uint32_t>(numPnts), tag, false);
     ++s.polygonsAdded_;
     return polygonId(false, index);
   }
@@ -385,16 +388,23 @@ struct EditStateCallbacks {
     return EDERR_NONE;
   }
 
+  // One of the two maps found last, or null.
+  static VertexMap *recentVertexMap(MeshEditState &s, LWID type, const char *name) {
+    std::vector<VertexMap> &maps = s.foreground_.vertexMaps;
+    for (const size_t recent : s.recentVertexMaps_) {
+      if (recent < maps.size() && maps[recent].type == type && sameText(maps[recent].name, name)) {
+        return &maps[recent];
+      }
+    }
+    return nullptr;
+  }
+
   // The foreground's map of that type and name, made when missing. A tool
   // sets a point's UV and then its weight, point after point, so the two maps
   // found last are tried first and each value costs one name comparison.
   static VertexMap &foregroundVertexMap(MeshEditState &s, LWID type, const char *name, int dim) {
+    if (VertexMap *recent = recentVertexMap(s, type, name)) return *recent;
     std::vector<VertexMap> &maps = s.foreground_.vertexMaps;
-    for (const size_t recent : s.recentVertexMaps_) {
-      if (recent < maps.size() && maps[recent].type == type && sameText(maps[recent].name, name)) {
-        return maps[recent];
-      }
-    }
     const auto same = [&](const VertexMap &map) { return map.type == type && map.name == name; };
     const size_t found = static_cast<size_t>(std::find_if(maps.begin(), maps.end(), same) - maps.begin());
     if (found == maps.size()) s.foreground_.vertexMap(type, name, dim);
@@ -447,6 +457,40 @@ void MeshEditState::markGrowth() {
   }
 }
 
+namespace {
+
+// The room of a vector past what it holds.
+template <typename Vector>
+PageMapper::Range room(const Vector &vector) {
+  const size_t used = vector.size() * sizeof(*vector.data());
+  return {reinterpret_cast<const char *>(vector.data()) + used,
+          vector.capacity() * sizeof(*vector.data()) - used};
+}
+
+}  // namespace
+
+MeshEditState::~MeshEditState() { pageMapper_.stop(); }
+
+void MeshEditState::notePointsFilled() {
+  const std::vector<Position> &points = foreground_.points;
+  const size_t filled = points.size() - std::min(points.size(), pointsAtMapping_);
+  pageMapper_.reached(filled, points.capacity() - std::min(points.capacity(), pointsAtMapping_));
+}
+
+void MeshEditState::mapRoom() {
+  const Layer &layer = foreground_;
+  pointsAtMapping_ = layer.points.size();
+  std::vector<PageMapper::Range> ranges{room(layer.points), room(layer.corners),
+                                        room(layer.polygons)};
+  for (const VertexMap &map : layer.vertexMaps) {
+    for (const PageMapper::Range range :
+         {room(map.entryPoint), room(map.entryValues), room(map.entryOfPoint)}) {
+      ranges.push_back(range);
+    }
+  }
+  pageMapper_.start(std::move(ranges));
+}
+
 bool MeshEditState::reserveRepeats(double repeats) {
   if (!(repeats > 0)) return true;
   bool made = true;
@@ -476,6 +520,7 @@ bool MeshEditState::reserveRepeats(double repeats) {
     made &= reserveGrowth(map.firstEntryOfPolygon,
                           std::min(mark.polygons, map.firstEntryOfPolygon.size()), repeats);
   }
+  if (made) mapRoom();
   return made;
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "swardsmith/host_services.h"
+#include "scene/page_mapper.h"
 #include "scene/scene.h"
 
 class MeshEditState {
@@ -36,6 +37,7 @@ class MeshEditState {
   MeshEditState(Scene &scene, Layer &foreground, const Layer *background);
   MeshEditState(const MeshEditState &) = delete;
   MeshEditState &operator=(const MeshEditState &) = delete;
+  ~MeshEditState();
 
   // The operation table handed to the tool's build; its state is this object.
   MeshEditOp *op() { return &op_; }
@@ -54,6 +56,9 @@ class MeshEditState {
   // array once, where doubling would copy it again and again and touch twice
   // the memory. False when the room cannot be had: the build as asked will
   // not fit in memory (the arrays are then left to grow as they go).
+  // The room is then mapped in ahead of the build on a thread of its own, so
+  // that the calling thread does not stop at a page fault every few
+  // kilobytes of a gigabyte mesh.
   bool reserveRepeats(double repeats);
 
  private:
@@ -81,6 +86,11 @@ class MeshEditState {
     std::vector<size_t> discontinuousMapEntries;
   };
 
+  // Has the pages of the foreground's room mapped in ahead of the build, and
+  // tells the mapping how far the points have come into it.
+  void mapRoom();
+  void notePointsFilled();
+
   Scene &scene_;
   Layer &foreground_;
   const Layer *background_;
@@ -97,6 +107,8 @@ class MeshEditState {
   uint64_t polygonsAdded_ = 0;
   bool outOfMemory_ = false;
   GrowthMark growthMark_;
+  PageMapper pageMapper_;
+  size_t pointsAtMapping_ = 0;  // the foreground's points when its room was mapped
 
   // Records handed out by pointInfo and polyInfo; each stays valid until the
   // next call of the same operation. (Scans keep their own, so a scan

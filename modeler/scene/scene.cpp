@@ -1,9 +1,11 @@
 #include "scene/scene.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
+#include <stdexcept>
 
-void VertexMap::set(uint32_t point, const float *values) {
+void VertexMap::setElsewhere(uint32_t point, const float *values) {
   const size_t width = static_cast<size_t>(dimension);
   if (float *existing = find(point)) {
     std::copy(values, values + width, existing);
@@ -120,14 +122,18 @@ uint32_t Layer::addPoint(const Position &position) {
 }
 
 uint32_t Layer::addPolygon(LWID type, const uint32_t *pointIndices, uint32_t count,
-                           int32_t surfaceTag) {
+                           int32_t surfaceTag, bool selected) {
+  if (count > kMaxPolygonCorners) throw std::length_error("a polygon has too many corners");
   ScenePolygon polygon;
   polygon.type = type;
   polygon.firstCorner = static_cast<uint32_t>(corners.size());
   polygon.cornerCount = count;
   polygon.surfaceTag = surfaceTag;
+  polygon.selected = selected;
   corners.insert(corners.end(), pointIndices, pointIndices + count);
-  polygons.push_back(polygon);
+  // Copied whole: a bit-field set in place is read first, so the fresh page
+  // under it would be mapped for reading and then copied for the write.
+  std::memcpy(static_cast<void *>(&polygons.emplace_back()), &polygon, sizeof polygon);
   return static_cast<uint32_t>(polygons.size() - 1);
 }
 

@@ -16,15 +16,20 @@ using Position = std::array<double, 3>;
 
 inline constexpr int32_t kNoTag = -1;
 
+// The corners one polygon may have: its count shares a word with the
+// selection, so that a field of millions of polygons takes 24 bytes for each.
+inline constexpr uint32_t kMaxPolygonCorners = (uint32_t{1} << 31) - 1;
+
 struct ScenePolygon {
   LWID type = LWPOLTYPE_FACE;  // FACE, CURV, PTCH or any other four-letter type
   uint32_t firstCorner = 0;    // into Layer::corners
-  uint32_t cornerCount = 0;
+  uint32_t cornerCount : 31 = 0;  // at most kMaxPolygonCorners
+  bool selected : 1 = true;
   int32_t surfaceTag = kNoTag;  // index into Scene::tags (PTAG SURF)
   int32_t partTag = kNoTag;     // PTAG PART
   int32_t colourTag = kNoTag;   // PTAG COLR
-  bool selected = true;
 };
+static_assert(sizeof(ScenePolygon) == 24);
 
 // Per-point values of one map (VMAP): entries in the order they were set.
 // A build sets values point after point, so while every entry so far belongs
@@ -42,8 +47,16 @@ struct VertexMap {
   std::vector<float> entryValues;     // dimension values per entry
   std::vector<int32_t> entryOfPoint;  // per point: its entry, or -1; grown on demand; empty for a run
 
-  // Sets (or replaces) the point's value.
-  void set(uint32_t point, const float *values);
+  // Sets (or replaces) the point's value. Inline for the common case, the
+  // value of the point after the run's last, which needs no lookup.
+  void set(uint32_t point, const float *values) {
+    if (!extendsRun(point)) {
+      setElsewhere(point, values);
+      return;
+    }
+    for (size_t k = 0; k < width(); ++k) entryValues.push_back(values[k]);
+    ++runLength_;
+  }
   // Gives the next entry, whose values the caller has already put in
   // entryValues, to a point that has no value yet.
   void indexNextEntry(uint32_t point);
@@ -66,6 +79,10 @@ struct VertexMap {
 
  private:
   bool isRun() const { return runLength_ != 0; }
+  bool extendsRun(uint32_t point) const {
+    return isRun() && point == runFirst_ + runLength_ && runLength_ < INT32_MAX;
+  }
+  void setElsewhere(uint32_t point, const float *values);
   // Fills in the index arrays from the run and leaves it.
   void endRun();
 
@@ -119,8 +136,10 @@ struct Layer {
   std::vector<DiscontinuousMap> discontinuousMaps;
 
   uint32_t addPoint(const Position &position);
-  // Adds a polygon over existing points; returns its index.
-  uint32_t addPolygon(LWID type, const uint32_t *pointIndices, uint32_t count, int32_t surfaceTag);
+  // Adds a polygon over existing points; returns its index. More than
+  // kMaxPolygonCorners corners throw std::length_error.
+  uint32_t addPolygon(LWID type, const uint32_t *pointIndices, uint32_t count, int32_t surfaceTag,
+                      bool selected = true);
   const uint32_t *cornersOf(const ScenePolygon &polygon) const {
     return corners.data() + polygon.firstCorner;
   }

@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kBlades = 300000;
+// Enough blades that making them outlasts the half second before the progress
+// line shows, also with the blades shaped on every core.
+constexpr int kBlades = 600000;
 const std::vector<std::string> kLargeBuild = {
     "grow", "-o", "big.lwo", "--grass-only", "--grass-count", std::to_string(kBlades),
     "--iterations", "1", "--random-seed", "4"};

@@ -22,6 +22,11 @@ constexpr auto kPatience = std::chrono::seconds(120);
 const std::vector<std::string> kLargeWrite = {
     "grow",   "-o",           "big.lwo", "--grass-only",  "--grass-count",
     "300000", "--iterations", "1",       "--random-seed", "4"};
+// Enough blades that making them outlasts the half second before the progress
+// line shows, also with the blades shaped on every core.
+const std::vector<std::string> kLongBuild = {
+    "grow",   "-o",           "big.lwo", "--grass-only",  "--grass-count",
+    "600000", "--iterations", "1",       "--random-seed", "4"};
 const char kDecoy[] = ".swardsmith-another-run";
 const char kUsersFile[] = "big.lwo.tmp-notes.txt";
 
@@ -132,7 +137,7 @@ TEST(Signals, ASignalDuringTheBuildEndsTheRunWritingNothing) {
        {std::pair{SIGTERM, "terminated"}, std::pair{SIGHUP, "hung up"}}) {
     SCOPED_TRACE(cause);
     writeText(dir.path("big.lwo"), "the old output");
-    TerminalRun run(dir, kLargeWrite);
+    TerminalRun run(dir, kLongBuild);
     ASSERT_TRUE(run.waitForText("Creating grasses")) << run.seen();
     run.signal(signal);
     const int status = run.finish();

@@ -3,7 +3,9 @@
 // writers' thread count comes from SWARDSMITH_THREADS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +71,41 @@ TEST(BlockEncoder, AFailureOnAWorkerReachesTheCaller) {
     EXPECT_THROW(encoder.write(out, 100000, failing), std::runtime_error);
   }
   std::fclose(file);
+}
+
+// The threads made for the first write serve the next ones, also after a
+// write that failed.
+TEST(BlockEncoder, OneEncoderWritesRunAfterRunAndAfterAFailure) {
+  const size_t counts[] = {100003, 2500, 1999, 64000};
+  std::FILE *file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  {
+    BufferedWriter out(file, 1000);
+    BlockEncoder encoder(6, kItemsPerBlock);
+    const auto encode = [](auto &sink, size_t begin, size_t end) { encodeItems(sink, begin, end); };
+    for (const size_t count : counts) encoder.write(out, count, encode);
+    const auto failing = [](auto &, size_t begin, size_t) {
+      if (begin >= 3000) throw std::runtime_error("block failed");
+    };
+    EXPECT_THROW(encoder.write(out, 50000, failing), std::runtime_error);
+    for (const size_t count : counts) encoder.write(out, count, encode);
+    out.flush();
+  }
+  std::vector<char> bytes(static_cast<size_t>(std::ftell(file)));
+  std::rewind(file);
+  ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fclose(file);
+
+  // Each run's bytes; the failed write left some whole rounds between them.
+  std::vector<char> run;
+  for (const size_t count : counts) {
+    ByteBlock plain;
+    encodeItems(plain, 0, count);
+    run.insert(run.end(), plain.data(), plain.data() + plain.size());
+  }
+  ASSERT_GE(bytes.size(), 2 * run.size());
+  EXPECT_TRUE(std::equal(run.begin(), run.end(), bytes.begin()));
+  EXPECT_TRUE(std::equal(run.begin(), run.end(), bytes.end() - std::ptrdiff_t(run.size())));
 }
 
 TEST(WriterThreads, ComeFromTheVariableOrEveryCore) {

@@ -174,6 +174,38 @@ TEST(ObjRoundTrip, KeepsPointsCornersUvsAndSurfacesOfTheFaces) {
   EXPECT_NE(text.find("o Layer 1\n"), std::string::npos);
 }
 
+// Points without a UV in runs and scattered over several hundred points, so
+// that the vt numbers of the others are counted across many words of points.
+TEST(ObjRoundTrip, GivesEachCornerTheVtOfItsPointWhenSomePointsHaveNone) {
+  ScratchDirectory directory;
+  const std::string path = directory.file("some.obj");
+  Scene scene;
+  Layer &layer = scene.layers.emplace_back();
+  constexpr uint32_t kPoints = 700;
+  VertexMap &uv = layer.vertexMap(LWVMAP_TXUV, "grass", 2);
+  const auto hasUv = [](uint32_t k) { return !(k >= 64 && k < 192) && k % 5 != 2 && k != 699; };
+  for (uint32_t k = 0; k < kPoints; ++k) {
+    layer.addPoint({k * 0.125, (k % 3) * 0.5, 0.0});
+    const float value[2] = {static_cast<float>(k) / 8.0f, 0.25f};
+    if (hasUv(k)) uv.set(k, value);
+  }
+  for (uint32_t k = 0; k + 2 < kPoints; ++k) addPolygon(layer, LWPOLTYPE_FACE, {k, k + 1, k + 2}, kNoTag);
+  std::string error;
+  ASSERT_TRUE(writeObjFile(path, scene, error)) << error;
+  Scene read;
+  ASSERT_TRUE(readObjFile(path, read, error)) << error;
+  const VertexMap *readUv = read.layers[0].findVertexMap(LWVMAP_TXUV, "txuv");
+  ASSERT_NE(readUv, nullptr);
+  for (uint32_t k = 0; k < kPoints; ++k) {
+    SCOPED_TRACE("point " + std::to_string(k));
+    const float *got = readUv->find(k);
+    ASSERT_EQ(got != nullptr, hasUv(k));
+    if (got) {
+      EXPECT_EQ(got[0], static_cast<float>(k) / 8.0f);
+    }
+  }
+}
+
 TEST(ObjWriter, RefusesNonFiniteCoordinatesAndKeepsTheOldFile) {
   ScratchDirectory directory;
   const std::string path = directory.file("kept.obj");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 TEST(VertexMap, SetReplacesAndFindsByPoint) {
@@ -110,6 +112,12 @@ TEST(Layer, PolygonsShareOneCornerArray) {
   EXPECT_EQ(layer.cornersOf(layer.polygons[1])[0], 3u);
   EXPECT_EQ(layer.polygons[1].type, LWPOLTYPE_PTCH);
   EXPECT_TRUE(layer.polygons[1].selected);
+  EXPECT_EQ(layer.polygons[1].cornerCount, 3u);
+  // The count shares its word with the selection: a larger one is refused, not cut.
+  EXPECT_THROW(layer.addPolygon(LWPOLTYPE_FACE, quad, kMaxPolygonCorners + 1, kNoTag),
+               std::length_error);
+  EXPECT_EQ(layer.polygons.size(), 2u);
+  EXPECT_EQ(layer.corners.size(), 7u);
 
   layer.vertexMap(LWVMAP_WGHT, "SW_thick", 1);
   EXPECT_EQ(&layer.vertexMap(LWVMAP_WGHT, "SW_thick", 1), &layer.vertexMaps[0]);
