@@ -166,7 +166,7 @@ struct PassScene {
     }
     RandomSource random(10);
     GrassSettings record = settings;
-    const BladeBuild pass{record, op, list.head(), noTemplate, 1.0, random, BladeSteps{}};
+    const BladeBuild pass{record, op, list, noTemplate, 1.0, random, BladeSteps{}};
     if (threads == 1) {
       buildBladesInOrder(pass);
     } else {

@@ -275,10 +275,11 @@ class BladeWorkshop {
 
 // The placed blades in list order, or none when one lacks its arrays (the
 // plain loop then skips it without a draw, which the threaded one would not
-// know to do).
-std::vector<BladeSpot *> spotsOf(BladeSpot *head) {
+// know to do). Placement keeps its nodes in order and gives each its arrays.
+std::vector<BladeSpot *> spotsOf(const BladeList &blades) {
+  if (!blades.nodesInOrder().empty()) return blades.nodesInOrder();
   std::vector<BladeSpot *> spots;
-  for (BladeSpot *spot = head; spot; spot = spot->next) {
+  for (BladeSpot *spot = blades.head(); spot; spot = spot->next) {
     if (!spot->segments || !spot->turns) return {};
     spots.push_back(spot);
   }
@@ -288,7 +289,7 @@ std::vector<BladeSpot *> spotsOf(BladeSpot *head) {
 }  // namespace
 
 int32_t buildBladesInOrder(const BladeBuild &build) {
-  BladeSpot *spot = build.blades;
+  BladeSpot *spot = build.blades.head();
   int32_t skipped = 0;
   for (int32_t i = 0; i < build.settings.grassCount; ++i) {
     if (cancelledAtStep(build.steps)) break;

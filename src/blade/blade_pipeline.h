@@ -29,7 +29,7 @@ struct BladeSteps {
 struct BladeBuild {
   GrassSettings &settings;
   const MeshEditOp &op;
-  BladeSpot *blades;  // the head of the placed list, sorted by x
+  const BladeList &blades;  // the placed list, sorted by x
   const BladeOutline &bladeTemplate;
   double meanArea;
   RandomSource &random;

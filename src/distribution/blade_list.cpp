@@ -33,11 +33,13 @@ double *BladeArena::newDoubles(size_t count) { return doubles_.take(count); }
 
 void BladeList::release() {
   head_ = nullptr;
+  std::vector<BladeSpot *>().swap(inOrder_);
   arena_.reset();
 }
 
 BladeSpot *BladeList::newSpot(const Vector3D &position, size_t arrayEntries) {
   if (!arena_) arena_ = std::make_unique<BladeArena>();
+  inOrder_.clear();
   BladeSpot *spot = arena_->newSpot();
   spot->position = position;
   if (arrayEntries > 0) {

@@ -56,14 +56,17 @@ class BladeList {
   BladeList(const BladeList &) = delete;
   BladeList &operator=(const BladeList &) = delete;
   BladeList(BladeList &&other) noexcept
-      : head_(other.head_), arena_(std::move(other.arena_)) {
+      : head_(other.head_), inOrder_(std::move(other.inOrder_)), arena_(std::move(other.arena_)) {
     other.head_ = nullptr;
+    other.inOrder_.clear();
   }
   BladeList &operator=(BladeList &&other) noexcept {
     if (this != &other) {
       head_ = other.head_;
+      inOrder_ = std::move(other.inOrder_);
       arena_ = std::move(other.arena_);
       other.head_ = nullptr;
+      other.inOrder_.clear();
     }
     return *this;
   }
@@ -75,10 +78,23 @@ class BladeList {
   // A node of this list at `position`, not yet linked, with zeroed arrays
   // of arrayEntries entries (none for 0).
   BladeSpot *newSpot(const Vector3D &position, size_t arrayEntries);
-  void setHead(BladeSpot *node) { head_ = node; }
+  void setHead(BladeSpot *node) {
+    head_ = node;
+    inOrder_.clear();
+  }
+  // Keeps the nodes in list order beside the links, which must already run
+  // in that order, so that a reader who wants every node need not hop through
+  // them (a cache miss a node, in a list of millions sorted by x). Making or
+  // relinking a node forgets the order; empty when none is kept.
+  void keepOrder(std::vector<BladeSpot *> nodes) {
+    head_ = nodes.empty() ? nullptr : nodes.front();
+    inOrder_ = std::move(nodes);
+  }
+  const std::vector<BladeSpot *> &nodesInOrder() const { return inOrder_; }
 
  private:
   BladeSpot *head_ = nullptr;
+  std::vector<BladeSpot *> inOrder_;  // every node in list order, or empty
   std::unique_ptr<BladeArena> arena_;
 };
 

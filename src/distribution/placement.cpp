@@ -330,7 +330,9 @@ class IndexedRoots {
     std::vector<BladeSpot *> successors(n, nullptr);
     for (size_t k = 1; k < n; ++k) successors[order[k - 1]] = nodes_[order[k]];
     for (size_t i = 0; i < n; ++i) nodes_[i]->next = successors[i];
-    if (n > 0) list_.setHead(nodes_[order.front()]);
+    std::vector<BladeSpot *> inOrder(n);
+    for (size_t k = 0; k < n; ++k) inOrder[k] = nodes_[order[k]];
+    list_.keepOrder(std::move(inOrder));
     nodes_.clear();
     list = std::move(list_);
   }

@@ -105,7 +105,7 @@ void buildPlacedBlades(ModuleState &m, GrassSettings &record, MeshEditOp &op, do
   const BladeSteps steps{&monitor, [](void *context) {
                            return static_cast<ScopedMonitor *>(context)->cancelledAtStep();
                          }};
-  const BladeBuild build{record,   op, m.bladeList.head(), bladeTemplate, meanArea,
+  const BladeBuild build{record,   op, m.bladeList, bladeTemplate, meanArea,
                          m.randomSource, steps};
   m.skippedBladeCount = buildBladesOnThreads(build, bladeThreadCount());
 }

@@ -105,7 +105,7 @@ class BladePipelineTest : public ::testing::TestWithParam<Case> {
     StepCounter counter{0, c.cancelAt};
     const BladeBuild build{settings,
                            *host.editOp(),
-                           result.blades.head(),
+                           result.blades,
                            bladeTemplate,
                            placement.meanPolygonArea,
                            random,

@@ -128,6 +128,17 @@ GrassSettings randomSettings(SceneMaker &make) {
   return s;
 }
 
+// The order a list keeps beside its links, if any, is the links' own.
+bool keptOrderIsTheLinks(const BladeList &list) {
+  const std::vector<BladeSpot *> &kept = list.nodesInOrder();
+  if (kept.empty()) return true;
+  size_t k = 0;
+  for (BladeSpot *spot = list.head(); spot; spot = spot->next, ++k) {
+    if (k == kept.size() || kept[k] != spot) return false;
+  }
+  return k == kept.size();
+}
+
 TEST(PlacementEquivalence, IndexedPlacementEqualsTheListWalk) {
   std::mt19937 rng(20240607);
   for (int trial = 0; trial < 400; ++trial) {
@@ -164,6 +175,7 @@ TEST(PlacementEquivalence, IndexedPlacementEqualsTheListWalk) {
     const RunResult b = run(placeBladesReference, plain);
     SCOPED_TRACE("trial " + std::to_string(trial) + " kind " + std::to_string(kind));
     ASSERT_EQ(listDifference(fast.head(), plain.head(), settings.segmentCount + 1), "");
+    ASSERT_TRUE(keptOrderIsTheLinks(fast));
     ASSERT_EQ(a.draws, b.draws);
     ASSERT_EQ(a.state, b.state);
     ASSERT_EQ(a.trace, b.trace);
@@ -268,6 +280,12 @@ TEST(PlacementEquivalence, ThreeThousandBladesOnAHillside) {
   EXPECT_EQ(listDifference(fast.head(), plain.head(), settings.segmentCount + 1), "");
   EXPECT_EQ(a.draws, b.draws);
   EXPECT_GT(a.draws, 3000u * 10u);  // many rejected candidates
+  // The make pass takes the nodes from the order the list keeps; a change to
+  // the list forgets it, so a stale order is never read.
+  ASSERT_FALSE(fast.nodesInOrder().empty());
+  EXPECT_TRUE(keptOrderIsTheLinks(fast));
+  fast.newSpot({0, 0, 0}, 1);
+  EXPECT_TRUE(fast.nodesInOrder().empty());
 }
 
 }  // namespace
