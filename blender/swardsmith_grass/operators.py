@@ -40,6 +40,9 @@ def _prepare(context):
 def _finish(operator, context, result):
     global last_result
     last_result = result
+    if result.blades == 0 and result.cancelled:
+        operator.report({"WARNING"}, "Cancelled before the first blade: nothing was added")
+        return
     obj = _mesh_object(context)
     options = context.scene.swardsmith
     replace = options.last_grass if options.replace else None

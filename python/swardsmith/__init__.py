@@ -388,6 +388,11 @@ class Result:
         try:
             return self._maps[(kind, name)]
         except KeyError:
+            if self.point_count == 0 and (kind, name) in (("TXUV", self.UV_MAP),
+                                                           ("WGHT", self.WEIGHT_MAP)):
+                # Grass of no blades (a grow cancelled before the first) has
+                # its own two maps, empty.
+                return (2 if kind == "TXUV" else 1, array.array("f"), array.array("f"))
             raise UnknownWeightMapError(7, "the grass has no %s map %r" % (kind, name)) from None
 
     def point_map(self, kind, name):

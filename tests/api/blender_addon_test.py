@@ -254,6 +254,28 @@ def main():
                                  selected=numpy.array([True]), settings=seeded)
     check(from_numpy.points == from_lists.points and from_numpy.polygons == from_lists.polygons,
           "numpy arrays gave other grass than lists")
+
+    # A grow cancelled before its first blade adds no object and says so.
+    from swardsmith_grass import operators
+    try:
+        swardsmith.grow(points, [(0, 1, 2, 3)], settings=seeded, progress=lambda *report: True)
+        fail("a grow cancelled at once was not cancelled")
+    except swardsmith.CancelledError as cancelled:
+        empty = cancelled.result
+    check(empty.blades == 0 and empty.uv == [] and empty.weights == [],
+          "the grass of no blades: %d blades" % empty.blades)
+
+    class Reports:
+        said = []
+
+        def report(self, kinds, text):
+            self.said.append((kinds, text))
+
+    objects = len(bpy.data.objects)
+    operators._finish(Reports(), bpy.context, empty)
+    check(len(bpy.data.objects) == objects, "a grow cancelled before its first blade added an object")
+    check(Reports.said == [({"WARNING"}, "Cancelled before the first blade: nothing was added")],
+          "the cancelled grow reported %s" % Reports.said)
     print("PASS")
 
 

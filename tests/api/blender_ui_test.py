@@ -12,7 +12,7 @@ import addon_utils
 import bmesh
 import bpy
 
-REQUESTED = 20000
+REQUESTED = 200000  # far more than are made between the first blade and the Esc
 deadline = [300.0]  # seconds of polling before the test gives up: generous, for a loaded machine
 
 
@@ -120,9 +120,33 @@ def drawn_while_the_tab_shows():
     return None
 
 
+making = {"blades": False}
+
+
+def watch_making_blades():
+    """Notes when the grow has placed its blades and is making them: an Esc
+    sent then lands in the middle of the make pass, however fast it runs."""
+    from swardsmith_grass.engine import swardsmith
+    grow = swardsmith.Session.grow
+
+    def watched(session, progress=None):
+        placed = {"done": False}
+
+        def report(title, done, total):
+            if placed["done"] and 0 < done < total:
+                making["blades"] = True
+            placed["done"] = placed["done"] or (total > 0 and done == total)
+            return progress(title, done, total) if progress else False
+
+        return grow(session, report)
+
+    swardsmith.Session.grow = watched
+
+
 def grow_and_cancel():
     try:
         from swardsmith_grass import settings
+        watch_making_blades()
         options = bpy.context.scene.swardsmith
         settings.set_value(options, "Grasses", REQUESTED)
         settings.set_value(options, "Segmens", 25)
@@ -132,14 +156,25 @@ def grow_and_cancel():
             answer = bpy.ops.swardsmith.make_grass("INVOKE_DEFAULT")
         if answer != {"RUNNING_MODAL"}:
             finish(False, "Make grass from the interface answered %s" % answer)
-        x, y = area.x + area.width // 2, area.y + area.height // 2
-        window.event_simulate(type="MOUSEMOVE", value="NOTHING", x=x, y=y)
-        window.event_simulate(type="ESC", value="PRESS", x=x, y=y)
-        window.event_simulate(type="ESC", value="RELEASE", x=x, y=y)
     except BaseException:
         traceback.print_exc()
         finish(False, "an exception while starting")
+    bpy.app.timers.register(cancel_while_making, first_interval=0.01)
+
+
+def cancel_while_making():
+    deadline[0] -= 0.01
+    if deadline[0] < 0:
+        finish(False, "the grow never reached its make pass")
+    if not making["blades"]:
+        return 0.01
+    window, area, _ = viewport()
+    x, y = area.x + area.width // 2, area.y + area.height // 2
+    window.event_simulate(type="MOUSEMOVE", value="NOTHING", x=x, y=y)
+    window.event_simulate(type="ESC", value="PRESS", x=x, y=y)
+    window.event_simulate(type="ESC", value="RELEASE", x=x, y=y)
     bpy.app.timers.register(watch, first_interval=0.1)
+    return None
 
 
 def watch():

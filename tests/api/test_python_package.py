@@ -110,20 +110,31 @@ class ErrorTest(unittest.TestCase):
                 self.assertIsInstance(caught.exception, swardsmith.SwardsmithError)
 
     def test_a_cancelled_build_carries_the_blades_made(self):
+        """Cancelled at the start of placing (no blade placed yet) or while
+        making the blades: the result holds what was made, its UVs and
+        weights included."""
         points, polygons, _ = grid(3)
-        seen = []
+        for phase in ("placing", "making"):
+            with self.subTest(phase=phase):
+                phases = []
 
-        def progress(title, done, total):
-            seen.append((title, done, total))
-            return done >= 5
+                def progress(title, done, total):
+                    if not phases or done < phases[-1]:
+                        phases.append(done)
+                    phases[-1] = done
+                    if phase == "placing":
+                        return True
+                    return len(phases) == 2 and done >= 5
 
-        with self.assertRaises(swardsmith.CancelledError) as caught:
-            swardsmith.grow(points, polygons, settings={"Grasses": 400, "Random seed": 1},
-                            progress=progress)
-        self.assertTrue(seen)
-        partial = caught.exception.result
-        self.assertTrue(partial.cancelled)
-        self.assertLess(partial.blades, 400)
+                with self.assertRaises(swardsmith.CancelledError) as caught:
+                    swardsmith.grow(points, polygons, settings={"Grasses": 400, "Random seed": 1},
+                                    progress=progress)
+                partial = caught.exception.result
+                self.assertTrue(partial.cancelled)
+                self.assertLess(partial.blades, 400)
+                self.assertEqual(partial.blades > 0, phase == "making")
+                self.assertEqual(len(partial.uv), len(partial.corners))
+                self.assertEqual(len(partial.weights), partial.point_count)
 
     def test_an_exception_in_the_progress_callback_stops_the_build_and_comes_back(self):
         points, polygons, _ = grid(2)
