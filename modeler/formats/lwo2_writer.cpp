@@ -11,6 +11,7 @@
 #include "formats/block_encoder.h"
 #include "formats/buffered_writer.h"
 #include "formats/lwo2_chunks.h"
+#include "formats/shared_work.h"
 #include "formats/writer_threads.h"
 
 namespace {
@@ -97,30 +98,58 @@ constexpr size_t kItemsPerBlock = size_t{1} << 17;
 
 std::string layerName(const Layer &layer) { return "layer " + std::to_string(layer.number); }
 
-bool checkPolygons(const Scene &scene, const Layer &layer, std::string &problem) {
-  for (size_t index = 0; index < layer.polygons.size(); ++index) {
-    const ScenePolygon &polygon = layer.polygons[index];
-    const auto where = [&] { return layerName(layer) + ", polygon " + std::to_string(index); };
-    if (polygon.cornerCount > kLwoMaxCorners) {
-      problem = where() + " has " + std::to_string(polygon.cornerCount) +
-                " corners; LWO2 allows at most 1023";
+// The first index below count for which ok(index) fails, or count: asked on
+// the writer threads block by block, so that the checks of a field of
+// millions of polygons do not hold up the one thread that writes.
+template <typename Ok>
+size_t firstFailure(size_t count, const Ok &ok) {
+  const size_t blocks = (count + kItemsPerBlock - 1) / kItemsPerBlock;
+  std::vector<size_t> firstInBlock(blocks, count);
+  forEachShared(blocks, writerThreads(), [&](size_t block) {
+    const size_t end = std::min(count, (block + 1) * kItemsPerBlock);
+    for (size_t index = block * kItemsPerBlock; index < end; ++index) {
+      if (!ok(index)) {
+        firstInBlock[block] = index;
+        return;
+      }
+    }
+  });
+  const auto failed = std::find_if(firstInBlock.begin(), firstInBlock.end(),
+                                   [&](size_t index) { return index != count; });
+  return failed == firstInBlock.end() ? count : *failed;
+}
+
+bool checkPolygon(const Scene &scene, const Layer &layer, size_t index, std::string &problem) {
+  const ScenePolygon &polygon = layer.polygons[index];
+  const auto where = [&] { return layerName(layer) + ", polygon " + std::to_string(index); };
+  if (polygon.cornerCount > kLwoMaxCorners) {
+    problem = where() + " has " + std::to_string(polygon.cornerCount) +
+              " corners; LWO2 allows at most 1023";
+    return false;
+  }
+  const uint32_t *corners = layer.cornersOf(polygon);
+  for (uint32_t corner = 0; corner < polygon.cornerCount; ++corner) {
+    if (corners[corner] >= layer.points.size()) {
+      problem = where() + " refers to a missing point";
       return false;
     }
-    const uint32_t *corners = layer.cornersOf(polygon);
-    for (uint32_t corner = 0; corner < polygon.cornerCount; ++corner) {
-      if (corners[corner] >= layer.points.size()) {
-        problem = where() + " refers to a missing point";
-        return false;
-      }
-    }
-    for (int32_t tag : {polygon.surfaceTag, polygon.partTag, polygon.colourTag}) {
-      if (tag != kNoTag && (tag < 0 || static_cast<size_t>(tag) >= scene.tags.size())) {
-        problem = where() + " has a tag that is not in the tag list";
-        return false;
-      }
+  }
+  for (int32_t tag : {polygon.surfaceTag, polygon.partTag, polygon.colourTag}) {
+    if (tag != kNoTag && (tag < 0 || static_cast<size_t>(tag) >= scene.tags.size())) {
+      problem = where() + " has a tag that is not in the tag list";
+      return false;
     }
   }
   return true;
+}
+
+// The first polygon that fails, in polygon order, names the problem.
+bool checkPolygons(const Scene &scene, const Layer &layer, std::string &problem) {
+  const size_t failed = firstFailure(layer.polygons.size(), [&](size_t index) {
+    std::string unused;
+    return checkPolygon(scene, layer, index, unused);
+  });
+  return failed == layer.polygons.size() || checkPolygon(scene, layer, failed, problem);
 }
 
 bool checkMaps(const Layer &layer, std::string &problem) {
@@ -132,11 +161,10 @@ bool checkMaps(const Layer &layer, std::string &problem) {
     }
   }
   for (const DiscontinuousMap &map : layer.discontinuousMaps) {
-    bool entriesExist = true;
-    for (size_t entry = 0; entry < map.size(); ++entry) {
-      entriesExist = entriesExist && map.entryPoint[entry] < layer.points.size() &&
-                     map.entryPolygon[entry] < layer.polygons.size();
-    }
+    const bool entriesExist = firstFailure(map.size(), [&](size_t entry) {
+      return map.entryPoint[entry] < layer.points.size() &&
+             map.entryPolygon[entry] < layer.polygons.size();
+    }) == map.size();
     if (map.dimension < 0 || map.dimension > 0xFFFF || !entriesExist) {
       problem = layerName(layer) + ": per-polygon map \"" + map.name + "\" cannot be written";
       return false;
@@ -171,6 +199,18 @@ class PointBits {
   bool has(uint32_t point) const { return (words_[point / 64] >> (point % 64)) & 1; }
   void add(uint32_t point) { words_[point / 64] |= uint64_t{1} << (point % 64); }
   void remove(uint32_t point) { words_[point / 64] &= ~(uint64_t{1} << (point % 64)); }
+  // Adds the points low to high.
+  void addSpan(uint32_t low, uint32_t high) {
+    const size_t first = low / 64, last = high / 64;
+    const uint64_t from = ~uint64_t{0} << (low % 64), to = ~uint64_t{0} >> (63 - high % 64);
+    if (first == last) {
+      words_[first] |= from & to;
+      return;
+    }
+    words_[first] |= from;
+    std::fill(words_.data() + first + 1, words_.data() + last, ~uint64_t{0});
+    words_[last] |= to;
+  }
   // Empties the words that hold points low to high, which must hold every point of the set.
   void clearSpan(uint32_t low, uint32_t high) {
     std::fill(words_.begin() + low / 64, words_.begin() + high / 64 + 1, uint64_t{0});
@@ -226,10 +266,16 @@ struct LayerPart {
 // polygon uses fill the last part, then parts of their own. Which points a
 // part has, and which any part had, are bits, so that splitting a layer of
 // millions of points takes little memory beside it.
+//
+// While a part is a run of consecutive points, a polygon that uses only the
+// run's points and the next few after it extends the run: the bits of a run's
+// points are then set once the part is gathered (or the walk needs them), not
+// point by point. One writer thread keeps the plain walk, which gives the same
+// parts.
 class LayerSplitter {
  public:
-  LayerSplitter(const Layer &layer, uint32_t limit)
-      : layer_(layer), limit_(limit), inPart_(layer.points.size()),
+  LayerSplitter(const Layer &layer, uint32_t limit, bool extendRuns)
+      : layer_(layer), limit_(limit), extendRuns_(extendRuns), inPart_(layer.points.size()),
         inSomePart_(layer.points.size()) {
     index_.inPart = &inPart_;
   }
@@ -243,9 +289,10 @@ class LayerSplitter {
     release();
     polygonBegin_ = nextPolygon_;
     while (nextPolygon_ < layer_.polygons.size() && nextPolygon_ - polygonBegin_ < limit_ &&
-           takePolygon(nextPolygon_)) {
+           (extendsRun(nextPolygon_) || takePolygon(nextPolygon_))) {
       ++nextPolygon_;
     }
+    settleRun();
     if (nextPolygon_ == polygonBegin_ && nextPolygon_ < layer_.polygons.size()) {
       problem = layerName(layer_) + ", polygon " + std::to_string(nextPolygon_) +
                 " needs more points than one LWO2 layer can index";
@@ -287,6 +334,55 @@ class LayerSplitter {
     }
   }
 
+  // The points after the run's last that the polygon uses (its corners and
+  // the points of its per-polygon values) as bits from high_ + 1, or false
+  // when it uses a point before the run or far after it.
+  bool pointsAfterRun(uint32_t polygon, uint64_t &after) const {
+    const auto note = [&](uint32_t point) {
+      if (point < low_) return false;
+      if (point <= high_) return true;
+      if (point - high_ > 64) return false;
+      after |= uint64_t{1} << (point - high_ - 1);
+      return true;
+    };
+    const ScenePolygon &record = layer_.polygons[polygon];
+    const uint32_t *corners = layer_.cornersOf(record);
+    for (uint32_t k = 0; k < record.cornerCount; ++k) {
+      if (!note(corners[k])) return false;
+    }
+    bool near = true;
+    for (const DiscontinuousMap &map : layer_.discontinuousMaps) {
+      map.visitEntriesOf(polygon, [&](uint32_t entry) {
+        near = note(map.entryPoint[entry]);
+        return !near;
+      });
+      if (!near) return false;
+    }
+    return true;
+  }
+
+  // Takes a polygon that keeps a part of consecutive points consecutive, as
+  // takePolygon would; false, with nothing changed, for any other polygon.
+  bool extendsRun(uint32_t polygon) {
+    if (!extendRuns_ || count_ == 0 || !isRun()) return false;
+    uint64_t after = 0;
+    if (!pointsAfterRun(polygon, after) || (after & (after + 1)) != 0) return false;
+    const auto added = static_cast<uint32_t>(std::countr_one(after));
+    if (count_ + added > limit_) return false;
+    high_ += added;
+    count_ += added;
+    return true;
+  }
+
+  // Sets the bits of the run's points that extendsRun took.
+  void settleRun() {
+    if (unsettled_ <= high_ && count_ != 0) {
+      inPart_.addSpan(unsettled_, high_);
+      inSomePart_.addSpan(unsettled_, high_);
+    }
+    unsettled_ = high_ + 1;
+  }
+
   void takeIfNew(uint32_t point) {
     if (inPart_.has(point)) return;
     inPart_.add(point);
@@ -301,6 +397,7 @@ class LayerSplitter {
   // false when they do not fit. They then count as in an earlier part, which
   // is sound: the polygon is the first of the next part, or the split fails.
   bool takePolygon(uint32_t polygon) {
+    settleRun();
     const uint32_t low = low_, high = high_;
     added_.clear();
     const ScenePolygon &record = layer_.polygons[polygon];
@@ -317,8 +414,10 @@ class LayerSplitter {
       count_ -= added_.size();
       low_ = low;
       high_ = high;
+      unsettled_ = high_ + 1;
       return false;
     }
+    unsettled_ = high_ + 1;
     return true;
   }
 
@@ -334,11 +433,13 @@ class LayerSplitter {
 
   const Layer &layer_;
   const uint32_t limit_;
+  const bool extendRuns_;
   PointBits inPart_;
   PointBits inSomePart_;
   size_t count_ = 0;
   uint32_t low_ = UINT32_MAX;  // the lowest and highest point of the part
   uint32_t high_ = 0;
+  uint32_t unsettled_ = 0;  // the first point of the run whose bits are not yet set
   std::vector<uint32_t> added_;   // by the polygon being taken
   std::vector<uint32_t> points_;  // of a part of scattered points, ascending
   ScatteredIndex index_;
@@ -563,7 +664,7 @@ std::string continuationName(const Layer &layer, int partNumber) {
 bool writeSplitLayer(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer, uint32_t limit,
                      std::vector<DiscontinuousMapWalk> &walks, int &nextFreeNumber,
                      std::string &problem) {
-  LayerSplitter splitter(layer, limit);
+  LayerSplitter splitter(layer, limit, writerThreads() > 1);
   for (int partNumber = 1; !splitter.done(); ++partNumber) {
     if (!splitter.gather(problem)) return false;
     LayerPart part{&layer, layer.number, layer.parent, layer.name, splitter.polygonBegin(),
