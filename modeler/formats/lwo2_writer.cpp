@@ -268,10 +268,11 @@ struct LayerPart {
 // millions of points takes little memory beside it.
 //
 // While a part is a run of consecutive points, a polygon that uses only the
-// run's points and the next few after it extends the run: the bits of a run's
-// points are then set once the part is gathered (or the walk needs them), not
-// point by point. One writer thread keeps the plain walk, which gives the same
-// parts.
+// run's points and points up to 64 after it is taken without a bit per point:
+// the points it adds after the run are kept as a word of bits ahead of it,
+// which the run swallows as they close up, and the bits of the part's points
+// are set once the part is gathered (or a polygon needs the plain walk). One
+// writer thread keeps the plain walk, which gives the same parts.
 class LayerSplitter {
  public:
   LayerSplitter(const Layer &layer, uint32_t limit, bool extendRuns)
@@ -361,25 +362,37 @@ class LayerSplitter {
     return true;
   }
 
-  // Takes a polygon that keeps a part of consecutive points consecutive, as
-  // takePolygon would; false, with nothing changed, for any other polygon.
+  // Takes a polygon near the part's run, as takePolygon would; false, with
+  // nothing changed, for any other polygon or one whose points do not fit.
   bool extendsRun(uint32_t polygon) {
-    if (!extendRuns_ || count_ == 0 || !isRun()) return false;
+    if (!extendRuns_ || count_ == 0 || (ahead_ == 0 && !isRun())) return false;
     uint64_t after = 0;
-    if (!pointsAfterRun(polygon, after) || (after & (after + 1)) != 0) return false;
-    const auto added = static_cast<uint32_t>(std::countr_one(after));
+    if (!pointsAfterRun(polygon, after)) return false;
+    size_t added = 0;
+    for (uint64_t bits = after & ~ahead_; bits != 0; bits &= bits - 1) ++added;
     if (count_ + added > limit_) return false;
-    high_ += added;
     count_ += added;
+    ahead_ |= after;
+    const int closed = std::countr_one(ahead_);
+    high_ += static_cast<uint32_t>(closed);
+    ahead_ = closed == 64 ? 0 : ahead_ >> closed;
     return true;
   }
 
-  // Sets the bits of the run's points that extendsRun took.
+  // Sets the bits of the points that extendsRun took, and makes the highest of
+  // them the part's highest point.
   void settleRun() {
     if (unsettled_ <= high_ && count_ != 0) {
       inPart_.addSpan(unsettled_, high_);
       inSomePart_.addSpan(unsettled_, high_);
     }
+    for (uint64_t bits = ahead_; bits != 0; bits &= bits - 1) {
+      const uint32_t point = high_ + 1 + static_cast<uint32_t>(std::countr_zero(bits));
+      inPart_.add(point);
+      inSomePart_.add(point);
+    }
+    if (ahead_ != 0) high_ += static_cast<uint32_t>(64 - std::countl_zero(ahead_));
+    ahead_ = 0;
     unsettled_ = high_ + 1;
   }
 
@@ -440,6 +453,7 @@ class LayerSplitter {
   uint32_t low_ = UINT32_MAX;  // the lowest and highest point of the part
   uint32_t high_ = 0;
   uint32_t unsettled_ = 0;  // the first point of the run whose bits are not yet set
+  uint64_t ahead_ = 0;      // the part's points after high_, bit 0 for high_ + 1; bits not yet set
   std::vector<uint32_t> added_;   // by the polygon being taken
   std::vector<uint32_t> points_;  // of a part of scattered points, ascending
   ScatteredIndex index_;

@@ -111,21 +111,25 @@ Layer &fieldLayer(Scene &scene, uint32_t points) {
 Scene smallSplitScene(int kind) {
   Scene scene;
   const int32_t grass = scene.tagIndex("grass");
-  Layer &layer = fieldLayer(scene, 90);
+  Layer &layer = fieldLayer(scene, 300);
   const float values[2] = {0.5f, 0.25f};
-  for (uint32_t a = 0; a + 3 < 80; a += 2) {
+  for (uint32_t a = 0; a + 4 < 290; a += 2) {
     switch (kind) {
       case 0:  // a strip: quads sharing their edge across a cut
         addPolygon(layer, LWPOLTYPE_FACE, {a, a + 1, a + 3, a + 2}, grass);
         break;
       case 1:  // blades of 4 points: the first polygon leaves a gap, the second fills it
         if (a % 4 == 0) {
-          addPolygon(layer, LWPOLTYPE_FACE, {a, a + 3}, grass);
-          addPolygon(layer, LWPOLTYPE_CURV, {a + 1, a + 2, a + 3}, kNoTag);
+          addPolygon(layer, LWPOLTYPE_FACE, {a + 1, a + 4}, grass);
+          addPolygon(layer, LWPOLTYPE_CURV, {a + 2, a + 3, a + 4}, kNoTag);
         }
         break;
-      case 2:  // now and then back to point 0, so parts of scattered points
-        addPolygon(layer, LWPOLTYPE_FACE, {a, a + 1, a + 2}, grass);
+      case 2:  // such blades reaching back to point 0 while the gap is open: scattered points
+        if (a % 4 == 0) {
+          addPolygon(layer, LWPOLTYPE_FACE, {a + 1, a + 4}, grass);
+          if (a % 12 == 4) addPolygon(layer, LWPOLTYPE_FACE, {0, a + 2}, grass);
+          addPolygon(layer, LWPOLTYPE_CURV, {a + 2, a + 3, a + 4}, kNoTag);
+        }
         if (a % 10 == 6) addPolygon(layer, LWPOLTYPE_FACE, {0, a + 1, a + 3}, grass);
         break;
       case 3: {  // per-polygon values after, before and far after the corners
@@ -146,14 +150,15 @@ Scene smallSplitScene(int kind) {
   }
   addPolygon(layer, LWPOLTYPE_FACE, {}, kNoTag);  // no corners
   VertexMap &weight = layer.vertexMap(LWVMAP_WGHT, "Weight", 1);
-  for (uint32_t k = 0; k < 90; k += 3) weight.set(k, values);
+  for (uint32_t k = 0; k < 300; k += 3) weight.set(k, values);
   return scene;
 }
 
 TEST(Lwo2Threads, SplitsOfSmallLayersGiveTheBytesOfOneThread) {
   for (int kind = 0; kind < 5; ++kind) {
     const Scene scene = smallSplitScene(kind);
-    for (const uint32_t limit : {3u, 4u, 5u, 7u, 8u, 13u, 64u, 89u}) {
+    // Parts that end at a gap, at and around the points 64 and 128.
+    for (const uint32_t limit : {3u, 4u, 5u, 7u, 8u, 13u, 62u, 63u, 64u, 89u, 127u, 299u}) {
       SCOPED_TRACE("scene " + std::to_string(kind) + ", layer limit " + std::to_string(limit));
       const Written plain = writeOn("1", scene, limit);
       EXPECT_EQ(writeOn("4", scene, limit), plain);
