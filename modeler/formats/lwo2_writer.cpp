@@ -492,18 +492,34 @@ void writePoints(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &par
 double lowerOf(double low, double value) { return low < value || value != value ? low : value; }
 double higherOf(double high, double value) { return high > value || value != value ? high : value; }
 
-void writeBoundingBox(BufferedWriter &out, const LayerPart &part) {
-  Position low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
-  for (size_t k = 0; k < part.pointCount; ++k) {
-    const Position &position = part.point(k);
+struct Box {
+  Position low{INFINITY, INFINITY, INFINITY};
+  Position high{-INFINITY, -INFINITY, -INFINITY};
+
+  void widen(const Position &lowest, const Position &highest) {
     for (size_t axis = 0; axis < 3; ++axis) {
-      low[axis] = lowerOf(low[axis], position[axis]);
-      high[axis] = higherOf(high[axis], position[axis]);
+      low[axis] = lowerOf(low[axis], lowest[axis]);
+      high[axis] = higherOf(high[axis], highest[axis]);
     }
   }
+};
+
+// Each block's box on the writer threads, then the blocks' boxes in order:
+// the later of two equal values still wins, so the box is the one a walk over
+// every point gives.
+void writeBoundingBox(BufferedWriter &out, const LayerPart &part) {
+  std::vector<Box> blockBoxes((part.pointCount + kItemsPerBlock - 1) / kItemsPerBlock);
+  forEachShared(blockBoxes.size(), writerThreads(), [&](size_t block) {
+    const size_t end = std::min(part.pointCount, (block + 1) * kItemsPerBlock);
+    for (size_t k = block * kItemsPerBlock; k < end; ++k) {
+      blockBoxes[block].widen(part.point(k), part.point(k));
+    }
+  });
+  Box box;
+  for (const Box &blockBox : blockBoxes) box.widen(blockBox.low, blockBox.high);
   ChunkScope chunk(out, kIdBbox);
-  putVector(out, low);
-  putVector(out, high);
+  putVector(out, box.low);
+  putVector(out, box.high);
 }
 
 void writeMapHeader(BufferedWriter &out, LWID type, int dimension, const std::string &name) {
@@ -599,11 +615,10 @@ void writePolygons(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &p
   });
 }
 
+// Written for a run in which some polygon has a tag of that kind.
 void writePolygonTags(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer,
                       uint32_t begin, uint32_t end, LWID type, int32_t ScenePolygon::*tag) {
   const auto tagged = [&](const ScenePolygon &polygon) { return polygon.*tag != kNoTag; };
-  const auto firstPolygon = layer.polygons.begin() + begin, lastPolygon = layer.polygons.begin() + end;
-  if (std::none_of(firstPolygon, lastPolygon, tagged)) return;
   ChunkScope chunk(out, kIdPtag);
   putU4(out, type);
   blocks.write(out, end - begin, [&](auto &sink, size_t first, size_t last) {
@@ -631,21 +646,39 @@ void writeDiscontinuousRun(BufferedWriter &out, const LayerPart &part,
   }
 }
 
-uint32_t runEnd(const Layer &layer, uint32_t begin, uint32_t partEnd) {
-  uint32_t end = begin + 1;
-  while (end < partEnd && layer.polygons[end].type == layer.polygons[begin].type) ++end;
-  return end;
+// Consecutive polygons of one type, and which kinds of tag they have: one
+// walk over the polygons answers both.
+struct PolygonRun {
+  uint32_t end = 0;
+  bool surfaces = false, parts = false, colours = false;
+};
+
+PolygonRun polygonRun(const Layer &layer, uint32_t begin, uint32_t partEnd) {
+  PolygonRun run;
+  const LWID type = layer.polygons[begin].type;
+  for (run.end = begin; run.end < partEnd && layer.polygons[run.end].type == type; ++run.end) {
+    const ScenePolygon &polygon = layer.polygons[run.end];
+    run.surfaces = run.surfaces || polygon.surfaceTag != kNoTag;
+    run.parts = run.parts || polygon.partTag != kNoTag;
+    run.colours = run.colours || polygon.colourTag != kNoTag;
+  }
+  return run;
 }
 
 void writePolygonRuns(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &part,
                       std::vector<DiscontinuousMapWalk> &walks) {
   const Layer &layer = *part.layer;
   for (uint32_t begin = part.polygonBegin, end = 0; begin < part.polygonEnd; begin = end) {
-    end = runEnd(layer, begin, part.polygonEnd);
+    const PolygonRun run = polygonRun(layer, begin, part.polygonEnd);
+    end = run.end;
     writePolygons(out, blocks, part, begin, end);
-    writePolygonTags(out, blocks, layer, begin, end, LWPTAG_SURF, &ScenePolygon::surfaceTag);
-    writePolygonTags(out, blocks, layer, begin, end, LWPTAG_PART, &ScenePolygon::partTag);
-    writePolygonTags(out, blocks, layer, begin, end, LWPTAG_COLR, &ScenePolygon::colourTag);
+    if (run.surfaces) {
+      writePolygonTags(out, blocks, layer, begin, end, LWPTAG_SURF, &ScenePolygon::surfaceTag);
+    }
+    if (run.parts) writePolygonTags(out, blocks, layer, begin, end, LWPTAG_PART, &ScenePolygon::partTag);
+    if (run.colours) {
+      writePolygonTags(out, blocks, layer, begin, end, LWPTAG_COLR, &ScenePolygon::colourTag);
+    }
     for (DiscontinuousMapWalk &walk : walks) writeDiscontinuousRun(out, part, walk, begin, end);
   }
 }
