@@ -216,6 +216,15 @@ class PointBits {
     std::fill(words_.begin() + low / 64, words_.begin() + high / 64 + 1, uint64_t{0});
   }
   uint64_t word(size_t index) const { return words_[index]; }
+  // The first point from `point` on that is not in the set, or `end`, one past the last point.
+  size_t firstMissingFrom(size_t point, size_t end) const {
+    for (size_t word = point / 64; word * 64 < end; ++word) {
+      uint64_t missing = ~words_[word];
+      if (word == point / 64) missing &= ~uint64_t{0} << (point % 64);
+      if (missing != 0) return std::min(end, word * 64 + static_cast<size_t>(std::countr_zero(missing)));
+    }
+    return end;
+  }
 
  private:
   std::vector<uint64_t> words_;
@@ -436,9 +445,8 @@ class LayerSplitter {
 
   void takeLoosePoints() {
     for (;;) {
-      while (nextLoosePoint_ < layer_.points.size() && inSomePart_.has(nextLoosePoint_)) {
-        ++nextLoosePoint_;
-      }
+      nextLoosePoint_ = static_cast<uint32_t>(
+          inSomePart_.firstMissingFrom(nextLoosePoint_, layer_.points.size()));
       if (nextLoosePoint_ == layer_.points.size() || count_ == limit_) return;
       takeIfNew(nextLoosePoint_++);
     }
