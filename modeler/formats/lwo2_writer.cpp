@@ -11,6 +11,7 @@
 #include "formats/block_encoder.h"
 #include "formats/buffered_writer.h"
 #include "formats/lwo2_chunks.h"
+#include "formats/shared_work.h"
 #include "formats/writer_threads.h"
 
 namespace {
@@ -97,30 +98,58 @@ constexpr size_t kItemsPerBlock = size_t{1} << 17;
 
 std::string layerName(const Layer &layer) { return "layer " + std::to_string(layer.number); }
 
-bool checkPolygons(const Scene &scene, const Layer &layer, std::string &problem) {
-  for (size_t index = 0; index < layer.polygons.size(); ++index) {
-    const ScenePolygon &polygon = layer.polygons[index];
-    const auto where = [&] { return layerName(layer) + ", polygon " + std::to_string(index); };
-    if (polygon.cornerCount > kLwoMaxCorners) {
-      problem = where() + " has " + std::to_string(polygon.cornerCount) +
-                " corners; LWO2 allows at most 1023";
+// The first index below count for which ok(index) fails, or count: asked on
+// the writer threads block by block, so that the checks of a field of
+// millions of polygons do not hold up the one thread that writes.
+template <typename Ok>
+size_t firstFailure(size_t count, const Ok &ok) {
+  const size_t blocks = (count + kItemsPerBlock - 1) / kItemsPerBlock;
+  std::vector<size_t> firstInBlock(blocks, count);
+  forEachShared(blocks, writerThreads(), [&](size_t block) {
+    const size_t end = std::min(count, (block + 1) * kItemsPerBlock);
+    for (size_t index = block * kItemsPerBlock; index < end; ++index) {
+      if (!ok(index)) {
+        firstInBlock[block] = index;
+        return;
+      }
+    }
+  });
+  const auto failed = std::find_if(firstInBlock.begin(), firstInBlock.end(),
+                                   [&](size_t index) { return index != count; });
+  return failed == firstInBlock.end() ? count : *failed;
+}
+
+bool checkPolygon(const Scene &scene, const Layer &layer, size_t index, std::string &problem) {
+  const ScenePolygon &polygon = layer.polygons[index];
+  const auto where = [&] { return layerName(layer) + ", polygon " + std::to_string(index); };
+  if (polygon.cornerCount > kLwoMaxCorners) {
+    problem = where() + " has " + std::to_string(polygon.cornerCount) +
+              " corners; LWO2 allows at most 1023";
+    return false;
+  }
+  const uint32_t *corners = layer.cornersOf(polygon);
+  for (uint32_t corner = 0; corner < polygon.cornerCount; ++corner) {
+    if (corners[corner] >= layer.points.size()) {
+      problem = where() + " refers to a missing point";
       return false;
     }
-    const uint32_t *corners = layer.cornersOf(polygon);
-    for (uint32_t corner = 0; corner < polygon.cornerCount; ++corner) {
-      if (corners[corner] >= layer.points.size()) {
-        problem = where() + " refers to a missing point";
-        return false;
-      }
-    }
-    for (int32_t tag : {polygon.surfaceTag, polygon.partTag, polygon.colourTag}) {
-      if (tag != kNoTag && (tag < 0 || static_cast<size_t>(tag) >= scene.tags.size())) {
-        problem = where() + " has a tag that is not in the tag list";
-        return false;
-      }
+  }
+  for (int32_t tag : {polygon.surfaceTag, polygon.partTag, polygon.colourTag}) {
+    if (tag != kNoTag && (tag < 0 || static_cast<size_t>(tag) >= scene.tags.size())) {
+      problem = where() + " has a tag that is not in the tag list";
+      return false;
     }
   }
   return true;
+}
+
+// The first polygon that fails, in polygon order, names the problem.
+bool checkPolygons(const Scene &scene, const Layer &layer, std::string &problem) {
+  const size_t failed = firstFailure(layer.polygons.size(), [&](size_t index) {
+    std::string unused;
+    return checkPolygon(scene, layer, index, unused);
+  });
+  return failed == layer.polygons.size() || checkPolygon(scene, layer, failed, problem);
 }
 
 bool checkMaps(const Layer &layer, std::string &problem) {
@@ -132,11 +161,10 @@ bool checkMaps(const Layer &layer, std::string &problem) {
     }
   }
   for (const DiscontinuousMap &map : layer.discontinuousMaps) {
-    bool entriesExist = true;
-    for (size_t entry = 0; entry < map.size(); ++entry) {
-      entriesExist = entriesExist && map.entryPoint[entry] < layer.points.size() &&
-                     map.entryPolygon[entry] < layer.polygons.size();
-    }
+    const bool entriesExist = firstFailure(map.size(), [&](size_t entry) {
+      return map.entryPoint[entry] < layer.points.size() &&
+             map.entryPolygon[entry] < layer.polygons.size();
+    }) == map.size();
     if (map.dimension < 0 || map.dimension > 0xFFFF || !entriesExist) {
       problem = layerName(layer) + ": per-polygon map \"" + map.name + "\" cannot be written";
       return false;
@@ -171,11 +199,32 @@ class PointBits {
   bool has(uint32_t point) const { return (words_[point / 64] >> (point % 64)) & 1; }
   void add(uint32_t point) { words_[point / 64] |= uint64_t{1} << (point % 64); }
   void remove(uint32_t point) { words_[point / 64] &= ~(uint64_t{1} << (point % 64)); }
+  // Adds the points low to high.
+  void addSpan(uint32_t low, uint32_t high) {
+    const size_t first = low / 64, last = high / 64;
+    const uint64_t from = ~uint64_t{0} << (low % 64), to = ~uint64_t{0} >> (63 - high % 64);
+    if (first == last) {
+      words_[first] |= from & to;
+      return;
+    }
+    words_[first] |= from;
+    std::fill(words_.data() + first + 1, words_.data() + last, ~uint64_t{0});
+    words_[last] |= to;
+  }
   // Empties the words that hold points low to high, which must hold every point of the set.
   void clearSpan(uint32_t low, uint32_t high) {
     std::fill(words_.begin() + low / 64, words_.begin() + high / 64 + 1, uint64_t{0});
   }
   uint64_t word(size_t index) const { return words_[index]; }
+  // The first point from `point` on that is not in the set, or `end`, one past the last point.
+  size_t firstMissingFrom(size_t point, size_t end) const {
+    for (size_t word = point / 64; word * 64 < end; ++word) {
+      uint64_t missing = ~words_[word];
+      if (word == point / 64) missing &= ~uint64_t{0} << (point % 64);
+      if (missing != 0) return std::min(end, word * 64 + static_cast<size_t>(std::countr_zero(missing)));
+    }
+    return end;
+  }
 
  private:
   std::vector<uint64_t> words_;
@@ -226,10 +275,17 @@ struct LayerPart {
 // polygon uses fill the last part, then parts of their own. Which points a
 // part has, and which any part had, are bits, so that splitting a layer of
 // millions of points takes little memory beside it.
+//
+// While a part is a run of consecutive points, a polygon that uses only the
+// run's points and points up to 64 after it is taken without a bit per point:
+// the points it adds after the run are kept as a word of bits ahead of it,
+// which the run swallows as they close up, and the bits of the part's points
+// are set once the part is gathered (or a polygon needs the plain walk). One
+// writer thread keeps the plain walk, which gives the same parts.
 class LayerSplitter {
  public:
-  LayerSplitter(const Layer &layer, uint32_t limit)
-      : layer_(layer), limit_(limit), inPart_(layer.points.size()),
+  LayerSplitter(const Layer &layer, uint32_t limit, bool extendRuns)
+      : layer_(layer), limit_(limit), extendRuns_(extendRuns), inPart_(layer.points.size()),
         inSomePart_(layer.points.size()) {
     index_.inPart = &inPart_;
   }
@@ -243,9 +299,10 @@ class LayerSplitter {
     release();
     polygonBegin_ = nextPolygon_;
     while (nextPolygon_ < layer_.polygons.size() && nextPolygon_ - polygonBegin_ < limit_ &&
-           takePolygon(nextPolygon_)) {
+           (extendsRun(nextPolygon_) || takePolygon(nextPolygon_))) {
       ++nextPolygon_;
     }
+    settleRun();
     if (nextPolygon_ == polygonBegin_ && nextPolygon_ < layer_.polygons.size()) {
       problem = layerName(layer_) + ", polygon " + std::to_string(nextPolygon_) +
                 " needs more points than one LWO2 layer can index";
@@ -287,6 +344,67 @@ class LayerSplitter {
     }
   }
 
+  // The points after the run's last that the polygon uses (its corners and
+  // the points of its per-polygon values) as bits from high_ + 1, or false
+  // when it uses a point before the run or far after it.
+  bool pointsAfterRun(uint32_t polygon, uint64_t &after) const {
+    const auto note = [&](uint32_t point) {
+      if (point < low_) return false;
+      if (point <= high_) return true;
+      if (point - high_ > 64) return false;
+      after |= uint64_t{1} << (point - high_ - 1);
+      return true;
+    };
+    const ScenePolygon &record = layer_.polygons[polygon];
+    const uint32_t *corners = layer_.cornersOf(record);
+    for (uint32_t k = 0; k < record.cornerCount; ++k) {
+      if (!note(corners[k])) return false;
+    }
+    bool near = true;
+    for (const DiscontinuousMap &map : layer_.discontinuousMaps) {
+      map.visitEntriesOf(polygon, [&](uint32_t entry) {
+        near = note(map.entryPoint[entry]);
+        return !near;
+      });
+      if (!near) return false;
+    }
+    return true;
+  }
+
+  // Takes a polygon near the part's run, as takePolygon would; false, with
+  // nothing changed, for any other polygon or one whose points do not fit.
+  bool extendsRun(uint32_t polygon) {
+    if (!extendRuns_ || count_ == 0 || (ahead_ == 0 && !isRun())) return false;
+    uint64_t after = 0;
+    if (!pointsAfterRun(polygon, after)) return false;
+    size_t added = 0;
+    for (uint64_t bits = after & ~ahead_; bits != 0; bits &= bits - 1) ++added;
+    if (count_ + added > limit_) return false;
+    count_ += added;
+    ahead_ |= after;
+    const int closed = std::countr_one(ahead_);
+    high_ += static_cast<uint32_t>(closed);
+    ahead_ = closed == 64 ? 0 : ahead_ >> closed;
+    return true;
+  }
+
+  // Sets the bits of the points that extendsRun took, and makes the highest of
+  // them the part's highest point.
+  void settleRun() {
+    if (unsettled_ <= high_ && count_ != 0) {
+      inPart_.addSpan(unsettled_, high_);
+      inSomePart_.addSpan(unsettled_, high_);
+    }
+    for (uint64_t bits = ahead_; bits != 0; bits &= bits - 1) {
+      const uint32_t point = high_ + 1 + static_cast<uint32_t>(std::countr_zero(bits));
+      inPart_.add(point);
+      inSomePart_.add(point);
+    }
+    if (ahead_ != 0) high_ += static_cast<uint32_t>(64 - std::countl_zero(ahead_));
+    ahead_ = 0;
+    unsettled_ = high_ + 1;
+  }
+
   void takeIfNew(uint32_t point) {
     if (inPart_.has(point)) return;
     inPart_.add(point);
@@ -301,6 +419,7 @@ class LayerSplitter {
   // false when they do not fit. They then count as in an earlier part, which
   // is sound: the polygon is the first of the next part, or the split fails.
   bool takePolygon(uint32_t polygon) {
+    settleRun();
     const uint32_t low = low_, high = high_;
     added_.clear();
     const ScenePolygon &record = layer_.polygons[polygon];
@@ -317,16 +436,17 @@ class LayerSplitter {
       count_ -= added_.size();
       low_ = low;
       high_ = high;
+      unsettled_ = high_ + 1;
       return false;
     }
+    unsettled_ = high_ + 1;
     return true;
   }
 
   void takeLoosePoints() {
     for (;;) {
-      while (nextLoosePoint_ < layer_.points.size() && inSomePart_.has(nextLoosePoint_)) {
-        ++nextLoosePoint_;
-      }
+      nextLoosePoint_ = static_cast<uint32_t>(
+          inSomePart_.firstMissingFrom(nextLoosePoint_, layer_.points.size()));
       if (nextLoosePoint_ == layer_.points.size() || count_ == limit_) return;
       takeIfNew(nextLoosePoint_++);
     }
@@ -334,11 +454,14 @@ class LayerSplitter {
 
   const Layer &layer_;
   const uint32_t limit_;
+  const bool extendRuns_;
   PointBits inPart_;
   PointBits inSomePart_;
   size_t count_ = 0;
   uint32_t low_ = UINT32_MAX;  // the lowest and highest point of the part
   uint32_t high_ = 0;
+  uint32_t unsettled_ = 0;  // the first point of the run whose bits are not yet set
+  uint64_t ahead_ = 0;      // the part's points after high_, bit 0 for high_ + 1; bits not yet set
   std::vector<uint32_t> added_;   // by the polygon being taken
   std::vector<uint32_t> points_;  // of a part of scattered points, ascending
   ScatteredIndex index_;
@@ -377,18 +500,34 @@ void writePoints(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &par
 double lowerOf(double low, double value) { return low < value || value != value ? low : value; }
 double higherOf(double high, double value) { return high > value || value != value ? high : value; }
 
-void writeBoundingBox(BufferedWriter &out, const LayerPart &part) {
-  Position low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
-  for (size_t k = 0; k < part.pointCount; ++k) {
-    const Position &position = part.point(k);
+struct Box {
+  Position low{INFINITY, INFINITY, INFINITY};
+  Position high{-INFINITY, -INFINITY, -INFINITY};
+
+  void widen(const Position &lowest, const Position &highest) {
     for (size_t axis = 0; axis < 3; ++axis) {
-      low[axis] = lowerOf(low[axis], position[axis]);
-      high[axis] = higherOf(high[axis], position[axis]);
+      low[axis] = lowerOf(low[axis], lowest[axis]);
+      high[axis] = higherOf(high[axis], highest[axis]);
     }
   }
+};
+
+// Each block's box on the writer threads, then the blocks' boxes in order:
+// the later of two equal values still wins, so the box is the one a walk over
+// every point gives.
+void writeBoundingBox(BufferedWriter &out, const LayerPart &part) {
+  std::vector<Box> blockBoxes((part.pointCount + kItemsPerBlock - 1) / kItemsPerBlock);
+  forEachShared(blockBoxes.size(), writerThreads(), [&](size_t block) {
+    const size_t end = std::min(part.pointCount, (block + 1) * kItemsPerBlock);
+    for (size_t k = block * kItemsPerBlock; k < end; ++k) {
+      blockBoxes[block].widen(part.point(k), part.point(k));
+    }
+  });
+  Box box;
+  for (const Box &blockBox : blockBoxes) box.widen(blockBox.low, blockBox.high);
   ChunkScope chunk(out, kIdBbox);
-  putVector(out, low);
-  putVector(out, high);
+  putVector(out, box.low);
+  putVector(out, box.high);
 }
 
 void writeMapHeader(BufferedWriter &out, LWID type, int dimension, const std::string &name) {
@@ -484,11 +623,10 @@ void writePolygons(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &p
   });
 }
 
+// Written for a run in which some polygon has a tag of that kind.
 void writePolygonTags(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer,
                       uint32_t begin, uint32_t end, LWID type, int32_t ScenePolygon::*tag) {
   const auto tagged = [&](const ScenePolygon &polygon) { return polygon.*tag != kNoTag; };
-  const auto firstPolygon = layer.polygons.begin() + begin, lastPolygon = layer.polygons.begin() + end;
-  if (std::none_of(firstPolygon, lastPolygon, tagged)) return;
   ChunkScope chunk(out, kIdPtag);
   putU4(out, type);
   blocks.write(out, end - begin, [&](auto &sink, size_t first, size_t last) {
@@ -516,21 +654,39 @@ void writeDiscontinuousRun(BufferedWriter &out, const LayerPart &part,
   }
 }
 
-uint32_t runEnd(const Layer &layer, uint32_t begin, uint32_t partEnd) {
-  uint32_t end = begin + 1;
-  while (end < partEnd && layer.polygons[end].type == layer.polygons[begin].type) ++end;
-  return end;
+// Consecutive polygons of one type, and which kinds of tag they have: one
+// walk over the polygons answers both.
+struct PolygonRun {
+  uint32_t end = 0;
+  bool surfaces = false, parts = false, colours = false;
+};
+
+PolygonRun polygonRun(const Layer &layer, uint32_t begin, uint32_t partEnd) {
+  PolygonRun run;
+  const LWID type = layer.polygons[begin].type;
+  for (run.end = begin; run.end < partEnd && layer.polygons[run.end].type == type; ++run.end) {
+    const ScenePolygon &polygon = layer.polygons[run.end];
+    run.surfaces = run.surfaces || polygon.surfaceTag != kNoTag;
+    run.parts = run.parts || polygon.partTag != kNoTag;
+    run.colours = run.colours || polygon.colourTag != kNoTag;
+  }
+  return run;
 }
 
 void writePolygonRuns(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &part,
                       std::vector<DiscontinuousMapWalk> &walks) {
   const Layer &layer = *part.layer;
   for (uint32_t begin = part.polygonBegin, end = 0; begin < part.polygonEnd; begin = end) {
-    end = runEnd(layer, begin, part.polygonEnd);
+    const PolygonRun run = polygonRun(layer, begin, part.polygonEnd);
+    end = run.end;
     writePolygons(out, blocks, part, begin, end);
-    writePolygonTags(out, blocks, layer, begin, end, LWPTAG_SURF, &ScenePolygon::surfaceTag);
-    writePolygonTags(out, blocks, layer, begin, end, LWPTAG_PART, &ScenePolygon::partTag);
-    writePolygonTags(out, blocks, layer, begin, end, LWPTAG_COLR, &ScenePolygon::colourTag);
+    if (run.surfaces) {
+      writePolygonTags(out, blocks, layer, begin, end, LWPTAG_SURF, &ScenePolygon::surfaceTag);
+    }
+    if (run.parts) writePolygonTags(out, blocks, layer, begin, end, LWPTAG_PART, &ScenePolygon::partTag);
+    if (run.colours) {
+      writePolygonTags(out, blocks, layer, begin, end, LWPTAG_COLR, &ScenePolygon::colourTag);
+    }
     for (DiscontinuousMapWalk &walk : walks) writeDiscontinuousRun(out, part, walk, begin, end);
   }
 }
@@ -563,7 +719,7 @@ std::string continuationName(const Layer &layer, int partNumber) {
 bool writeSplitLayer(BufferedWriter &out, BlockEncoder &blocks, const Layer &layer, uint32_t limit,
                      std::vector<DiscontinuousMapWalk> &walks, int &nextFreeNumber,
                      std::string &problem) {
-  LayerSplitter splitter(layer, limit);
+  LayerSplitter splitter(layer, limit, writerThreads() > 1);
   for (int partNumber = 1; !splitter.done(); ++partNumber) {
     if (!splitter.gather(problem)) return false;
     LayerPart part{&layer, layer.number, layer.parent, layer.name, splitter.polygonBegin(),

@@ -8,6 +8,7 @@
 #include "formats/lwo2_reader.h"
 #include "formats/lwo2_writer.h"
 #include "modeler/formats/format_test_support.h"
+#include "modeler/formats/writer_threads_support.h"
 
 namespace {
 
@@ -203,6 +204,52 @@ TEST(Lwo2Writer, BoundingBoxPassesOverNaNAndTakesEqualValuesInOrder) {
   EXPECT_EQ(std::vector<float>(box.begin() + 3, box.begin() + 5), (std::vector<float>{1.0f, 3.0f}));
   EXPECT_FALSE(std::signbit(box[2])) << "low z";
   EXPECT_FALSE(std::signbit(box[5])) << "high z";
+}
+
+// A box taken block by block on several threads is the box of one walk over
+// every point, to the sign of a zero: extremes in the first, a middle or the
+// last block, ties across blocks and within one, a block of NaN.
+TEST(Lwo2Writer, BoundingBoxOfManyBlocksIsTheBoxOfOneWalk) {
+  constexpr uint32_t kPoints = 400000;  // more than three blocks of points
+  struct Spot {
+    uint32_t point;
+    size_t axis;
+    double value;
+  };
+  const std::vector<std::vector<Spot>> cases = {
+      {{5, 2, -0.0}, {390000, 2, 0.0}, {200000, 0, -3.0}, {7, 1, 9.0}},
+      {{390000, 2, -0.0}, {5, 2, 0.0}, {399999, 0, -3.0}, {131072, 1, 9.0}, {131071, 1, 9.0}},
+      {{262144, 2, 0.0}, {262145, 2, -0.0}, {0, 0, 7.0}, {300000, 0, 7.0}},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    Scene scene;
+    Layer &layer = scene.layers.emplace_back();
+    for (uint32_t k = 0; k < kPoints; ++k) layer.addPoint({1.0 + (k % 1000) * 0.001, 0.5, 1.0});
+    for (uint32_t k = 140000; k < 150000; ++k) layer.points[k][1] = std::nan("");
+    for (const Spot &spot : cases[c]) layer.points[spot.point][spot.axis] = spot.value;
+    std::vector<uint32_t> expected(6);
+    for (size_t axis = 0; axis < 3; ++axis) {
+      double low = INFINITY, high = -INFINITY;
+      for (const Position &point : layer.points) {
+        if (point[axis] <= low) low = point[axis];  // NaN never passes; of equals the later counts
+        if (point[axis] >= high) high = point[axis];
+      }
+      expected[axis] = std::bit_cast<uint32_t>(static_cast<float>(low));
+      expected[axis + 3] = std::bit_cast<uint32_t>(static_cast<float>(high));
+    }
+    for (const char *threads : {"1", "5"}) {
+      SCOPED_TRACE("case " + std::to_string(c) + ", " + threads + " threads");
+      ScratchDirectory directory;
+      ScopedWriterThreads scoped(threads);
+      std::string error;
+      ASSERT_TRUE(writeLwo2File(directory.file("box.lwo"), scene, error)) << error;
+      const std::vector<float> box = boundingBox(fileBytes(directory.file("box.lwo")));
+      ASSERT_EQ(box.size(), 6u);
+      std::vector<uint32_t> bits;
+      for (float value : box) bits.push_back(std::bit_cast<uint32_t>(value));
+      EXPECT_EQ(bits, expected);
+    }
+  }
 }
 
 TEST(Lwo2Writer, RefusesWhatTheFormatCannotHoldAndKeepsTheOldFile) {

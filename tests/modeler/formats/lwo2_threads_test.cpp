@@ -78,4 +78,124 @@ TEST(Lwo2Threads, EveryThreadCountWritesTheBytesOfOneThread) {
   }
 }
 
+// What a write gives: the file's bytes, or the error.
+struct Written {
+  bool ok = false;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  bool operator==(const Written &) const = default;
+};
+
+Written writeOn(const char *threads, const Scene &scene, uint32_t layerLimit) {
+  ScratchDirectory directory;
+  ScopedWriterThreads scoped(threads);
+  Written written;
+  written.ok = writeLwo2FileWithLayerLimit(directory.file("s.lwo"), scene, layerLimit, written.error);
+  if (written.ok) written.bytes = fileBytes(directory.file("s.lwo"));
+  written.error.erase(0, directory.file("s.lwo").size());  // the scratch path differs
+  return written;
+}
+
+Layer &fieldLayer(Scene &scene, uint32_t points) {
+  Layer &layer = scene.layers.emplace_back();
+  layer.number = 2;
+  layer.name = "Meadow";
+  for (uint32_t k = 0; k < points; ++k) layer.addPoint({k * 1.0, k % 3 * 0.5, -0.25 * k});
+  return layer;
+}
+
+// Small layers that a low limit splits, with polygons that extend a part's
+// run of points, leave gaps in it and fill them, reach back before it, use
+// points far after it, have per-polygon values at points the corners do not
+// use, and points that no polygon uses.
+Scene smallSplitScene(int kind) {
+  Scene scene;
+  const int32_t grass = scene.tagIndex("grass");
+  Layer &layer = fieldLayer(scene, 300);
+  const float values[2] = {0.5f, 0.25f};
+  for (uint32_t a = 0; a + 4 < 290; a += 2) {
+    switch (kind) {
+      case 0:  // a strip: quads sharing their edge across a cut
+        addPolygon(layer, LWPOLTYPE_FACE, {a, a + 1, a + 3, a + 2}, grass);
+        break;
+      case 1:  // blades of 4 points: the first polygon leaves a gap, the second fills it
+        if (a % 4 == 0) {
+          addPolygon(layer, LWPOLTYPE_FACE, {a + 1, a + 4}, grass);
+          addPolygon(layer, LWPOLTYPE_CURV, {a + 2, a + 3, a + 4}, kNoTag);
+        }
+        break;
+      case 2:  // such blades reaching back to point 0 while the gap is open: scattered points
+        if (a % 4 == 0) {
+          addPolygon(layer, LWPOLTYPE_FACE, {a + 1, a + 4}, grass);
+          if (a % 12 == 4) addPolygon(layer, LWPOLTYPE_FACE, {0, a + 2}, grass);
+          addPolygon(layer, LWPOLTYPE_CURV, {a + 2, a + 3, a + 4}, kNoTag);
+        }
+        if (a % 10 == 6) addPolygon(layer, LWPOLTYPE_FACE, {0, a + 1, a + 3}, grass);
+        break;
+      case 3: {  // per-polygon values after, before and far after the corners
+        addPolygon(layer, LWPOLTYPE_FACE, {a, a + 1, a + 2}, grass);
+        DiscontinuousMap &seams = layer.discontinuousMap(LWVMAP_TXUV, "Seams", 2);
+        const auto polygon = static_cast<uint32_t>(layer.polygons.size() - 1);
+        if (a % 6 == 0) seams.set(a + 3, polygon, values);
+        if (a % 10 == 4) seams.set(a - 4, polygon, values);
+        if (a == 20) seams.set(89, polygon, values);
+        seams.set(a + 1, polygon, values);
+        break;
+      }
+      case 4:  // polygons far apart, points between them used by none
+        if (a % 8 == 0) addPolygon(layer, LWPOLTYPE_FACE, {a, a + 1, a + 3}, grass);
+        if (a == 40) addPolygon(layer, LWPOLTYPE_FACE, {a, a + 70 - a / 2}, grass);
+        break;
+    }
+  }
+  addPolygon(layer, LWPOLTYPE_FACE, {}, kNoTag);  // no corners
+  VertexMap &weight = layer.vertexMap(LWVMAP_WGHT, "Weight", 1);
+  for (uint32_t k = 0; k < 300; k += 3) weight.set(k, values);
+  return scene;
+}
+
+TEST(Lwo2Threads, SplitsOfSmallLayersGiveTheBytesOfOneThread) {
+  for (int kind = 0; kind < 5; ++kind) {
+    const Scene scene = smallSplitScene(kind);
+    // Parts that end at a gap, at and around the points 64 and 128.
+    for (const uint32_t limit : {3u, 4u, 5u, 7u, 8u, 13u, 62u, 63u, 64u, 89u, 127u, 299u}) {
+      SCOPED_TRACE("scene " + std::to_string(kind) + ", layer limit " + std::to_string(limit));
+      const Written plain = writeOn("1", scene, limit);
+      EXPECT_EQ(writeOn("4", scene, limit), plain);
+    }
+  }
+}
+
+// Many blocks of polygons, checked on several threads: the first polygon
+// that cannot be written, in polygon order, names the problem.
+TEST(Lwo2Threads, TheFirstPolygonThatCannotBeWrittenNamesTheProblem) {
+  constexpr uint32_t kPolygons = 600000;
+  struct Case {
+    std::vector<uint32_t> missingPoint;
+    std::vector<uint32_t> strayTag;
+    const char *message;
+  };
+  const Case cases[] = {
+      {{300001, 500000}, {}, "layer 2, polygon 300001 refers to a missing point"},
+      {{500000}, {299999, 599999}, "layer 2, polygon 299999 has a tag that is not in the tag list"},
+      {{kPolygons - 1}, {}, "layer 2, polygon 599999 refers to a missing point"},
+      {{131072}, {131071}, "layer 2, polygon 131071 has a tag that is not in the tag list"},
+  };
+  for (const Case &testCase : cases) {
+    Scene scene;
+    Layer &layer = fieldLayer(scene, 3);
+    for (uint32_t k = 0; k < kPolygons; ++k) addPolygon(layer, LWPOLTYPE_FACE, {0, 1, 2}, kNoTag);
+    for (uint32_t polygon : testCase.missingPoint) {
+      layer.corners[layer.polygons[polygon].firstCorner + 1] = 3;
+    }
+    for (uint32_t polygon : testCase.strayTag) layer.polygons[polygon].partTag = 1;
+    for (const char *threads : {"1", "3", "16"}) {
+      SCOPED_TRACE(std::string(testCase.message) + ", " + threads + " threads");
+      const Written written = writeOn(threads, scene, 16777216);
+      EXPECT_FALSE(written.ok);
+      EXPECT_EQ(written.error, std::string(": ") + testCase.message);
+    }
+  }
+}
+
 }  // namespace
