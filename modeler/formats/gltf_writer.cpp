@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include "formats/block_encoder.h"
 #include "formats/buffered_writer.h"
 #include "formats/file_extension.h"
+#include "formats/gltf_rules.h"
 #include "formats/normal_windows.h"
 #include "formats/packed_index.h"
 #include "formats/point_normals.h"
@@ -41,62 +41,9 @@ namespace {
 constexpr uint32_t kNoVertex = PackedIndex::kNone;
 constexpr uint32_t kNoPolygon = std::numeric_limits<uint32_t>::max();
 
-enum class ChannelKind { Texcoord, Normal, Colour, Weight, Root };
-
-// One per-corner attribute of a layer: a per-point map and the per-polygon
-// values of the same name, either of which may be missing. Normals and
-// colours have neither: they are worked out as they are written.
-struct CornerChannel {
-  ChannelKind kind = ChannelKind::Weight;
-  size_t dimension = 0;
-  const VertexMap *perPoint = nullptr;
-  const DiscontinuousMap *perPolygon = nullptr;
-  std::string attribute;  // the custom attribute of a weight map
-};
-
-// The layer's map of that type and name, when it has at least the dimension
-// the attribute needs.
-template <typename Map>
-const Map *usableMap(const Map *map, int dimension) {
-  return map && map->dimension >= dimension ? map : nullptr;
-}
-
-// The names of the layer's maps of that type and at least that dimension, in
-// the order they first appear.
-std::vector<std::string> mapNames(const Layer &layer, LWID type, int dimension) {
-  std::vector<std::string> names;
-  auto note = [&](const auto &map) {
-    if (map.type == type && map.dimension >= dimension &&
-        std::find(names.begin(), names.end(), map.name) == names.end()) {
-      names.push_back(map.name);
-    }
-  };
-  for (const VertexMap &map : layer.vertexMaps) note(map);
-  for (const DiscontinuousMap &map : layer.discontinuousMaps) note(map);
-  return names;
-}
-
-// A weight map's custom attribute: glTF wants a leading underscore, and
-// upper-case letters, digits and underscores are what every reader takes
-// ("SW_thick" gives _SW_THICK). Names that come out alike are numbered.
-std::string weightAttribute(const std::string &mapName, const std::vector<CornerChannel> &taken) {
-  std::string base = "_";
-  for (char character : mapName) {
-    const auto byte = static_cast<unsigned char>(character);
-    base += std::isalnum(byte) && byte < 0x80 ? static_cast<char>(std::toupper(byte)) : '_';
-  }
-  std::string attribute = base;
-  for (int number = 2;; ++number) {
-    const bool used = std::any_of(taken.begin(), taken.end(), [&](const CornerChannel &channel) {
-      return channel.attribute == attribute;
-    });
-    if (!used) return attribute;
-    attribute = base + "_" + std::to_string(number);
-  }
-}
-
 // The layer's UV maps, its normals, its weight colours and every weight map,
-// each as the channel that writes it.
+// each as the channel that writes it. Normals and colours have no maps: they
+// are worked out as they are written.
 std::vector<CornerChannel> layerChannels(const Layer &layer, bool coloured) {
   std::vector<CornerChannel> channels;
   for (const std::string &name : mapNames(layer, LWVMAP_TXUV, 2)) {
@@ -252,31 +199,6 @@ struct Primitive {
   std::array<double, 3> low{}, high{};
   bool open = false;
 };
-
-// A fixed hash of a directed edge (splitmix64's finaliser), so that the same
-// mesh always gives the same answer below.
-uint64_t edgeHash(uint64_t from, uint64_t to) {
-  uint64_t value = from << 32 | to;
-  value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
-  value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
-  return value ^ (value >> 31);
-}
-
-// Whether the polygon's edges, added to the balance, leave an edge open, so
-// that the surface's back can be seen: some edge from a to b is not matched by
-// as many from b to a. A closed shell (a solid, or a blade of two outline
-// points closed, whose faces come in back to back pairs) is seen from outside
-// only and can be culled; an open blade, a closed blade's root ring and a
-// plain ground are open. The balance is kept as one sum of hashed edges,
-// counted forward and back (wrapping), so a field of millions of blades needs
-// no edge table; unbalanced edges summing to 0 by chance is as unlikely as two
-// 64-bit hashes meeting.
-void addEdges(const uint32_t *corners, uint32_t count, uint64_t &balance) {
-  for (uint32_t k = 0; k < count; ++k) {
-    const uint32_t from = corners[k], to = corners[(k + 1) % count];
-    balance += edgeHash(from, to) - edgeHash(to, from);
-  }
-}
 
 // Finds, among a point's split vertices, the one that holds a corner's values.
 class SplitMatcher {
@@ -596,26 +518,6 @@ int addAccessor(GltfDocument &document, uint64_t byteLength, size_t count, int t
   return static_cast<int>(model.accessors.size() - 1);
 }
 
-// The material of the surface tag, added on first use; -1 for polygons
-// without a surface, which take glTF's default material.
-int materialOf(GltfDocument &document, const Scene &scene, int32_t surfaceTag) {
-  if (surfaceTag < 0 || size_t(surfaceTag) >= scene.tags.size()) return -1;
-  auto found = document.materialOfSurfaceTag.find(surfaceTag);
-  if (found != document.materialOfSurfaceTag.end()) return found->second;
-
-  tinygltf::Material material;
-  const std::string &surfaceName = scene.tagName(surfaceTag);
-  material.name = asUtf8(surfaceName);
-  const Surface *surface = scene.findSurface(surfaceName);
-  const std::array<float, 3> colour = surface ? surface->colour : Surface{}.colour;
-  material.pbrMetallicRoughness.baseColorFactor = {colour[0], colour[1], colour[2], 1.0};
-  material.pbrMetallicRoughness.metallicFactor = 0.0;
-  document.model.materials.push_back(material);
-  const int index = static_cast<int>(document.model.materials.size() - 1);
-  document.materialOfSurfaceTag.emplace(surfaceTag, index);
-  return index;
-}
-
 // The attribute a channel writes.
 std::string attributeName(const CornerChannel &channel, int &texcoordCount) {
   switch (channel.kind) {
@@ -634,7 +536,8 @@ tinygltf::Primitive describePrimitive(GltfDocument &document, const Scene &scene
                                       const LayerPlan &plan, const Primitive &data) {
   tinygltf::Primitive primitive;
   primitive.mode = TINYGLTF_MODE_TRIANGLES;
-  primitive.material = materialOf(document, scene, data.surfaceTag);
+  primitive.material =
+      materialOf(document.model, document.materialOfSurfaceTag, scene, data.surfaceTag);
   if (primitive.material >= 0 && data.open) {
     document.model.materials[size_t(primitive.material)].doubleSided = true;
   }
@@ -663,13 +566,9 @@ tinygltf::Primitive describePrimitive(GltfDocument &document, const Scene &scene
   return primitive;
 }
 
-std::string layerDisplayName(const Layer &layer) {
-  return layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name;
-}
-
 void describeLayer(GltfDocument &document, const Scene &scene, const LayerPlan &plan) {
   tinygltf::Mesh mesh;
-  mesh.name = asUtf8(layerDisplayName(plan.layer));
+  mesh.name = asUtf8(plan.layer.displayName());
   for (const Primitive &data : plan.primitives) {
     mesh.primitives.push_back(describePrimitive(document, scene, plan, data));
   }

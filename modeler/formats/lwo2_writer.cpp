@@ -711,8 +711,7 @@ void writeLayerPart(BufferedWriter &out, BlockEncoder &blocks, const LayerPart &
 }
 
 std::string continuationName(const Layer &layer, int partNumber) {
-  const std::string base = layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name;
-  return base + " (" + std::to_string(partNumber) + ")";
+  return layer.displayName() + " (" + std::to_string(partNumber) + ")";
 }
 
 // The layer as its parts; continuations take the numbers from nextFreeNumber on.

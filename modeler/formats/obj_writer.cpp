@@ -424,7 +424,7 @@ bool writeLayer(BufferedWriter &out, BlockEncoder &blocks, const Scene &scene,
                 const Layer &layer, LayerIndices &indices, int32_t &currentSurface,
                 std::string &problem) {
   out.text("o ");
-  putName(out, layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name);
+  putName(out, layer.displayName());
   out.put('\n');
   if (!writeVertexLines(out, blocks, layer, problem)) return false;
   const std::vector<UvSource> sources = uvSources(layer);

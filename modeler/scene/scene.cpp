@@ -177,6 +177,10 @@ const DiscontinuousMap *Layer::findDiscontinuousMap(LWID type, const std::string
   return findMap(discontinuousMaps, type, mapName);
 }
 
+std::string Layer::displayName() const {
+  return name.empty() ? "Layer " + std::to_string(number) : name;
+}
+
 int32_t Scene::tagIndex(const std::string &tag) {
   const auto found = std::find(tags.begin(), tags.end(), tag);
   if (found != tags.end()) return static_cast<int32_t>(found - tags.begin());

@@ -148,6 +148,8 @@ struct Layer {
   DiscontinuousMap &discontinuousMap(LWID type, const std::string &mapName, int dimension);
   const VertexMap *findVertexMap(LWID type, const std::string &mapName) const;
   const DiscontinuousMap *findDiscontinuousMap(LWID type, const std::string &mapName) const;
+  // The name the layer is shown and written by: its own, or "Layer N" when it has none.
+  std::string displayName() const;
 };
 
 struct Surface {

@@ -6,7 +6,6 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -15,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/gltf_rules.h"
 #include "formats/point_normals.h"
 #include "formats/utf8_text.h"
 #include "formats/weight_colour.h"
@@ -24,64 +24,11 @@ namespace {
 
 constexpr uint32_t kNoVertex = std::numeric_limits<uint32_t>::max();
 
-enum class ChannelKind { Texcoord, Normal, Colour, Weight, Root };
-
-// One per-corner attribute of a layer: a per-point map and the per-polygon
-// values of the same name, either of which may be missing.
-struct CornerChannel {
-  ChannelKind kind = ChannelKind::Weight;
-  size_t dimension = 0;
-  const VertexMap *perPoint = nullptr;
-  const DiscontinuousMap *perPolygon = nullptr;
-  std::string attribute;  // the custom attribute of a weight map
-};
-
 // Values a layer's primitives carry that are not maps of the layer itself.
 struct DerivedMaps {
   PointNormals normals;
   VertexMap colours;
 };
-
-// The layer's map of that type and name, when it has at least the dimension
-// the attribute needs.
-template <typename Map>
-const Map *usableMap(const Map *map, int dimension) {
-  return map && map->dimension >= dimension ? map : nullptr;
-}
-
-// The names of the layer's maps of that type and at least that dimension, in
-// the order they first appear.
-std::vector<std::string> mapNames(const Layer &layer, LWID type, int dimension) {
-  std::vector<std::string> names;
-  auto note = [&](const auto &map) {
-    if (map.type == type && map.dimension >= dimension &&
-        std::find(names.begin(), names.end(), map.name) == names.end()) {
-      names.push_back(map.name);
-    }
-  };
-  for (const VertexMap &map : layer.vertexMaps) note(map);
-  for (const DiscontinuousMap &map : layer.discontinuousMaps) note(map);
-  return names;
-}
-
-// A weight map's custom attribute: glTF wants a leading underscore, and
-// upper-case letters, digits and underscores are what every reader takes
-// ("SW_thick" gives _SW_THICK). Names that come out alike are numbered.
-std::string weightAttribute(const std::string &mapName, const std::vector<CornerChannel> &taken) {
-  std::string base = "_";
-  for (char character : mapName) {
-    const auto byte = static_cast<unsigned char>(character);
-    base += std::isalnum(byte) && byte < 0x80 ? static_cast<char>(std::toupper(byte)) : '_';
-  }
-  std::string attribute = base;
-  for (int number = 2;; ++number) {
-    const bool used = std::any_of(taken.begin(), taken.end(), [&](const CornerChannel &channel) {
-      return channel.attribute == attribute;
-    });
-    if (!used) return attribute;
-    attribute = base + "_" + std::to_string(number);
-  }
-}
 
 // The layer's UV maps, its normals, its weight colours and every weight map,
 // each as the channel that writes it.
@@ -303,54 +250,14 @@ void setPositionBounds(tinygltf::Accessor &accessor, const std::vector<float> &p
   }
 }
 
-// A fixed hash of a directed edge (splitmix64's finaliser), so that the same
-// mesh always gives the same answer below.
-uint64_t edgeHash(uint64_t from, uint64_t to) {
-  uint64_t value = from << 32 | to;
-  value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ull;
-  value = (value ^ (value >> 27)) * 0x94d049bb133111ebull;
-  return value ^ (value >> 31);
-}
-
-// Whether the polygons leave an edge open, so that their back can be seen:
-// some edge from a to b is not matched by as many from b to a. A closed shell
-// (a solid, or a blade of two outline points closed, whose faces come in back
-// to back pairs) is seen from outside only and can be culled; an open blade,
-// a closed blade's root ring and a plain ground are open. The balance is kept
-// as one sum of hashed edges, counted forward and back (wrapping), so a field
-// of millions of blades needs no edge table; unbalanced edges summing to 0
-// by chance is as unlikely as two 64-bit hashes meeting.
+// Whether the polygons leave an edge open, so that their back can be seen.
 bool isOpen(const Layer &layer, const std::vector<uint32_t> &polygons) {
   uint64_t balance = 0;
   for (uint32_t index : polygons) {
     const ScenePolygon &polygon = layer.polygons[index];
-    const uint32_t *corners = layer.cornersOf(polygon);
-    for (uint32_t k = 0; k < polygon.cornerCount; ++k) {
-      const uint32_t from = corners[k], to = corners[(k + 1) % polygon.cornerCount];
-      balance += edgeHash(from, to) - edgeHash(to, from);
-    }
+    addEdges(layer.cornersOf(polygon), polygon.cornerCount, balance);
   }
   return balance != 0;
-}
-
-// The material of the surface tag, added on first use; -1 for polygons
-// without a surface, which take glTF's default material.
-int materialOf(GltfDocument &document, const Scene &scene, int32_t surfaceTag) {
-  if (surfaceTag < 0 || size_t(surfaceTag) >= scene.tags.size()) return -1;
-  auto found = document.materialOfSurfaceTag.find(surfaceTag);
-  if (found != document.materialOfSurfaceTag.end()) return found->second;
-
-  tinygltf::Material material;
-  const std::string &surfaceName = scene.tagName(surfaceTag);
-  material.name = asUtf8(surfaceName);
-  const Surface *surface = scene.findSurface(surfaceName);
-  const std::array<float, 3> colour = surface ? surface->colour : Surface{}.colour;
-  material.pbrMetallicRoughness.baseColorFactor = {colour[0], colour[1], colour[2], 1.0};
-  material.pbrMetallicRoughness.metallicFactor = 0.0;
-  document.model.materials.push_back(material);
-  const int index = static_cast<int>(document.model.materials.size() - 1);
-  document.materialOfSurfaceTag.emplace(surfaceTag, index);
-  return index;
 }
 
 // The attribute a channel writes, its accessor type and its values: weight
@@ -416,7 +323,8 @@ tinygltf::Primitive writePrimitive(GltfDocument &document, const Scene &scene,
   buffer.reserve(buffer.size() + bufferBytes(data, channels));
   tinygltf::Primitive primitive;
   primitive.mode = TINYGLTF_MODE_TRIANGLES;
-  primitive.material = materialOf(document, scene, data.surfaceTag);
+  primitive.material =
+      materialOf(model, document.materialOfSurfaceTag, scene, data.surfaceTag);
   if (primitive.material >= 0 && isOpen(layer, data.polygons)) {
     model.materials[size_t(primitive.material)].doubleSided = true;
   }
@@ -441,10 +349,6 @@ tinygltf::Primitive writePrimitive(GltfDocument &document, const Scene &scene,
   return primitive;
 }
 
-std::string layerDisplayName(const Layer &layer) {
-  return layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name;
-}
-
 void addLayer(GltfDocument &document, const Scene &scene, const Layer &layer) {
   std::vector<PrimitiveData> primitives = groupPolygonsBySurface(layer);
   if (primitives.empty()) return;
@@ -453,7 +357,7 @@ void addLayer(GltfDocument &document, const Scene &scene, const Layer &layer) {
   VertexBuilder builder(layer, channels);
 
   tinygltf::Mesh mesh;
-  mesh.name = asUtf8(layerDisplayName(layer));
+  mesh.name = asUtf8(layer.displayName());
   for (PrimitiveData &data : primitives) {
     builder.build(data);
     mesh.primitives.push_back(writePrimitive(document, scene, layer, data, channels));

@@ -37,10 +37,6 @@ const T &gltfItem(const std::vector<T> &items, int index) {
   return items.at(static_cast<size_t>(index));
 }
 
-inline std::string sceneLayerName(const Layer &layer) {
-  return layer.name.empty() ? "Layer " + std::to_string(layer.number) : layer.name;
-}
-
 // The corner's UV, with v turned to glTF's sense: its polygon's own value,
 // else its point's, from the first UV map that has either.
 inline std::optional<std::array<float, 2>> sceneCornerUv(const Layer &layer, uint32_t polygon,
@@ -71,7 +67,7 @@ inline std::vector<MeshTriangle> sceneTriangles(const Scene &scene) {
       const uint32_t *points = layer.cornersOf(polygon);
       auto corner = [&](uint32_t c) {
         MeshCorner result;
-        result.layer = sceneLayerName(layer);
+        result.layer = layer.displayName();
         if (polygon.surfaceTag >= 0) result.surface = scene.tags[size_t(polygon.surfaceTag)];
         const Position &position = layer.points[points[c]];
         result.position = {float(position[0]), float(position[1]), float(position[2])};
