@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -34,16 +35,22 @@ class BladeArena {
   double *newDoubles(size_t count);
 
  private:
+  using Block = std::unique_ptr<std::byte[]>;
   // A typed pool of raw blocks, each twice the last up to a bound, so a short
   // list takes little and a long one few blocks. Entries are zeroed when they
   // are taken, not when their block is made: writing a whole block ahead of
-  // its use would pass every byte through the cache twice.
+  // its use would pass every byte through the cache twice. Once blocks reach
+  // the bound, the next one is allocated and its pages faulted in on another
+  // thread while this one fills, so the thread placing blades does not stop
+  // for the kernel every few kilobytes.
   template <typename T>
   struct Pool {
-    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    std::vector<Block> blocks;
     size_t used = 0;      // entries taken from the last block
     size_t capacity = 0;  // entries of the last block
+    std::future<Block> ahead;  // a block of the bound's size, when one is being made
     T *take(size_t count);
+    Block nextBlock();
   };
   Pool<BladeSpot> spots_;
   Pool<Vector3D> vectors_;

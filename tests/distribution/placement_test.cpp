@@ -360,6 +360,37 @@ TEST_F(Placement, AMillionNodeListIsReleasedWithoutDeepRecursion) {
   EXPECT_TRUE(list.empty());
 }
 
+
+// Long enough that every pool passes many blocks of the largest size, which
+// are made ahead on another thread: each node and array comes zeroed and
+// none overlaps another.
+TEST_F(Placement, ManyBlocksOfNodesAndArraysStayZeroedAndApart) {
+  constexpr int kNodes = 300000;
+  constexpr size_t kEntries = 7;
+  std::vector<BladeSpot *> nodes;
+  bool zeroed = true;
+  for (int i = 0; i < kNodes; ++i) {
+    BladeSpot *node = list.newSpot({double(i), 0, 0}, kEntries);
+    zeroed = zeroed && node->heading == 0.0 && node->next == nullptr;
+    for (size_t k = 0; k < kEntries; ++k) {
+      zeroed = zeroed && node->turns[k] == 0.0 && node->segments[k].z == 0.0;
+      node->turns[k] = i + 0.5;
+      node->segments[k].z = -i - 0.5;
+    }
+    node->heading = i;
+    nodes.push_back(node);
+  }
+  EXPECT_TRUE(zeroed);
+  bool apart = true;
+  for (int i = 0; i < kNodes; ++i) {
+    const BladeSpot &node = *nodes[static_cast<size_t>(i)];
+    apart = apart && node.position.x == i && node.heading == i;
+    for (size_t k = 0; k < kEntries; ++k) {
+      apart = apart && node.turns[k] == i + 0.5 && node.segments[k].z == -i - 0.5;
+    }
+  }
+  EXPECT_TRUE(apart);
+}
 // ---------------------------------------------------------------- settings
 
 TEST_F(Placement, SlopeLimitSteersBladesOffTheWall) {
