@@ -186,17 +186,52 @@ struct SplitVertices {
   }
 };
 
+// What a run of vertices reaches: the bounds of their positions as floats
+// (the accessor's min and max) and, per channel, whether one has a value.
+// Adding a vertex already added changes nothing, and on equal bounds the one
+// added first stays (+0 or -0), so the reach of several runs, added in order,
+// is the reach of their vertices added one by one.
+struct VertexReach {
+  std::array<double, 3> low{}, high{};
+  std::vector<bool> channels;
+
+  explicit VertexReach(size_t channelCount) : channels(channelCount, false) {
+    low.fill(std::numeric_limits<double>::infinity());
+    high.fill(-std::numeric_limits<double>::infinity());
+  }
+  void add(const Layer &layer, const LayerValues &values, uint32_t polygon, uint32_t point) {
+    const Position &position = layer.points[point];
+    for (size_t axis = 0; axis < 3; ++axis) {
+      const double coordinate = static_cast<float>(position[axis]);
+      low[axis] = std::min(low[axis], coordinate);
+      high[axis] = std::max(high[axis], coordinate);
+    }
+    const std::vector<CornerChannel> &all = values.channels();
+    for (size_t c = 0; c < all.size(); ++c) {
+      if (!channels[c] && values.reaches(all[c], polygon, point)) channels[c] = true;
+    }
+  }
+  void add(const VertexReach &later) {
+    for (size_t axis = 0; axis < 3; ++axis) {
+      low[axis] = std::min(low[axis], later.low[axis]);
+      high[axis] = std::max(high[axis], later.high[axis]);
+    }
+    for (size_t c = 0; c < channels.size(); ++c) channels[c] = channels[c] || later.channels[c];
+  }
+};
+
 // One surface's FACE polygons in one layer, as a glTF primitive: which point
 // each vertex stands for, and what the JSON says of it.
 struct Primitive {
+  explicit Primitive(int32_t surface, size_t channelCount)
+      : surfaceTag(surface), reach(channelCount) {}
   int32_t surfaceTag = kNoTag;
   uint32_t vertexCount = 0;
   uint64_t triangleCount = 0;
   PackedIndex pointOfVertex;
   PackedIndex vertexOfPoint;  // the vertex of the point's values alone
   SplitVertices splits;
-  std::vector<bool> channelReached;  // per channel: some vertex has a value
-  std::array<double, 3> low{}, high{};
+  VertexReach reach;
   bool open = false;
 };
 
@@ -247,6 +282,14 @@ class VertexNumbering {
     return added;
   }
 
+  // pointVertex for a point whose reach has been added to the primitive's.
+  void numberReachedPoint(uint32_t point) {
+    if (primitive_.vertexOfPoint.get(point) != kNoVertex) return;
+    const uint32_t vertex = primitive_.vertexCount++;
+    primitive_.pointOfVertex.set(vertex, point);
+    primitive_.vertexOfPoint.set(point, vertex);
+  }
+
  private:
   uint32_t vertexOf(uint32_t polygon, uint32_t point) {
     if (!values_.ownValue(polygon, point)) return pointVertex(point);
@@ -266,18 +309,7 @@ class VertexNumbering {
   uint32_t addVertex(uint32_t polygon, uint32_t point) {
     const uint32_t vertex = primitive_.vertexCount++;
     primitive_.pointOfVertex.set(vertex, point);
-    const Position &position = layer_.points[point];
-    for (size_t axis = 0; axis < 3; ++axis) {
-      const double coordinate = static_cast<float>(position[axis]);
-      primitive_.low[axis] = std::min(primitive_.low[axis], coordinate);
-      primitive_.high[axis] = std::max(primitive_.high[axis], coordinate);
-    }
-    const std::vector<CornerChannel> &channels = values_.channels();
-    for (size_t c = 0; c < channels.size(); ++c) {
-      if (!primitive_.channelReached[c] && values_.reaches(channels[c], polygon, point)) {
-        primitive_.channelReached[c] = true;
-      }
-    }
+    primitive_.reach.add(layer_, values_, polygon, point);
     return vertex;
   }
 
@@ -318,15 +350,6 @@ std::vector<int32_t> surfacesInOrder(const Layer &layer) {
     }
   }
   return tags;
-}
-
-Primitive emptyPrimitive(const LayerValues &values, int32_t surfaceTag) {
-  Primitive primitive;
-  primitive.surfaceTag = surfaceTag;
-  primitive.channelReached.assign(values.channels().size(), false);
-  primitive.low.fill(std::numeric_limits<double>::infinity());
-  primitive.high.fill(-std::numeric_limits<double>::infinity());
-  return primitive;
 }
 
 // The primitive of a polygon's surface, looked up from the last one found:
@@ -376,12 +399,19 @@ void countTriangles(const Layer &layer, const std::vector<int32_t> &surfaces,
   }
 }
 
-// The points that a block of polygons reaches first, per primitive, in the
-// order it reaches them: seen through a bitmap over the span of points the
-// block reaches, which for polygons reaching far apart is large but held by
-// one block per thread at a time.
-void firstReachedPoints(const Layer &layer, const std::vector<int32_t> &surfaces, size_t begin,
-                        size_t end, std::vector<std::vector<uint32_t>> &points) {
+// The points that a block of polygons reaches, per primitive, in the order
+// it first reaches them, and what they reach.
+struct ReachedPoints {
+  std::vector<uint32_t> points;
+  VertexReach reach;
+};
+
+// The points of a block of polygons: seen through a bitmap over the span of
+// points the block reaches, which for polygons reaching far apart is large
+// but held by one block per thread at a time.
+void firstReachedPoints(const Layer &layer, const LayerValues &values,
+                        const std::vector<int32_t> &surfaces, size_t begin, size_t end,
+                        std::vector<ReachedPoints> &reached) {
   uint32_t low = UINT32_MAX, high = 0;
   for (size_t index = begin; index < end; ++index) {
     const ScenePolygon &polygon = layer.polygons[index];
@@ -406,32 +436,38 @@ void firstReachedPoints(const Layer &layer, const std::vector<int32_t> &surfaces
       uint64_t &word = seen[primitive][bit >> 6];
       if (word >> (bit & 63) & 1) continue;
       word |= uint64_t{1} << (bit & 63);
-      points[primitive].push_back(corners[c]);
+      reached[primitive].points.push_back(corners[c]);
     }
+  }
+  for (ReachedPoints &primitive : reached) {
+    for (uint32_t point : primitive.points) primitive.reach.add(layer, values, kNoPolygon, point);
   }
 }
 
 // Where no corner has values of its polygon's own, vertices are the points in
 // the order the polygons first reach them. Blocks of polygons find the points
-// they reach first on the writer threads, and the blocks are then numbered in
-// order, each point once: the walk's numbers, with most of the walk shared.
-void numberPointsInBlocks(const Layer &layer, const std::vector<int32_t> &surfaces,
+// they reach first, and what those reach, on the writer threads, and the
+// blocks are then numbered in order, each point once: the walk's numbers and
+// reach, with most of the walk shared.
+void numberPointsInBlocks(const Layer &layer, const LayerValues &values,
+                          const std::vector<int32_t> &surfaces, std::vector<Primitive> &primitives,
                           std::vector<VertexNumbering> &numberings) {
   constexpr size_t kPolygonsPerBlock = size_t{1} << 14;
   const size_t blocks = (layer.polygons.size() + kPolygonsPerBlock - 1) / kPolygonsPerBlock;
   const size_t perRound = 4 * size_t{std::max(writerThreads(), 1u)};
-  std::vector<std::vector<std::vector<uint32_t>>> reached(perRound);
+  std::vector<std::vector<ReachedPoints>> reached(perRound);
   for (size_t first = 0; first < blocks; first += perRound) {
     const size_t count = std::min(perRound, blocks - first);
     forEachShared(count, writerThreads(), [&](size_t b) {
-      reached[b].assign(surfaces.size(), {});
+      reached[b].assign(surfaces.size(), ReachedPoints{{}, VertexReach(values.channels().size())});
       const size_t begin = (first + b) * kPolygonsPerBlock;
-      firstReachedPoints(layer, surfaces, begin,
+      firstReachedPoints(layer, values, surfaces, begin,
                          std::min(layer.polygons.size(), begin + kPolygonsPerBlock), reached[b]);
     });
     for (size_t b = 0; b < count; ++b) {
       for (size_t p = 0; p < surfaces.size(); ++p) {
-        for (uint32_t point : reached[b][p]) numberings[p].pointVertex(point);
+        primitives[p].reach.add(reached[b][p].reach);
+        for (uint32_t point : reached[b][p].points) numberings[p].numberReachedPoint(point);
       }
     }
   }
@@ -441,12 +477,12 @@ void numberPointsInBlocks(const Layer &layer, const std::vector<int32_t> &surfac
 std::vector<Primitive> layerPrimitives(const Layer &layer, const LayerValues &values) {
   const std::vector<int32_t> surfaces = surfacesInOrder(layer);
   std::vector<Primitive> primitives;
-  for (int32_t tag : surfaces) primitives.push_back(emptyPrimitive(values, tag));
+  for (int32_t tag : surfaces) primitives.emplace_back(tag, values.channels().size());
   countTriangles(layer, surfaces, primitives);
   std::vector<VertexNumbering> numberings;
   for (Primitive &primitive : primitives) numberings.emplace_back(layer, values, primitive);
   if (!values.mayOwn()) {
-    numberPointsInBlocks(layer, surfaces, numberings);
+    numberPointsInBlocks(layer, values, surfaces, primitives, numberings);
     return primitives;
   }
   PrimitiveOfSurface primitiveOf(surfaces);
@@ -546,13 +582,13 @@ tinygltf::Primitive describePrimitive(GltfDocument &document, const Scene &scene
       addAccessor(document, vertices * 3 * sizeof(float), vertices, TINYGLTF_TYPE_VEC3,
                   TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TARGET_ARRAY_BUFFER);
   tinygltf::Accessor &position = document.model.accessors.back();
-  position.minValues.assign(data.low.begin(), data.low.end());
-  position.maxValues.assign(data.high.begin(), data.high.end());
+  position.minValues.assign(data.reach.low.begin(), data.reach.low.end());
+  position.maxValues.assign(data.reach.high.begin(), data.reach.high.end());
 
   const std::vector<CornerChannel> &channels = plan.values.channels();
   int texcoordCount = 0;
   for (size_t c = 0; c < channels.size(); ++c) {
-    if (!data.channelReached[c]) continue;
+    if (!data.reach.channels[c]) continue;
     const size_t floats = floatsPerVertex(channels[c]);
     const std::string name = attributeName(channels[c], texcoordCount);
     primitive.attributes[name] =
@@ -805,7 +841,7 @@ void writeBuffer(BufferSink &sink, const std::vector<std::unique_ptr<LayerPlan>>
     for (const Primitive &primitive : plan->primitives) {
       writePositions(sink, plan->layer, primitive);
       for (size_t c = 0; c < channels.size(); ++c) {
-        if (primitive.channelReached[c]) writeChannel(sink, plan->values, channels[c], primitive);
+        if (primitive.reach.channels[c]) writeChannel(sink, plan->values, channels[c], primitive);
       }
       writeTriangles(sink, plan->layer, plan->values, primitive);
     }

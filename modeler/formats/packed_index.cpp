@@ -22,18 +22,13 @@ PackedIndex::Block &PackedIndex::blockOf(uint32_t key) {
   return *block;
 }
 
-void PackedIndex::set(uint32_t key, uint32_t value) {
-  const bool fresh = [&] {
-    const size_t slot = (key >> kBlockBits) - firstBlock_;
-    return slot >= blocks_.size() || !blocks_[slot];
-  }();
+void PackedIndex::setInNewBlock(uint32_t key, uint32_t value) {
   Block &block = blockOf(key);
-  if (fresh) block.base = int64_t{value} - int64_t{key};
-  const int64_t difference = int64_t{value} - int64_t{key} - block.base;
-  if (difference > kFar && difference <= INT16_MAX) {
-    block.differences[key & kKeyInBlock] = static_cast<int16_t>(difference);
-  } else {
-    block.differences[key & kKeyInBlock] = kFar;
-    far_[key] = value;
-  }
+  block.base = int64_t{value} - int64_t{key};
+  setIn(block, key, value);
+}
+
+void PackedIndex::setFar(Block &block, uint32_t key, uint32_t value) {
+  block.differences[key & kKeyInBlock] = kFar;
+  far_[key] = value;
 }

@@ -18,7 +18,14 @@ class PackedIndex {
   static constexpr uint32_t kNone = UINT32_MAX;
 
   // Gives the key its value (below kNone); a key is set at most once.
-  void set(uint32_t key, uint32_t value);
+  void set(uint32_t key, uint32_t value) {
+    const size_t slot = (key >> kBlockBits) - firstBlock_;  // wraps below the first
+    if (slot < blocks_.size() && blocks_[slot]) {
+      setIn(*blocks_[slot], key, value);
+    } else {
+      setInNewBlock(key, value);
+    }
+  }
   // The key's value, or kNone when it was never set.
   uint32_t get(uint32_t key) const {
     const size_t slot = (key >> kBlockBits) - firstBlock_;  // wraps below the first
@@ -43,6 +50,16 @@ class PackedIndex {
 
   // The block of key, made when missing.
   Block &blockOf(uint32_t key);
+  void setInNewBlock(uint32_t key, uint32_t value);
+  void setIn(Block &block, uint32_t key, uint32_t value) {
+    const int64_t difference = int64_t{value} - int64_t{key} - block.base;
+    if (difference > kFar && difference <= INT16_MAX) {
+      block.differences[key & kKeyInBlock] = static_cast<int16_t>(difference);
+    } else {
+      setFar(block, key, value);
+    }
+  }
+  void setFar(Block &block, uint32_t key, uint32_t value);
 
   size_t firstBlock_ = 0;  // the block of blocks_[0]
   std::vector<std::unique_ptr<Block>> blocks_;

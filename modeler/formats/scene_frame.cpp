@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/shared_work.h"
 #include "formats/supported_formats.h"
+#include "formats/writer_threads.h"
 
 namespace {
 
@@ -13,6 +15,20 @@ constexpr LWID kSpotMap = LWID_('S', 'P', 'O', 'T');   // absolute positions
 bool hasSides(LWID type) { return type != LWPOLTYPE_CURV; }
 
 bool holdsPositions(LWID type) { return type == kMorphMap || type == kSpotMap; }
+
+// Enough items that handing them to a thread pays.
+constexpr size_t kItemsPerShare = size_t{1} << 16;
+
+// Calls change(item) for every item, the items shared among the writer
+// threads; change must touch nothing but its item.
+template <typename Item, typename Change>
+void changeEach(std::vector<Item> &items, const Change &change) {
+  const size_t shares = (items.size() + kItemsPerShare - 1) / kItemsPerShare;
+  forEachShared(shares, writerThreads(), [&](size_t share) {
+    const size_t end = std::min(items.size(), (share + 1) * kItemsPerShare);
+    for (size_t i = share * kItemsPerShare; i < end; ++i) change(items[i]);
+  });
+}
 
 // Applies change to every position the scene holds: points, pivots and the
 // values of position maps, per point and per polygon.
@@ -27,7 +43,7 @@ void changePositions(Scene &scene, Change change) {
     }
   };
   for (Layer &layer : scene.layers) {
-    for (Position &point : layer.points) change(point);
+    changeEach(layer.points, change);
     change(layer.pivot);
     for (VertexMap &map : layer.vertexMaps) {
       if (holdsPositions(map.type)) changeValues(map.entryValues, map.dimension);
@@ -38,13 +54,15 @@ void changePositions(Scene &scene, Change change) {
   }
 }
 
+// Each polygon's corners are its own (a layer appends them as it adds the
+// polygon), so polygons are reversed on several threads at once.
 void reverseSidedPolygons(Scene &scene) {
   for (Layer &layer : scene.layers) {
-    for (const ScenePolygon &polygon : layer.polygons) {
-      if (!hasSides(polygon.type)) continue;
+    changeEach(layer.polygons, [&layer](const ScenePolygon &polygon) {
+      if (!hasSides(polygon.type)) return;
       auto first = layer.corners.begin() + polygon.firstCorner;
       std::reverse(first, first + polygon.cornerCount);
-    }
+    });
   }
 }
 

@@ -11,6 +11,7 @@
 #include "formats/obj_writer.h"
 #include "formats/scene_io.h"
 #include "modeler/formats/format_test_support.h"
+#include "modeler/formats/writer_threads_support.h"
 
 namespace {
 
@@ -66,6 +67,34 @@ TEST(Handedness, MirrorNegatesZReversesFacesAndKeepsCurvesAndUvs) {
   EXPECT_EQ(mirrored.layers[0].corners, before.layers[0].corners);
   EXPECT_EQ(mirrored.layers[0].vertexMaps[1].entryValues,
             before.layers[0].vertexMaps[1].entryValues);
+}
+
+// Enough points and polygons to be shared among threads, faces of three to
+// five corners between curves: each thread's share is mirrored as one thread
+// would, and a face or curve at the edge of a share is no exception.
+TEST(Handedness, MirrorOnSeveralThreadsIsTheMirrorOnOne) {
+  Scene scene;
+  Layer &layer = scene.layers.emplace_back();
+  constexpr uint32_t kPoints = 300000;
+  for (uint32_t k = 0; k < kPoints; ++k) layer.addPoint({k * 0.5, -(k % 7) * 0.25, k % 11 - 5.0});
+  for (uint32_t first = 0; first + 5 <= kPoints; first += 2) {
+    const uint32_t corners[] = {first, first + 1, first + 2, first + 3, first + 4};
+    const LWID type = first % 1000 == 0 ? LWPOLTYPE_CURV : LWPOLTYPE_FACE;
+    layer.addPolygon(type, corners, 3 + first % 3, kNoTag);
+  }
+  const auto mirroredOn = [&](const char *threads) {
+    ScopedWriterThreads scoped(threads);
+    Scene mirrored = scene;
+    mirrorHandedness(mirrored);
+    return mirrored;
+  };
+  const Scene one = mirroredOn("1");
+  const Scene several = mirroredOn("8");
+  EXPECT_EQ(several.layers[0].points, one.layers[0].points);
+  EXPECT_EQ(several.layers[0].corners, one.layers[0].corners);
+  EXPECT_EQ(one.layers[0].points[kPoints - 1], (Position{(kPoints - 1) * 0.5, 0.0, -2.0}));
+  EXPECT_EQ(cornersOf(one.layers[0], 1), (std::vector<uint32_t>{6, 5, 4, 3, 2}));
+  EXPECT_EQ(cornersOf(one.layers[0], 500), (std::vector<uint32_t>{1000, 1001, 1002, 1003}));
 }
 
 TEST(Handedness, Lwo2ToObjToLwo2KeepsPointsAndCornerOrder) {
