@@ -13,24 +13,31 @@ namespace {
 constexpr unsigned kWindowBits = 13;
 constexpr size_t kWindowPoints = size_t{1} << kWindowBits;
 constexpr uint32_t kNoPolygon = UINT32_MAX;
+// Polygons enough that a thread is worth handing them.
+constexpr size_t kPolygonsPerShare = size_t{1} << 16;
+
+// The first and last written face that reaches each window, among the
+// layer's polygons [begin, end); kNoPolygon and 0 for a window none reaches.
+void spanWindows(const Layer &layer, size_t begin, size_t end, std::vector<uint32_t> &first,
+                 std::vector<uint32_t> &last) {
+  for (size_t index = begin; index < end; ++index) {
+    const ScenePolygon &polygon = layer.polygons[index];
+    if (!writtenFace(polygon)) continue;
+    const uint32_t *corners = layer.cornersOf(polygon);
+    for (uint32_t k = 0; k < polygon.cornerCount; ++k) {
+      const size_t window = corners[k] >> kWindowBits;
+      if (first[window] == kNoPolygon) first[window] = static_cast<uint32_t>(index);
+      last[window] = static_cast<uint32_t>(index);
+    }
+  }
+}
 
 }  // namespace
 
 LayerNormals::LayerNormals(const Layer &layer, unsigned threads) : layer_(layer) {
   const size_t points = layer.points.size();
   const size_t windows = (points + kWindowPoints - 1) / kWindowPoints;
-  firstPolygon_.assign(windows, kNoPolygon);
-  lastPolygon_.assign(windows, 0);
-  for (uint32_t index = 0; index < layer.polygons.size(); ++index) {
-    const ScenePolygon &polygon = layer.polygons[index];
-    if (!writtenFace(polygon)) continue;
-    const uint32_t *corners = layer.cornersOf(polygon);
-    for (uint32_t k = 0; k < polygon.cornerCount; ++k) {
-      const size_t window = corners[k] >> kWindowBits;
-      if (firstPolygon_[window] == kNoPolygon) firstPolygon_[window] = index;
-      lastPolygon_[window] = index;
-    }
-  }
+  spanAllWindows(windows, threads);
   uint64_t spans = 0;
   for (size_t window = 0; window < windows; ++window) {
     if (firstPolygon_[window] != kNoPolygon)
@@ -54,6 +61,31 @@ LayerNormals::LayerNormals(const Layer &layer, unsigned threads) : layer_(layer)
 }
 
 LayerNormals::~LayerNormals() = default;
+
+// Contiguous shares of the polygons, one to a thread, each spanned on its own
+// and then taken in order: the first polygon of the earliest share to reach
+// a window is the first of all, the last of the latest the last.
+void LayerNormals::spanAllWindows(size_t windows, unsigned threads) {
+  const size_t polygons = layer_.polygons.size();
+  const size_t shares = std::clamp<size_t>(polygons / kPolygonsPerShare, 1, std::max(threads, 1u));
+  const size_t perShare = (polygons + shares - 1) / shares;
+  std::vector<std::vector<uint32_t>> firsts(shares), lasts(shares);
+  forEachShared(shares, threads, [&](size_t share) {
+    firsts[share].assign(windows, kNoPolygon);
+    lasts[share].assign(windows, 0);
+    spanWindows(layer_, std::min(polygons, share * perShare),
+                std::min(polygons, (share + 1) * perShare), firsts[share], lasts[share]);
+  });
+  firstPolygon_.assign(windows, kNoPolygon);
+  lastPolygon_.assign(windows, 0);
+  for (size_t share = 0; share < shares; ++share) {
+    for (size_t window = 0; window < windows; ++window) {
+      if (firsts[share][window] == kNoPolygon) continue;
+      if (firstPolygon_[window] == kNoPolygon) firstPolygon_[window] = firsts[share][window];
+      lastPolygon_[window] = lasts[share][window];
+    }
+  }
+}
 
 std::array<float, 3> LayerNormals::faceNormal(uint32_t polygon) const {
   return unitNormal(areaNormal(layer_, layer_.polygons[polygon]));

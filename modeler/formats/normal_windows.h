@@ -60,6 +60,8 @@ class LayerNormals {
     uint64_t *reached = nullptr;
     uint64_t *cancelled = nullptr;
   };
+  // firstPolygon_ and lastPolygon_ for every window.
+  void spanAllWindows(size_t windows, unsigned threads);
   // The window's normals (values, 3 per point), and its bits when given.
   void workOut(size_t window, std::vector<float> &values, WindowBits bits) const;
   WindowBits bitsOf(size_t window);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -58,6 +57,11 @@ size_t skipDigits(std::string_view text, size_t at) {
   return at;
 }
 
+// Doubles below this in magnitude round to a finite float: FLT_MAX and half
+// of its last place. The shortest text of FLT_MAX itself, "3.4028235e+38",
+// reads as a double a little above FLT_MAX.
+constexpr double kFloatOverflow = 0x1.ffffffp+127;
+
 // [+-] digits [. digits] | [+-] . digits, then an optional exponent: the forms
 // that tinyobjloader reads the same way, and finite in single precision.
 bool isNumber(std::string_view token, double &value) {
@@ -76,7 +80,8 @@ bool isNumber(std::string_view token, double &value) {
   if (token[0] == '+') token.remove_prefix(1);
   value = 0.0;
   const auto [last, status] = std::from_chars(token.data(), token.data() + token.size(), value);
-  return status == std::errc() && last == token.data() + token.size() && std::fabs(value) <= FLT_MAX;
+  return status == std::errc() && last == token.data() + token.size() &&
+         std::fabs(value) < kFloatOverflow;
 }
 
 // A 1-based reference, or negative counting back from the last one defined.

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -26,11 +28,15 @@ void putNumber(Out &out, Number value) {
   out.commit(static_cast<size_t>(result.ptr - begin));
 }
 
+// The longest text of a number: a double's shortest form takes up to 24
+// characters, a 64-bit index 20.
+constexpr size_t kNumberRoom = 32;
+
 // A number's text, kept to be written again: a line often repeats a number
 // (a grey colour's three channels, a corner whose point, vt and vn share an
 // index), and copying its digits is cheaper than forming them anew.
 struct NumberText {
-  std::array<char, 32> digits;
+  std::array<char, kNumberRoom> digits;
   size_t size = 0;
 
   template <typename Number>
@@ -38,21 +44,48 @@ struct NumberText {
     size = static_cast<size_t>(std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr -
                                digits.data());
   }
-  template <typename Out>
-  void putTo(Out &out) const {
-    out.write(digits.data(), size);
-  }
 };
 
-// An index of a corner, copying the point's digits when it is the same number.
+// A piece of a line formed in place: room for the longest piece is reserved
+// once, and its characters go in without a check each; commit() hands the
+// written ones to the output.
 template <typename Out>
-void putIndex(Out &out, uint64_t index, uint64_t pointIndex, const NumberText &pointText) {
-  if (index == pointIndex) {
-    pointText.putTo(out);
-  } else {
-    putNumber(out, index);
+class LinePiece {
+ public:
+  LinePiece(Out &out, size_t room) : out_(out), begin_(out.reserve(room)), at_(begin_) {}
+  void text(std::string_view characters) {
+    std::memcpy(at_, characters.data(), characters.size());
+    at_ += characters.size();
   }
-}
+  void put(char character) { *at_++ = character; }
+  template <typename Number>
+  void number(Number value) {
+    at_ = std::to_chars(at_, at_ + kNumberRoom, value).ptr;
+  }
+  // Copies the whole array, which costs less than a copy of its exact size;
+  // the room counts kNumberRoom for it.
+  void number(const NumberText &text) {
+    std::memcpy(at_, text.digits.data(), kNumberRoom);
+    at_ += text.size;
+  }
+  // An index of a corner, copying the point's digits when it is the same number.
+  void index(uint64_t index, uint64_t pointIndex, const NumberText &pointText) {
+    if (index == pointIndex) {
+      number(pointText);
+    } else {
+      number(index);
+    }
+  }
+  void commit() { out_.commit(static_cast<size_t>(at_ - begin_)); }
+
+ private:
+  Out &out_;
+  char *const begin_;
+  char *at_;
+};
+
+// Room for a piece of a few separators and this many numbers.
+constexpr size_t roomForNumbers(size_t numbers) { return 8 + numbers * (kNumberRoom + 1); }
 
 // Names end at the line's end in OBJ, so control characters in them become '_'.
 template <typename Out>
@@ -194,20 +227,22 @@ bool writeVertexLine(Out &out, const Layer &layer,
   if (!std::isfinite(position[0]) || !std::isfinite(position[1]) || !std::isfinite(position[2])) {
     return false;
   }
-  out.text("v ");
-  putNumber(out, position[0]);
-  out.put(' ');
-  putNumber(out, position[1]);
-  out.put(' ');
-  putNumber(out, position[2]);
+  LinePiece line(out, roomForNumbers(6));
+  line.text("v ");
+  line.number(position[0]);
+  line.put(' ');
+  line.number(position[1]);
+  line.put(' ');
+  line.number(position[2]);
   if (!colourWeights.empty()) {
     const NumberText grey(weightColour(colourWeights, point));
     for (int channel = 0; channel < 3; ++channel) {
-      out.put(' ');
-      grey.putTo(out);
+      line.put(' ');
+      line.number(grey);
     }
   }
-  out.put('\n');
+  line.put('\n');
+  line.commit();
   return true;
 }
 
@@ -237,11 +272,13 @@ std::string nonFiniteUv(const Layer &layer) {
 template <typename Out>
 bool writeTexcoordLine(Out &out, const float *uv) {
   if (!std::isfinite(uv[0]) || !std::isfinite(uv[1])) return false;
-  out.text("vt ");
-  putNumber(out, uv[0]);
-  out.put(' ');
-  putNumber(out, uv[1]);
-  out.put('\n');
+  LinePiece line(out, roomForNumbers(2));
+  line.text("vt ");
+  line.number(uv[0]);
+  line.put(' ');
+  line.number(uv[1]);
+  line.put('\n');
+  line.commit();
   return true;
 }
 
@@ -296,12 +333,14 @@ std::string materialName(const Scene &scene, int32_t surfaceTag) {
 
 template <typename Out>
 void writeNormalLine(Out &out, const float *normal) {
-  out.text("vn");
+  LinePiece line(out, roomForNumbers(3));
+  line.text("vn");
   for (int axis = 0; axis < 3; ++axis) {
-    out.put(' ');
-    putNumber(out, normal[axis]);
+    line.put(' ');
+    line.number(normal[axis]);
   }
-  out.put('\n');
+  line.put('\n');
+  line.commit();
 }
 
 // A vn per point that its polygons share, then, in face order, one per corner
@@ -365,10 +404,11 @@ void writeFaces(Out &out, const Scene &scene, const Layer &layer,
     out.put('f');
     const uint32_t *corners = layer.cornersOf(record);
     for (uint32_t k = 0; k < record.cornerCount; ++k) {
-      out.put(' ');
+      LinePiece corner(out, roomForNumbers(3));
+      corner.put(' ');
       const uint64_t pointIndex = indices.firstPoint + corners[k];
       const NumberText pointText(pointIndex);
-      pointText.putTo(out);
+      corner.number(pointText);
       uint64_t texcoord = indices.pointTexcoord.of(corners[k]);
       if (separateUvs && separateCornerUv(sources, corners[k], polygon)) {
         texcoord = nextSeparate++;
@@ -377,12 +417,13 @@ void writeFaces(Out &out, const Scene &scene, const Layer &layer,
       if (normals.anyCancelled() && normals.cancelled(corners[k])) {
         normal = nextSeparateNormal++;
       }
-      if (texcoord != 0 || normal != 0) out.put('/');
-      if (texcoord != 0) putIndex(out, texcoord, pointIndex, pointText);
+      if (texcoord != 0 || normal != 0) corner.put('/');
+      if (texcoord != 0) corner.index(texcoord, pointIndex, pointText);
       if (normal != 0) {
-        out.put('/');
-        putIndex(out, normal, pointIndex, pointText);
+        corner.put('/');
+        corner.index(normal, pointIndex, pointText);
       }
+      corner.commit();
     }
     out.put('\n');
   }

@@ -81,6 +81,7 @@ TEST(ObjReader, RefusesMalformedFilesNamingTheLine) {
       {"v 1 2\n", "line 1: 'v' needs 3 numbers"},
       {"v nan 0 0\n", "not a finite number"},
       {"v 1e39 0 0\n", "not a finite number"},
+      {"v 3.4028236e38 0 0\n", "not a finite number"},  // above FLT_MAX and half its last place
       {triangle + "f 1 2 4\n", "line 4: face corner \"4\" does not refer"},
       {triangle + "f 0 1 2\n", "line 4"},
       {triangle + "f -4 1 2\n", "line 4"},
@@ -224,7 +225,8 @@ TEST(ObjWriter, RefusesNonFiniteCoordinatesAndKeepsTheOldFile) {
 }  // namespace
 
 // Grass points are doubles that no float holds; the round trip must return
-// each of them bit for bit, and the UVs as the floats they were.
+// each of them bit for bit, and the UVs as the floats they were. The last
+// point and UV take the longest texts a double and a float have.
 TEST(ObjRoundTrip, ReturnsEveryDoubleAndFloatExactly) {
   ScratchDirectory directory;
   const std::string path = directory.file("exact.obj");
@@ -232,23 +234,27 @@ TEST(ObjRoundTrip, ReturnsEveryDoubleAndFloatExactly) {
   Layer &layer = scene.layers.emplace_back();
   const Position points[] = {{0.1, 1.0 / 3.0, -2.718281828459045},
                              {1e-300, 123456789.123456789, -0.30000000000000004},
-                             {5e-324, -1.7976931348623157e308 / 1e300, 0.7071067811865476}};
-  const float uvs[][2] = {{0.1f, 1.0f / 3.0f}, {0.7f, 0.99999994f}, {1e-38f, 0.5f}};
+                             {5e-324, -1.7976931348623157e308 / 1e300, 0.7071067811865476},
+                             {-2.2250738585072014e-308, -2.2250738585072014e-308,
+                              -2.2250738585072014e-308}};
+  const float uvs[][2] = {
+      {0.1f, 1.0f / 3.0f}, {0.7f, 0.99999994f}, {1e-38f, 0.5f}, {-1.17549435e-38f, -3.4028235e38f}};
   VertexMap &uv = layer.vertexMap(LWVMAP_TXUV, "grass", 2);
-  for (uint32_t k = 0; k < 3; ++k) {
+  for (uint32_t k = 0; k < 4; ++k) {
     layer.addPoint(points[k]);
     uv.set(k, uvs[k]);
   }
-  const uint32_t corners[] = {0, 1, 2};
+  const uint32_t corners[] = {0, 1, 2}, moreCorners[] = {0, 2, 3};
   layer.addPolygon(LWPOLTYPE_FACE, corners, 3, scene.tagIndex("grass"));
+  layer.addPolygon(LWPOLTYPE_FACE, moreCorners, 3, scene.tagIndex("grass"));
   std::string error;
   ASSERT_TRUE(writeObjFile(path, scene, error)) << error;
   Scene read;
   ASSERT_TRUE(readObjFile(path, read, error)) << error;
-  ASSERT_EQ(read.layers.at(0).points.size(), 3u);
+  ASSERT_EQ(read.layers.at(0).points.size(), 4u);
   const VertexMap *readUv = read.layers[0].findVertexMap(LWVMAP_TXUV, "txuv");
   ASSERT_NE(readUv, nullptr);
-  for (uint32_t k = 0; k < 3; ++k) {
+  for (uint32_t k = 0; k < 4; ++k) {
     EXPECT_EQ(read.layers[0].points[k], points[k]) << "point " << k;
     ASSERT_NE(readUv->find(k), nullptr);
     EXPECT_EQ(readUv->find(k)[0], uvs[k][0]) << "u of point " << k;
