@@ -14,6 +14,7 @@
 #include "formats/atomic_file.h"
 #include "formats/block_encoder.h"
 #include "formats/buffered_writer.h"
+#include "formats/decimal_index.h"
 #include "formats/normal_windows.h"
 #include "formats/weight_colour.h"
 #include "formats/writer_threads.h"
@@ -31,6 +32,7 @@ void putNumber(Out &out, Number value) {
 // The longest text of a number: a double's shortest form takes up to 24
 // characters, a 64-bit index 20.
 constexpr size_t kNumberRoom = 32;
+static_assert(DecimalIndex::kRoom <= kNumberRoom);
 
 // A number's text, kept to be written again: a line often repeats a number
 // (a grey colour's three channels, a corner whose point, vt and vn share an
@@ -68,12 +70,13 @@ class LinePiece {
     std::memcpy(at_, text.digits.data(), kNumberRoom);
     at_ += text.size;
   }
-  // An index of a corner, copying the point's digits when it is the same number.
-  void index(uint64_t index, uint64_t pointIndex, const NumberText &pointText) {
+  void number(const DecimalIndex &index) { at_ = index.writeTo(at_); }
+  // An index of a corner, the point's digits again when it is the same number.
+  void index(uint64_t index, uint64_t pointIndex, const DecimalIndex &pointText) {
     if (index == pointIndex) {
       number(pointText);
     } else {
-      number(index);
+      number(DecimalIndex(index));
     }
   }
   void commit() { out_.commit(static_cast<size_t>(at_ - begin_)); }
@@ -407,7 +410,7 @@ void writeFaces(Out &out, const Scene &scene, const Layer &layer,
       LinePiece corner(out, roomForNumbers(3));
       corner.put(' ');
       const uint64_t pointIndex = indices.firstPoint + corners[k];
-      const NumberText pointText(pointIndex);
+      const DecimalIndex pointText(pointIndex);
       corner.number(pointText);
       uint64_t texcoord = indices.pointTexcoord.of(corners[k]);
       if (separateUvs && separateCornerUv(sources, corners[k], polygon)) {
