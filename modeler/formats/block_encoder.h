@@ -86,13 +86,14 @@ class BlockEncoder {
     for (std::thread &worker : workers_) worker.join();
   }
 
-  // Writes items [0, count) through encode. With one thread, or too few items
-  // to share, encode writes straight to out. Otherwise the items go in
-  // rounds of one block per thread, and while one round is written out the
-  // next is encoded, by threads made at the first such write and kept for
-  // the next ones.
-  template <typename Encode>
-  void write(BufferedWriter &out, size_t count, const Encode &encode) {
+  // Writes items [0, count) through encode to out (a BufferedWriter, or
+  // anything else that takes bytes through write and writeUnbuffered). With
+  // one thread, or too few items to share, encode writes straight to out.
+  // Otherwise the items go in rounds of one block per thread, and while one
+  // round is written out the next is encoded, by threads made at the first
+  // such write and kept for the next ones.
+  template <typename Out, typename Encode>
+  void write(Out &out, size_t count, const Encode &encode) {
     if (threads_ == 1 || count < 2 * itemsPerBlock_) {
       encode(out, size_t{0}, count);
       return;

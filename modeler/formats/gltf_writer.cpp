@@ -704,6 +704,9 @@ class Base64Sink {
  public:
   explicit Base64Sink(BufferedWriter &out) : out_(out) {}
 
+  // A block that the writer threads encoded, in its place among the bytes.
+  void writeUnbuffered(const void *data, size_t size) { write(data, size); }
+
   void write(const void *data, size_t size) {
     const auto *bytes = static_cast<const unsigned char *>(data);
     while (size > 0 && held_ > 0 && held_ < 3) {
@@ -714,13 +717,10 @@ class Base64Sink {
       encode(group_, 1);
       held_ = 0;
     }
-    constexpr size_t kGroupsAtOnce = 4096;
-    while (size >= 3) {
-      const size_t groups = std::min(size / 3, kGroupsAtOnce);
-      encode(bytes, groups);
-      bytes += 3 * groups;
-      size -= 3 * groups;
-    }
+    const size_t groups = size / 3;
+    encode(bytes, groups);
+    bytes += 3 * groups;
+    size -= 3 * groups;
     while (size > 0) {
       group_[held_++] = *bytes++;
       --size;
@@ -738,19 +738,30 @@ class Base64Sink {
   }
 
  private:
-  static void encodeGroup(const unsigned char *group, char *text) {
-    static constexpr char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const uint32_t bits = uint32_t{group[0]} << 16 | uint32_t{group[1]} << 8 | group[2];
-    text[0] = kDigits[bits >> 18];
-    text[1] = kDigits[bits >> 12 & 63];
-    text[2] = kDigits[bits >> 6 & 63];
-    text[3] = kDigits[bits & 63];
+  // The two digits of every 12 bits, so that a group takes two lookups.
+  using DigitPairs = std::array<std::array<char, 2>, 4096>;
+  static constexpr DigitPairs digitPairs() {
+    constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    DigitPairs pairs{};
+    for (size_t bits = 0; bits < pairs.size(); ++bits) pairs[bits] = {kDigits[bits >> 6], kDigits[bits & 63]};
+    return pairs;
   }
+  static void encodeGroup(const unsigned char *group, char *text) {
+    static constexpr DigitPairs kPairs = digitPairs();
+    const uint32_t bits = uint32_t{group[0]} << 16 | uint32_t{group[1]} << 8 | group[2];
+    std::memcpy(text, kPairs[bits >> 12].data(), 2);
+    std::memcpy(text + 2, kPairs[bits & 4095].data(), 2);
+  }
+  // Groups encoded in pieces that fit the room the writer reserves at once.
   void encode(const unsigned char *bytes, size_t groups) {
-    char *text = out_.reserve(4 * groups);
-    for (size_t g = 0; g < groups; ++g) encodeGroup(bytes + 3 * g, text + 4 * g);
-    out_.commit(4 * groups);
+    constexpr size_t kGroupsAtOnce = 4096;
+    for (size_t done = 0; done < groups;) {
+      const size_t piece = std::min(groups - done, kGroupsAtOnce);
+      char *text = out_.reserve(4 * piece);
+      for (size_t g = 0; g < piece; ++g) encodeGroup(bytes + 3 * (done + g), text + 4 * g);
+      out_.commit(4 * piece);
+      done += piece;
+    }
   }
 
   BufferedWriter &out_;
@@ -758,8 +769,8 @@ class Base64Sink {
   size_t held_ = 0;
 };
 
-// Where the buffer's bytes go: a .glb's BIN chunk, encoded in blocks on the
-// writer threads, or a .gltf's base64 text, on this thread.
+// Where the buffer's bytes go: a .glb's BIN chunk or a .gltf's base64 text,
+// encoded in blocks on the writer threads.
 class BufferSink {
  public:
   explicit BufferSink(BufferedWriter &out, Base64Sink *base64)
@@ -769,7 +780,7 @@ class BufferSink {
   template <typename Encode>
   void write(size_t count, const Encode &encode) {
     if (base64_) {
-      encode(*base64_, size_t{0}, count);
+      blocks_.write(*base64_, count, encode);
     } else {
       blocks_.write(out_, count, encode);
     }
