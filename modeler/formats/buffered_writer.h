@@ -3,15 +3,20 @@
 // and no allocation per value. Past the first 256 MiB the written bytes are
 // handed to the disk window by window and dropped from the page cache, so that
 // a file of gigabytes is not held in memory as dirty pages and writing it
-// reuses the same page frames instead of taking fresh ones all along.
+// reuses the same page frames instead of taking fresh ones all along. With
+// more than one writer thread, a thread of its own hands the windows over
+// while this one goes on writing.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class DiskStreamer;
 
 class BufferedWriter {
  public:
@@ -19,7 +24,7 @@ class BufferedWriter {
   BufferedWriter(const BufferedWriter &) = delete;
   BufferedWriter &operator=(const BufferedWriter &) = delete;
   // Flushes what is left.
-  ~BufferedWriter() { flush(); }
+  ~BufferedWriter();
 
   // Inline while the bytes fit, so that a two- or four-byte value costs a store.
   void write(const void *bytes, size_t size) {
@@ -67,7 +72,11 @@ class BufferedWriter {
   std::vector<char> buffer_;
   size_t used_ = 0;
   uint64_t flushed_ = 0;
-  uint64_t streamed_ = 0;  // bytes from the start already on disk and out of the page cache
+  // Bytes from the start already on disk and out of the page cache, while
+  // this thread hands the windows over; then the streamer counts them.
+  uint64_t streamed_ = 0;
+  std::unique_ptr<DiskStreamer> streamer_;  // null: windows are handed over on this thread
+  bool noStreamer_ = false;                 // one thread, or no thread to be had
   bool failed_ = false;
   int failureCode_ = 0;  // errno of the first failure
 };

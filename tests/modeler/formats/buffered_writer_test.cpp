@@ -1,5 +1,6 @@
 // Past its first 256 MiB the writer hands windows of the file to the disk
-// and drops them from the page cache; the file must still hold every byte,
+// and drops them from the page cache, on a thread of its own or, with one
+// writer thread, on the writing one; the file must still hold every byte,
 // including lengths patched afterwards into parts long since dropped.
 #include "formats/buffered_writer.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "modeler/formats/format_test_support.h"
+#include "modeler/formats/writer_threads_support.h"
 
 namespace {
 
@@ -30,14 +32,18 @@ std::vector<char> patternTable() {
   return table;
 }
 
-TEST(BufferedWriter, BigFilesKeepEveryByteAndLatePatches) {
-  constexpr uint64_t kSize = (uint64_t{260} << 20) + 12345;
+class BigFiles : public testing::TestWithParam<const char *> {};
+
+// Long enough that the disk is handed several windows while the writer goes on.
+TEST_P(BigFiles, KeepEveryByteAndLatePatches) {
+  constexpr uint64_t kSize = (uint64_t{450} << 20) + 12345;
+  const ScopedWriterThreads threads(GetParam());
   const std::vector<char> pattern = patternTable();
   ScratchDirectory directory;
   const std::string path = directory.file("big.bin");
   std::FILE *file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
-  const std::vector<uint64_t> patches = {4, uint64_t{100} << 20, kSize - 7};
+  const std::vector<uint64_t> patches = {4, uint64_t{100} << 20, uint64_t{300} << 20, kSize - 7};
   {
     BufferedWriter out(file, size_t{1} << 20);
     // Pieces of many sizes, some bigger than the buffer, so that both ways of writing are taken.
@@ -70,5 +76,7 @@ TEST(BufferedWriter, BigFilesKeepEveryByteAndLatePatches) {
   EXPECT_EQ(offset, kSize);
   EXPECT_EQ(wrongChunks, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(WriterThreads, BigFiles, testing::Values("1", "4"));
 
 }  // namespace
