@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "formats/utf8_text.h"
+#include "scene/blade_attributes.h"
 
 std::vector<std::string> mapNames(const Layer &layer, LWID type, int dimension) {
   std::vector<std::string> names;
@@ -17,6 +18,33 @@ std::vector<std::string> mapNames(const Layer &layer, LWID type, int dimension) 
   for (const VertexMap &map : layer.vertexMaps) note(map);
   for (const DiscontinuousMap &map : layer.discontinuousMaps) note(map);
   return names;
+}
+
+std::vector<CornerChannel> layerChannels(const Layer &layer, const CornerChannel &normals,
+                                         const CornerChannel *colours) {
+  std::vector<CornerChannel> channels;
+  for (const std::string &name : mapNames(layer, LWVMAP_TXUV, 2)) {
+    channels.push_back({ChannelKind::Texcoord, 2,
+                        usableMap(layer.findVertexMap(LWVMAP_TXUV, name), 2),
+                        usableMap(layer.findDiscontinuousMap(LWVMAP_TXUV, name), 2), {}});
+  }
+  channels.push_back(normals);
+  if (colours) channels.push_back(*colours);
+  const std::vector<std::string> rootNames = mapNames(layer, kBladeRootMapType, 3);
+  if (!rootNames.empty()) {
+    channels.push_back({ChannelKind::Root, 3,
+                        usableMap(layer.findVertexMap(kBladeRootMapType, rootNames[0]), 3),
+                        usableMap(layer.findDiscontinuousMap(kBladeRootMapType, rootNames[0]), 3),
+                        "_ROOT"});
+  }
+  for (const std::string &name : mapNames(layer, LWVMAP_WGHT, 1)) {
+    CornerChannel weight{ChannelKind::Weight, 1,
+                         usableMap(layer.findVertexMap(LWVMAP_WGHT, name), 1),
+                         usableMap(layer.findDiscontinuousMap(LWVMAP_WGHT, name), 1), {}};
+    weight.attribute = weightAttribute(name, channels);
+    channels.push_back(weight);
+  }
+  return channels;
 }
 
 std::string weightAttribute(const std::string &mapName, const std::vector<CornerChannel> &taken) {

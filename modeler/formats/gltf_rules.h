@@ -40,6 +40,13 @@ std::vector<std::string> mapNames(const Layer &layer, LWID type, int dimension);
 // ("SW_thick" gives _SW_THICK). Names that come out alike are numbered.
 std::string weightAttribute(const std::string &mapName, const std::vector<CornerChannel> &taken);
 
+// The layer's channels in the order the document lists its attributes: its
+// UV maps, the normals, the weight colours (when given), the blade roots (the
+// first such map of the layer) and every weight map. Normals and colours come
+// from the caller, who works them out.
+std::vector<CornerChannel> layerChannels(const Layer &layer, const CornerChannel &normals,
+                                         const CornerChannel *colours);
+
 // Adds the polygon's edges to the balance of a surface's polygons, which is
 // not 0 when they leave an edge open, so that their back can be seen: some
 // edge from a to b is not matched by as many from b to a. A closed shell (a

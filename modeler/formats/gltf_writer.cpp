@@ -27,7 +27,6 @@
 #include "formats/utf8_text.h"
 #include "formats/weight_colour.h"
 #include "formats/writer_threads.h"
-#include "scene/blade_attributes.h"
 
 // The file is written in one pass over the scene's own arrays: a first walk
 // over each surface's polygons numbers its vertices (keeping only which point,
@@ -41,34 +40,12 @@ namespace {
 constexpr uint32_t kNoVertex = PackedIndex::kNone;
 constexpr uint32_t kNoPolygon = std::numeric_limits<uint32_t>::max();
 
-// The layer's UV maps, its normals, its weight colours and every weight map,
-// each as the channel that writes it. Normals and colours have no maps: they
-// are worked out as they are written.
-std::vector<CornerChannel> layerChannels(const Layer &layer, bool coloured) {
-  std::vector<CornerChannel> channels;
-  for (const std::string &name : mapNames(layer, LWVMAP_TXUV, 2)) {
-    channels.push_back({ChannelKind::Texcoord, 2,
-                        usableMap(layer.findVertexMap(LWVMAP_TXUV, name), 2),
-                        usableMap(layer.findDiscontinuousMap(LWVMAP_TXUV, name), 2), {}});
-  }
-  channels.push_back({ChannelKind::Normal, 3, nullptr, nullptr, {}});
-  if (coloured) channels.push_back({ChannelKind::Colour, 1, nullptr, nullptr, {}});
-  // The blade roots (grow --blade-attributes): the first such map of the layer.
-  const std::vector<std::string> rootNames = mapNames(layer, kBladeRootMapType, 3);
-  if (!rootNames.empty()) {
-    channels.push_back({ChannelKind::Root, 3,
-                        usableMap(layer.findVertexMap(kBladeRootMapType, rootNames[0]), 3),
-                        usableMap(layer.findDiscontinuousMap(kBladeRootMapType, rootNames[0]), 3),
-                        "_ROOT"});
-  }
-  for (const std::string &name : mapNames(layer, LWVMAP_WGHT, 1)) {
-    CornerChannel weight{ChannelKind::Weight, 1,
-                         usableMap(layer.findVertexMap(LWVMAP_WGHT, name), 1),
-                         usableMap(layer.findDiscontinuousMap(LWVMAP_WGHT, name), 1), {}};
-    weight.attribute = weightAttribute(name, channels);
-    channels.push_back(weight);
-  }
-  return channels;
+// The layer's channels. Normals and colours have no maps: they are worked out
+// as they are written.
+std::vector<CornerChannel> channelsToWrite(const Layer &layer, bool coloured) {
+  const CornerChannel normals{ChannelKind::Normal, 3, nullptr, nullptr, {}};
+  const CornerChannel colours{ChannelKind::Colour, 1, nullptr, nullptr, {}};
+  return layerChannels(layer, normals, coloured ? &colours : nullptr);
 }
 
 // What a layer's corners carry in every channel. A corner's value is the
@@ -80,7 +57,7 @@ class LayerValues {
   explicit LayerValues(const Layer &layer)
       : normals_(layer, writerThreads()),
         weights_(colourWeights(layer)),
-        channels_(layerChannels(layer, !weights_.empty() && !layer.points.empty())) {
+        channels_(channelsToWrite(layer, !weights_.empty() && !layer.points.empty())) {
     for (const CornerChannel &channel : channels_) {
       width_ += channel.dimension;
       mayOwn_ = mayOwn_ || channel.perPolygon ||
@@ -375,20 +352,20 @@ class PrimitiveOfSurface {
 void countTriangles(const Layer &layer, const std::vector<int32_t> &surfaces,
                     std::vector<Primitive> &primitives) {
   constexpr size_t kPolygonsPerBlock = size_t{1} << 16;
-  const size_t blocks = (layer.polygons.size() + kPolygonsPerBlock - 1) / kPolygonsPerBlock;
+  const size_t blocks = blocksOf(layer.polygons.size(), kPolygonsPerBlock);
   std::vector<uint64_t> triangles(blocks * surfaces.size(), 0),
       balances(blocks * surfaces.size(), 0);
-  forEachShared(blocks, writerThreads(), [&](size_t block) {
+  const auto countBlock = [&](size_t block, size_t begin, size_t end) {
     PrimitiveOfSurface primitiveOf(surfaces);
-    const size_t end = std::min(layer.polygons.size(), (block + 1) * kPolygonsPerBlock);
-    for (size_t index = block * kPolygonsPerBlock; index < end; ++index) {
+    for (size_t index = begin; index < end; ++index) {
       const ScenePolygon &polygon = layer.polygons[index];
       if (!writtenFace(polygon)) continue;
       const size_t slot = block * surfaces.size() + primitiveOf(polygon.surfaceTag);
       triangles[slot] += polygon.cornerCount - 2;
       addEdges(layer.cornersOf(polygon), polygon.cornerCount, balances[slot]);
     }
-  });
+  };
+  forEachBlock(layer.polygons.size(), kPolygonsPerBlock, writerThreads(), countBlock);
   for (size_t p = 0; p < primitives.size(); ++p) {
     uint64_t balance = 0;
     for (size_t block = 0; block < blocks; ++block) {
@@ -453,7 +430,7 @@ void numberPointsInBlocks(const Layer &layer, const LayerValues &values,
                           const std::vector<int32_t> &surfaces, std::vector<Primitive> &primitives,
                           std::vector<VertexNumbering> &numberings) {
   constexpr size_t kPolygonsPerBlock = size_t{1} << 14;
-  const size_t blocks = (layer.polygons.size() + kPolygonsPerBlock - 1) / kPolygonsPerBlock;
+  const size_t blocks = blocksOf(layer.polygons.size(), kPolygonsPerBlock);
   const size_t perRound = 4 * size_t{std::max(writerThreads(), 1u)};
   std::vector<std::vector<ReachedPoints>> reached(perRound);
   for (size_t first = 0; first < blocks; first += perRound) {

@@ -103,11 +103,9 @@ std::string layerName(const Layer &layer) { return "layer " + std::to_string(lay
 // millions of polygons do not hold up the one thread that writes.
 template <typename Ok>
 size_t firstFailure(size_t count, const Ok &ok) {
-  const size_t blocks = (count + kItemsPerBlock - 1) / kItemsPerBlock;
-  std::vector<size_t> firstInBlock(blocks, count);
-  forEachShared(blocks, writerThreads(), [&](size_t block) {
-    const size_t end = std::min(count, (block + 1) * kItemsPerBlock);
-    for (size_t index = block * kItemsPerBlock; index < end; ++index) {
+  std::vector<size_t> firstInBlock(blocksOf(count, kItemsPerBlock), count);
+  forEachBlock(count, kItemsPerBlock, writerThreads(), [&](size_t block, size_t begin, size_t end) {
+    for (size_t index = begin; index < end; ++index) {
       if (!ok(index)) {
         firstInBlock[block] = index;
         return;
@@ -516,13 +514,11 @@ struct Box {
 // the later of two equal values still wins, so the box is the one a walk over
 // every point gives.
 void writeBoundingBox(BufferedWriter &out, const LayerPart &part) {
-  std::vector<Box> blockBoxes((part.pointCount + kItemsPerBlock - 1) / kItemsPerBlock);
-  forEachShared(blockBoxes.size(), writerThreads(), [&](size_t block) {
-    const size_t end = std::min(part.pointCount, (block + 1) * kItemsPerBlock);
-    for (size_t k = block * kItemsPerBlock; k < end; ++k) {
-      blockBoxes[block].widen(part.point(k), part.point(k));
-    }
-  });
+  std::vector<Box> blockBoxes(blocksOf(part.pointCount, kItemsPerBlock));
+  const auto boxBlock = [&](size_t block, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) blockBoxes[block].widen(part.point(k), part.point(k));
+  };
+  forEachBlock(part.pointCount, kItemsPerBlock, writerThreads(), boxBlock);
   Box box;
   for (const Box &blockBox : blockBoxes) box.widen(blockBox.low, blockBox.high);
   ChunkScope chunk(out, kIdBbox);

@@ -62,19 +62,18 @@ LayerNormals::LayerNormals(const Layer &layer, unsigned threads) : layer_(layer)
 
 LayerNormals::~LayerNormals() = default;
 
-// Contiguous shares of the polygons, one to a thread, each spanned on its own
-// and then taken in order: the first polygon of the earliest share to reach
-// a window is the first of all, the last of the latest the last.
+// Contiguous shares of the polygons, about one to a thread, each spanned on
+// its own and then taken in order: the first polygon of the earliest share to
+// reach a window is the first of all, the last of the latest the last.
 void LayerNormals::spanAllWindows(size_t windows, unsigned threads) {
   const size_t polygons = layer_.polygons.size();
-  const size_t shares = std::clamp<size_t>(polygons / kPolygonsPerShare, 1, std::max(threads, 1u));
-  const size_t perShare = (polygons + shares - 1) / shares;
+  const size_t perShare = std::max(kPolygonsPerShare, blocksOf(polygons, std::max(threads, 1u)));
+  const size_t shares = blocksOf(polygons, perShare);
   std::vector<std::vector<uint32_t>> firsts(shares), lasts(shares);
-  forEachShared(shares, threads, [&](size_t share) {
+  forEachBlock(polygons, perShare, threads, [&](size_t share, size_t begin, size_t end) {
     firsts[share].assign(windows, kNoPolygon);
     lasts[share].assign(windows, 0);
-    spanWindows(layer_, std::min(polygons, share * perShare),
-                std::min(polygons, (share + 1) * perShare), firsts[share], lasts[share]);
+    spanWindows(layer_, begin, end, firsts[share], lasts[share]);
   });
   firstPolygon_.assign(windows, kNoPolygon);
   lastPolygon_.assign(windows, 0);

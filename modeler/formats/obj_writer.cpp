@@ -71,6 +71,14 @@ class LinePiece {
     at_ += text.size;
   }
   void number(const DecimalIndex &index) { at_ = index.writeTo(at_); }
+  // Each of the values after a blank, as a line's coordinates go.
+  template <typename Number>
+  void numbers(const Number *values, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+      put(' ');
+      number(values[k]);
+    }
+  }
   // An index of a corner, the point's digits again when it is the same number.
   void index(uint64_t index, uint64_t pointIndex, const DecimalIndex &pointText) {
     if (index == pointIndex) {
@@ -231,12 +239,8 @@ bool writeVertexLine(Out &out, const Layer &layer,
     return false;
   }
   LinePiece line(out, roomForNumbers(6));
-  line.text("v ");
-  line.number(position[0]);
-  line.put(' ');
-  line.number(position[1]);
-  line.put(' ');
-  line.number(position[2]);
+  line.put('v');
+  line.numbers(position.data(), position.size());
   if (!colourWeights.empty()) {
     const NumberText grey(weightColour(colourWeights, point));
     for (int channel = 0; channel < 3; ++channel) {
@@ -276,10 +280,8 @@ template <typename Out>
 bool writeTexcoordLine(Out &out, const float *uv) {
   if (!std::isfinite(uv[0]) || !std::isfinite(uv[1])) return false;
   LinePiece line(out, roomForNumbers(2));
-  line.text("vt ");
-  line.number(uv[0]);
-  line.put(' ');
-  line.number(uv[1]);
+  line.text("vt");
+  line.numbers(uv, 2);
   line.put('\n');
   line.commit();
   return true;
@@ -338,10 +340,7 @@ template <typename Out>
 void writeNormalLine(Out &out, const float *normal) {
   LinePiece line(out, roomForNumbers(3));
   line.text("vn");
-  for (int axis = 0; axis < 3; ++axis) {
-    line.put(' ');
-    line.number(normal[axis]);
-  }
+  line.numbers(normal, 3);
   line.put('\n');
   line.commit();
 }

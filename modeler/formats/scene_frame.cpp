@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/point_normals.h"
 #include "formats/shared_work.h"
 #include "formats/supported_formats.h"
 #include "formats/writer_threads.h"
@@ -23,11 +24,10 @@ constexpr size_t kItemsPerShare = size_t{1} << 16;
 // threads; change must touch nothing but its item.
 template <typename Item, typename Change>
 void changeEach(std::vector<Item> &items, const Change &change) {
-  const size_t shares = (items.size() + kItemsPerShare - 1) / kItemsPerShare;
-  forEachShared(shares, writerThreads(), [&](size_t share) {
-    const size_t end = std::min(items.size(), (share + 1) * kItemsPerShare);
-    for (size_t i = share * kItemsPerShare; i < end; ++i) change(items[i]);
-  });
+  const auto changeBlock = [&](size_t, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) change(items[i]);
+  };
+  forEachBlock(items.size(), kItemsPerShare, writerThreads(), changeBlock);
 }
 
 // Applies change to every position the scene holds: points, pivots and the
@@ -75,19 +75,6 @@ int frameParity(const AxisFrame &frame) {
   return (swaps % 2 ? -1 : 1) * frame.right.sign * frame.up.sign * frame.front.sign;
 }
 
-Position newellNormal(const Layer &layer, const ScenePolygon &polygon) {
-  Position normal{0, 0, 0};
-  const uint32_t *corners = layer.cornersOf(polygon);
-  for (uint32_t i = 0; i < polygon.cornerCount; ++i) {
-    const Position &a = layer.points[corners[i]];
-    const Position &b = layer.points[corners[(i + 1) % polygon.cornerCount]];
-    normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
-    normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
-    normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
-  }
-  return normal;
-}
-
 }  // namespace
 
 void mirrorHandedness(Scene &scene) {
@@ -125,8 +112,8 @@ Bounds layerBounds(const Layer &layer) {
 FacingCount countSidewaysFaces(const Layer &layer) {
   FacingCount count;
   for (const ScenePolygon &polygon : layer.polygons) {
-    if (!polygon.selected || polygon.type != LWPOLTYPE_FACE || polygon.cornerCount < 3) continue;
-    const Position n = newellNormal(layer, polygon);
+    if (!polygon.selected || !writtenFace(polygon)) continue;
+    const NormalSum n = areaNormal(layer, polygon);
     const double squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
     if (!(squared > 0)) continue;
     const double area = std::sqrt(squared) / 2;  // Newell's normal is twice the area long

@@ -42,3 +42,19 @@ void forEachShared(size_t count, unsigned threads, const Work &work) {
     if (failure) std::rethrow_exception(failure);
   }
 }
+
+// The number of blocks of itemsPerBlock items that cover count items.
+inline size_t blocksOf(size_t count, size_t itemsPerBlock) {
+  return (count + itemsPerBlock - 1) / itemsPerBlock;
+}
+
+// Calls work(block, begin, end) for each block of itemsPerBlock consecutive
+// items of [0, count) (the last may be shorter), the blocks shared among up
+// to `threads` threads as forEachShared shares them.
+template <typename Work>
+void forEachBlock(size_t count, size_t itemsPerBlock, unsigned threads, const Work &work) {
+  forEachShared(blocksOf(count, itemsPerBlock), threads, [&](size_t block) {
+    const size_t begin = block * itemsPerBlock;
+    work(block, begin, std::min(count, begin + itemsPerBlock));
+  });
+}

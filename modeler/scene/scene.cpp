@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 void VertexMap::setElsewhere(uint32_t point, const float *values) {
-  const size_t width = static_cast<size_t>(dimension);
+  const size_t width = this->width();
   if (float *existing = find(point)) {
     std::copy(values, values + width, existing);
     return;

@@ -142,13 +142,12 @@ Candidate drawCandidate(Roots &roots, const PlacementRun &run, RandomSource &ran
 }
 
 double headingOf(const Vector3D &n, RandomSource &random) {
+  if (headingIsDrawn(n)) return random.randomRange(-kSystemPi, kSystemPi);
   if (n.z < -kLevelTolerance || n.z > kLevelTolerance) {
     const double heading = std::acos(n.x / std::sqrt(n.z * n.z + n.x * n.x));
     return n.z < 0 ? -heading : heading;
   }
-  if (n.x > kLevelTolerance) return 0.0;
-  if (n.x >= -kLevelTolerance) return random.randomRange(-kSystemPi, kSystemPi);
-  return kSystemPi;
+  return n.x > kLevelTolerance ? 0.0 : kSystemPi;
 }
 
 // The draws a taken candidate makes before the next blade's first: the

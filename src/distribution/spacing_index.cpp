@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "distribution/uniform_cells.h"
+
 namespace {
 
 // The z window is widened by this factor so that a root outside it is
@@ -66,15 +68,6 @@ void prefetchLine(const void *address) {
 #endif
 }
 
-// Monotone in v: a root between two values falls into a cell between theirs,
-// which is what lets a window of values become a window of cells.
-int64_t cellOf(double v, double origin, double inverseCell, int64_t cells) {
-  const double t = (v - origin) * inverseCell;
-  if (!(t > 0.0)) return 0;
-  if (t >= static_cast<double>(cells)) return cells - 1;
-  return static_cast<int64_t>(t);
-}
-
 double cellsAcross(double extent, double cellSize) {
   return std::floor(extent / cellSize) + 1.0;
 }
@@ -99,11 +92,13 @@ SpacingIndex::SpacingIndex(const GridBounds &bounds, double cellSize, int64_t ma
 }
 
 int64_t SpacingIndex::cellX(double x) const {
-  return cellOf(x, bounds_.minX, inverseCell_, columns_);
+  return static_cast<int64_t>(
+      uniformCellOf(x, bounds_.minX, inverseCell_, static_cast<size_t>(columns_)));
 }
 
 int64_t SpacingIndex::cellZ(double z) const {
-  return cellOf(z, bounds_.minZ, inverseCell_, rows_);
+  return static_cast<int64_t>(
+      uniformCellOf(z, bounds_.minZ, inverseCell_, static_cast<size_t>(rows_)));
 }
 
 void SpacingIndex::reserve(size_t roots) { roots_.reserve(roots); }

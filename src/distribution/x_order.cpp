@@ -3,20 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "distribution/uniform_cells.h"
+
 namespace {
 
 struct Keyed {
   double x;
   uint32_t index;
 };
-
-// Monotone in x, so a bucket's values all lie between its neighbours'.
-size_t bucketOf(double x, double lo, double scale, size_t buckets) {
-  const double t = (x - lo) * scale;
-  if (!(t > 0.0)) return 0;
-  if (t >= static_cast<double>(buckets)) return buckets - 1;
-  return static_cast<size_t>(t);
-}
 
 }  // namespace
 
@@ -31,13 +25,13 @@ std::vector<uint32_t> stableOrderByX(const std::vector<double> &xs) {
   // has been put in its place, the end of bucket b.
   std::vector<uint32_t> ends(n, 0);
   for (const double x : xs) {
-    const size_t b = bucketOf(x, *lo, scale, n);
+    const size_t b = uniformCellOf(x, *lo, scale, n);
     if (b + 1 < n) ++ends[b + 1];
   }
   for (size_t b = 1; b < n; ++b) ends[b] += ends[b - 1];
   std::vector<Keyed> keyed(n);
   for (size_t i = 0; i < n; ++i) {
-    keyed[ends[bucketOf(xs[i], *lo, scale, n)]++] = {xs[i], static_cast<uint32_t>(i)};
+    keyed[ends[uniformCellOf(xs[i], *lo, scale, n)]++] = {xs[i], static_cast<uint32_t>(i)};
   }
   const auto before = [](const Keyed &a, const Keyed &b) {
     return a.x < b.x || (!(b.x < a.x) && a.index < b.index);

@@ -18,7 +18,6 @@
 #include "formats/point_normals.h"
 #include "formats/utf8_text.h"
 #include "formats/weight_colour.h"
-#include "scene/blade_attributes.h"
 
 namespace {
 
@@ -30,37 +29,13 @@ struct DerivedMaps {
   VertexMap colours;
 };
 
-// The layer's UV maps, its normals, its weight colours and every weight map,
-// each as the channel that writes it.
-std::vector<CornerChannel> layerChannels(const Layer &layer, const DerivedMaps &derived) {
-  std::vector<CornerChannel> channels;
-  for (const std::string &name : mapNames(layer, LWVMAP_TXUV, 2)) {
-    channels.push_back({ChannelKind::Texcoord, 2,
-                        usableMap(layer.findVertexMap(LWVMAP_TXUV, name), 2),
-                        usableMap(layer.findDiscontinuousMap(LWVMAP_TXUV, name), 2), {}});
-  }
-  channels.push_back({ChannelKind::Normal, 3, &derived.normals.perPoint,
-                      derived.normals.perPolygon.size() ? &derived.normals.perPolygon : nullptr,
-                      {}});
-  if (derived.colours.size()) {
-    channels.push_back({ChannelKind::Colour, 1, &derived.colours, nullptr, {}});
-  }
-  // The blade roots (grow --blade-attributes): the first such map of the layer.
-  const std::vector<std::string> rootNames = mapNames(layer, kBladeRootMapType, 3);
-  if (!rootNames.empty()) {
-    channels.push_back({ChannelKind::Root, 3,
-                        usableMap(layer.findVertexMap(kBladeRootMapType, rootNames[0]), 3),
-                        usableMap(layer.findDiscontinuousMap(kBladeRootMapType, rootNames[0]), 3),
-                        "_ROOT"});
-  }
-  for (const std::string &name : mapNames(layer, LWVMAP_WGHT, 1)) {
-    CornerChannel weight{ChannelKind::Weight, 1,
-                         usableMap(layer.findVertexMap(LWVMAP_WGHT, name), 1),
-                         usableMap(layer.findDiscontinuousMap(LWVMAP_WGHT, name), 1), {}};
-    weight.attribute = weightAttribute(name, channels);
-    channels.push_back(weight);
-  }
-  return channels;
+// The layer's channels, normals and colours from the derived maps.
+std::vector<CornerChannel> channelsOf(const Layer &layer, const DerivedMaps &derived) {
+  const DiscontinuousMap *ownNormals =
+      derived.normals.perPolygon.size() ? &derived.normals.perPolygon : nullptr;
+  const CornerChannel normals{ChannelKind::Normal, 3, &derived.normals.perPoint, ownNormals, {}};
+  const CornerChannel colours{ChannelKind::Colour, 1, &derived.colours, nullptr, {}};
+  return layerChannels(layer, normals, derived.colours.size() ? &colours : nullptr);
 }
 
 // The vertices and triangles of one surface's polygons in one layer.
@@ -353,7 +328,7 @@ void addLayer(GltfDocument &document, const Scene &scene, const Layer &layer) {
   std::vector<PrimitiveData> primitives = groupPolygonsBySurface(layer);
   if (primitives.empty()) return;
   const DerivedMaps derived{pointNormals(layer), weightColours(layer)};
-  const std::vector<CornerChannel> channels = layerChannels(layer, derived);
+  const std::vector<CornerChannel> channels = channelsOf(layer, derived);
   VertexBuilder builder(layer, channels);
 
   tinygltf::Mesh mesh;
